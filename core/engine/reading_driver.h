@@ -1,0 +1,75 @@
+#pragma once
+// ReadingDriver paces a ReadingSession from an event loop. It never sleeps: it
+// asks the session for the next word, shows it, and arms a single-shot timer for
+// the word's wait, so the window handles keys and timers during every wait.
+// Each wait runs from the deadline of the word before, not from the moment the
+// timer fired, so timer latency and scanning time never add up over a text. A
+// deadline that has already passed (the window was busy) is not caught up in a
+// burst: the word shows at once and the schedule restarts from then. Time comes
+// from an injectable clock, so the schedule can be tested without waiting.
+
+#include <cstdint>
+#include <functional>
+
+namespace orv {
+
+class ReadingSession;
+
+// Deadline arithmetic on a monotonic clock in nanoseconds.
+class Pacer {
+ public:
+  void Restart(std::int64_t nowNs) { base_ = nowNs; }
+  // The deadline of a wait that starts at the previous deadline.
+  std::int64_t Schedule(std::int64_t waitMs, std::int64_t nowNs) {
+    std::int64_t deadline = base_ + waitMs * 1'000'000;
+    if (deadline < nowNs) deadline = nowNs;
+    base_ = deadline;
+    return deadline;
+  }
+
+ private:
+  std::int64_t base_ = 0;
+};
+
+// The single-shot timer the driver arms; the GUI implements it with a precise
+// QTimer, tests with a simulated clock.
+class StepTimer {
+ public:
+  virtual ~StepTimer() = default;
+  // Calls the driver's OnTimer once, after delayNs (0: as soon as possible).
+  virtual void Arm(std::int64_t delayNs) = 0;
+  virtual void Cancel() = 0;
+};
+
+class ReadingDriver {
+ public:
+  using Clock = std::function<std::int64_t()>;  // monotonic nanoseconds
+
+  ReadingDriver(ReadingSession& session, StepTimer& timer, Clock clock);
+
+  // Start: the session's Start, then the first step at once. Ignored while reading.
+  bool Start();
+  // Pause: stops the schedule and pauses the session.
+  void Pause();
+  // The timer fired.
+  void OnTimer();
+  // Stops the schedule without pausing (the session already stopped).
+  void Stop();
+
+  bool active() const { return state_ != State::kIdle; }
+
+ private:
+  enum class State { kIdle, kScan, kShow };
+
+  void scan();
+  void show();
+  void armAt(std::int64_t deadlineNs);
+
+  ReadingSession& session_;
+  StepTimer& timer_;
+  Clock clock_;
+  Pacer pacer_;
+  State state_ = State::kIdle;
+};
+
+}  // namespace orv

@@ -1,0 +1,196 @@
+#pragma once
+// The reading session: the state of the open text and the reading loop around
+// the scanner. Start, Pause, the position bar, opening a text, the two
+// one-second timers and the end of the text with its statistics live here; the
+// window only shows the labels this class keeps and arms a timer for the waits
+// it returns (see ReadingDriver), so every command runs between two steps and
+// the window answers during a word's wait.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/delimiters.h"
+#include "engine/text_source.h"
+#include "engine/word_scanner.h"
+
+namespace orv {
+
+class MessageCatalogue;
+class UserDialogs;
+struct ReaderSettings;
+
+// What the view shows and has to redraw.
+enum ViewChange : unsigned {
+  kViewWords = 1u << 0,        // MainWord, WordBefore, WordAfter
+  kViewStatus = 1u << 1,       // StatusLabel
+  kViewHint = 1u << 2,         // HintLabel
+  kViewFile = 1u << 3,         // FileLabel and its hint
+  kViewInfo = 1u << 4,         // SpeedLabel, ProgressLabel, TotalLabel, TimeLabel
+  kViewPositionBar = 1u << 5,  // PositionScroll
+  kViewTimers = 1u << 6,       // StatisticTimer on or off
+  kViewCharset = 1u << 7,      // the character set of MainWord's font
+};
+
+// The captions of the labels the reading loop drives.
+struct ReaderLabels {
+  std::string MainWord;
+  std::string WordBefore;
+  std::string WordAfter;
+  std::string StatusLabel;
+  std::string HintLabel;
+  std::string FileLabel;
+  std::string FileLabelHint;
+  std::string SpeedLabel;
+  std::string ProgressLabel;
+  std::string TotalLabel;
+  std::string TimeLabel;
+  std::int32_t MainWordCharset = 1;  // 1: the interface's own; Start sets the option Charset
+};
+
+// The parts around the loop that other subsystems and the window provide. Every
+// hook does nothing by default, so the session runs on its own (the tool, tests).
+class ReadingHost {
+ public:
+  virtual ~ReadingHost() = default;
+  virtual void HideOptionsWindow() {}
+  virtual void HideLibraryPanel() {}
+  // Start's extras: the background music and the rest reminder.
+  virtual void StartReadingExtras() {}
+  virtual void SetSlowDownTimer(bool /*on*/) {}
+  // Ties a newly opened text to its history record.
+  virtual void ApplyHistory(const std::string& /*fileName*/) {}
+  // The history record of the open text follows the reading state.
+  virtual void UpdateCurrentBook() {}
+  // Pause: UpdateCurrentBook and stamp the record's last-opened time.
+  virtual void PauseCurrentBook() {}
+  // End of the text: the record goes back to position 0, time 0, read.
+  virtual void CurrentBookReadToEnd() {}
+  virtual void ClearCurrentBookReadTime() {}
+  virtual std::string CurrentTableName() { return {}; }
+  virtual void WriteSettingsFile() {}
+  virtual void ViewChanged(unsigned /*what*/) {}
+};
+
+class ReadingSession {
+ public:
+  // Characters one slice of the loop may take before it lets the window run.
+  static constexpr std::int64_t kSliceBudget = 1 << 16;
+  static constexpr const char* kNoWord = "--------------";
+
+  ReadingSession(ReaderSettings& settings, DelimiterList& delimiters, RuleList& rules,
+                 MessageCatalogue& messages, UserDialogs& dialogs, ReadingHost* host = nullptr);
+
+  void setHost(ReadingHost* host) { host_ = host ? host : &noHost_; }
+
+  // --- Commands ---
+  // Starts a run. False when refused (no text chosen, text not open: the box is
+  // shown) or when a run is already going (ignored).
+  bool Start();
+
+  struct Step {
+    enum Kind {
+      kWord,      // a word is ready: wait extraWaitMs, then Display()
+      kContinue,  // the slice used its budget: call Advance again soon
+      kEnd,       // the text ended and the end-of-text handling ran
+      kIdle,      // not running
+    } kind = kIdle;
+    std::int64_t extraWaitMs = 0;
+  };
+  // Counts the word whose wait has passed, then scans up to the next word.
+  Step Advance();
+  // Shows the word Advance found and returns its wait in milliseconds (0 when
+  // the pause flag is off).
+  std::int64_t Display();
+
+  void Pause();
+
+  // Makes a file the current text. False when the name is empty or the file
+  // does not exist (nothing changes then).
+  bool OpenText(const std::string& fileName);
+
+  // The position bar: moving it seeks (unless the scroll-seek switch is off).
+  void SetPositionBar(std::int64_t position);
+  void SetPositionBarMax(std::int64_t maximum);
+  std::int64_t positionBar() const { return barPosition_; }
+  std::int64_t positionBarMax() const { return barMax_; }
+
+  void UpdateTimerTick();
+  void StatisticTimerTick();
+
+  // --- State ---
+  bool running() const { return running_; }
+  bool textOpened() const { return textOpened_; }
+  bool statisticTimerEnabled() const { return statisticTimer_; }
+  const std::string& fileName() const { return fileName_; }
+  std::int64_t fileSize() const { return fileSize_; }
+  std::int64_t position() const { return position_; }
+  std::int32_t readingTime() const { return readingTime_; }
+  void setReadingTime(std::int32_t seconds) { readingTime_ = seconds; }
+  std::int32_t wordCount() const { return wordCount_; }
+  std::int32_t tickCounter() const { return tickCounter_; }
+  const ReaderLabels& labels() const { return labels_; }
+  // The main text of the last display step, empty when it left MainWord as it was.
+  const std::string& mainText() const { return main_; }
+  ReaderLabels& labels() { return labels_; }
+  ScannerShared& scanner() { return shared_; }
+  TText& text() { return text_; }
+
+  // Width of the screen in pixels; with the font size it limits a word's length.
+  void setScreenWidth(std::int32_t pixels) { screenWidth_ = pixels; }
+  std::int32_t screenWidth() const { return screenWidth_; }
+  // The periodic slow-down counter, in seconds.
+  void setSlowDownCounter(std::int32_t seconds) { slowDownCounter_ = seconds; }
+  std::int32_t slowDownCounter() const { return slowDownCounter_; }
+  // The current character table (256 bytes), or null for bytes unchanged.
+  void setTranslation(const unsigned char* table) { scanner_.setTranslation(table); }
+
+  // The text of the statistics box for the figures as they stand.
+  std::string StatisticsText(std::int32_t readingTime) const;
+
+ private:
+  void changed(unsigned what) { host_->ViewChanged(what); }
+  void positionBarChange();
+  void endOfText();
+  void countShownWord();
+  void setTimeLabel(std::int64_t seconds);
+
+  ReaderSettings& settings_;
+  DelimiterList& delimiters_;
+  RuleList& rules_;
+  MessageCatalogue& messages_;
+  UserDialogs& dialogs_;
+  ReadingHost noHost_;
+  ReadingHost* host_;
+
+  TText text_;
+  WordScanner scanner_;
+  ScannerShared shared_;
+  ReaderLabels labels_;
+
+  // The words of the display: scanned before the newest, shown, newest.
+  std::string before_;
+  std::string main_;
+  std::string after_;
+
+  bool running_ = false;
+  bool textOpened_ = false;
+  bool statisticTimer_ = false;
+  bool wordPending_ = false;   // a word was found and not yet displayed
+  bool wordShowing_ = false;   // a word is on screen and waits to be counted
+  bool scrollSeek_ = true;
+  std::string fileName_;
+  std::int64_t fileSize_ = 0;
+  std::int64_t position_ = 0;
+  std::int64_t barPosition_ = 0;
+  std::int64_t barMax_ = 100;
+  std::int32_t readingTime_ = 0;
+  std::int32_t wordCount_ = 0;
+  std::int64_t previousPosition_ = 0;
+  std::int32_t previousWordCount_ = 0;
+  std::int32_t tickCounter_ = 0;
+  std::int32_t screenWidth_ = 1920;
+  std::int32_t slowDownCounter_ = 0;
+};
+
+}  // namespace orv

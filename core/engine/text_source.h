@@ -1,0 +1,78 @@
+#pragma once
+// TText: the buffered reader through which the reading engine takes the open
+// text one character at a time. It reads the file in blocks of the cache size
+// and applies the text-mode translation itself: every carriage return is
+// dropped and a byte 26 ends the text; every other byte, 0 to 255, is delivered
+// unchanged. get and peek are memory accesses while the cache holds characters;
+// nothing is allocated per character.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace orv {
+
+class UserDialogs;
+
+class TText {
+ public:
+  static constexpr int kEnd = -1;
+  static constexpr const char* kErrorCaption = "Orvandelle::Error";
+  static constexpr const char* kOpenError = "TText::open() - cannot open file";
+  static constexpr const char* kSeekError = "TText::seekg() - no file open";
+  // A cache is at least one byte; a huge setting is held to this, so a stray
+  // value in a settings file cannot make the reader allocate gigabytes.
+  static constexpr std::int32_t kMaxCacheSize = 16 * 1024 * 1024;
+
+  explicit TText(UserDialogs* dialogs = nullptr) : dialogs_(dialogs) {}
+  ~TText();
+  TText(const TText&) = delete;
+  TText& operator=(const TText&) = delete;
+
+  void setDialogs(UserDialogs* dialogs) { dialogs_ = dialogs; }
+
+  // Opens the file; on failure shows the open error and stays not open. Either
+  // way a fresh cache of cacheSize bytes replaces the old one and the count is 0.
+  void open(const std::string& fileName, std::int32_t cacheSize);
+  void close();
+  bool is_open() const { return file_ != nullptr; }
+
+  // The next character (0-255), or kEnd at the end of the text.
+  int get() {
+    if (index_ >= fill_ && !readBlock()) return kEnd;
+    ++count_;
+    return cache_[static_cast<std::size_t>(index_++)];
+  }
+  // The character the next get would return, without taking it.
+  int peek() {
+    if (index_ >= fill_ && !readBlock()) return kEnd;
+    return cache_[static_cast<std::size_t>(index_)];
+  }
+  // True when no further character can be delivered. May read the next block.
+  bool eof() { return peek() == kEnd; }
+
+  // Positions the file at a byte offset from its start; the count becomes the
+  // offset. Without an open file shows the seek error and changes nothing.
+  void seekg(std::int64_t offset);
+
+  // Characters taken since open, or since the last seek plus its offset.
+  std::int64_t count() const { return count_; }
+  std::int32_t cacheSize() const { return cacheSize_; }
+
+ private:
+  bool readBlock();
+  void report(const char* text);
+
+  UserDialogs* dialogs_;
+  std::FILE* file_ = nullptr;
+  std::unique_ptr<unsigned char[]> cache_;
+  std::unique_ptr<char[]> streamBuffer_;
+  std::int32_t cacheSize_ = 0;
+  std::int32_t fill_ = 0;
+  std::int32_t index_ = 0;
+  std::int64_t count_ = 0;
+  bool end_ = false;
+};
+
+}  // namespace orv

@@ -1,0 +1,11 @@
+#include "settings/reader_settings.h"
+
+#include <algorithm>
+
+namespace orv {
+
+double SpeedFactor(const ReaderSettings& settings) {
+  return std::clamp(settings.SpeedMultiplier, 25, 1000) * 0.004;
+}
+
+}  // namespace orv

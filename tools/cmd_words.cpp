@@ -1,0 +1,52 @@
+// orvandelle-tool words: the display steps the reading loop produces for a file.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "tool_context.h"
+
+namespace orv::tool {
+
+int RunWords(int argc, char** argv) {
+  ToolOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, 2, options, error) || options.positional.size() != 1) {
+    std::fprintf(stderr, "orvandelle-tool words: %s\n",
+                 error.empty() ? "needs exactly one FILE" : error.c_str());
+    return 2;
+  }
+  Engine engine(ToolDirectory());
+  if (!BuildEngine(options, engine, error)) {
+    std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
+    return 2;
+  }
+  const std::string& file = options.positional[0];
+  ReadingSession& session = engine.core.session();
+  if (!session.OpenText(file)) {
+    std::fprintf(stderr, "orvandelle-tool words: no such file: %s\n", file.c_str());
+    return 1;
+  }
+  if (!session.Start()) return 1;
+
+  static char outBuffer[1 << 20];
+  std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
+  long long steps = 0;
+  for (;;) {
+    const auto step = session.Advance();
+    if (step.kind == ReadingSession::Step::kContinue) continue;
+    if (step.kind != ReadingSession::Step::kWord) break;
+    const long long wait = session.Display();
+    ++steps;
+    if (options.count) continue;
+    const std::string& text = session.mainText();
+    std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    std::fputc('\n', stdout);
+  }
+  if (options.count) std::printf("%lld\n", steps);
+  std::fflush(stdout);
+  return 0;
+}
+
+}  // namespace orv::tool

@@ -1,0 +1,8 @@
+#pragma once
+// The commands of orvandelle-tool. Each runs the engine's own code paths.
+
+namespace orv::tool {
+
+int RunWords(int argc, char** argv);
+
+}  // namespace orv::tool

@@ -1,0 +1,54 @@
+// orvandelle-tool: the reading engine from the command line, for scripting and
+// for checking the engine without a window.
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "commands.h"
+#include "tool_context.h"
+
+namespace {
+
+void printHelp() {
+  std::printf(
+      "usage: orvandelle-tool COMMAND [options] ARGS\n"
+      "\n"
+      "commands:\n"
+      "  words [options] FILE\n"
+      "      Runs the reading session over FILE and prints one line per display\n"
+      "      step: the extra wait before the step for accumulated delimiters in\n"
+      "      ms (0 when none), a tab, the word's wait in ms (0 when the pause\n"
+      "      flag is off), a tab, the main text as MainWord would be set to it\n"
+      "      (trailing blanks, tabs and line feeds removed, bytes as drawn; empty\n"
+      "      when the step leaves the label unchanged), a line feed.\n"
+      "      The slow-down counter is 0. Messages go to standard error.\n"
+      "\n"
+      "options of words:\n"
+      "%s"
+      "\n"
+      "Readings of points the program leaves open:\n"
+      "  - A word is cut at 198 characters whatever the options, so the\n"
+      "    200-character word buffer never overflows.\n"
+      "  - A font size below 1 counts as 1 point in the characters-per-line limit.\n"
+      "  - Tag names are upper-cased in ASCII only; a name longer than 256\n"
+      "    characters matches no exclusion tag.\n"
+      "  - An extra wait of accumulated delimiters that falls on a word end with\n"
+      "    nothing to show is added to the extra wait of the next step.\n"
+      "  - A CacheBufferSize below 1 reads with a 1-byte cache.\n",
+      orv::tool::kOptionsHelp);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    printHelp();
+    return argc < 2 ? 2 : 0;
+  }
+  const std::string command = argv[1];
+  if (command == "words") return orv::tool::RunWords(argc, argv);
+  std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
+  return 2;
+}

@@ -1,0 +1,120 @@
+#include "tool_context.h"
+
+#include <charconv>
+#include <cstring>
+#include <filesystem>
+
+namespace orv::tool {
+
+void PrintingDialogs::ShowMessage(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+}
+
+bool PrintingDialogs::AskYesNo(const std::string& caption, const std::string& text) {
+  std::fprintf(stderr, "%s: %s [%s]\n", caption.c_str(), text.c_str(), answer ? "yes" : "no");
+  return answer;
+}
+
+const char* const kOptionsHelp =
+    "  --speed N              SpeedMultiplier, 25..1000 (default 250: factor 1.0)\n"
+    "  --font-size N          FontSize of the reading font in points (default 21)\n"
+    "  --screen-width PX      screen width in pixels (default 1920); with the font size\n"
+    "                         it limits a word to PX / N characters\n"
+    "  --min-length N         MinLength (default 2)\n"
+    "  --max-length N         MaxLength (default 30)\n"
+    "  --multiple-delimiters  MultipleDelimiters on\n"
+    "  --rule NAME=0|1        switch a rule: HYPHENS, UNDERSCORES, EMDASHES, HTMLTAGS\n"
+    "  --count                print only the number of display steps\n";
+
+namespace {
+
+bool parseInt(const char* text, std::int32_t& out) {
+  const char* end = text + std::strlen(text);
+  const auto r = std::from_chars(text, end, out);
+  return r.ec == std::errc() && r.ptr == end && end != text;
+}
+
+}  // namespace
+
+bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::string& error) {
+  for (int i = first; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto intValue = [&](std::int32_t& target) {
+      if (i + 1 >= argc || !parseInt(argv[i + 1], target)) {
+        error = arg + " needs a whole number";
+        return false;
+      }
+      ++i;
+      return true;
+    };
+    std::int32_t v = 0;
+    if (arg == "--speed") {
+      if (!intValue(v)) return false;
+      out.speed = v;
+    } else if (arg == "--font-size") {
+      if (!intValue(v)) return false;
+      out.fontSize = v;
+    } else if (arg == "--screen-width") {
+      if (!intValue(out.screenWidth)) return false;
+    } else if (arg == "--min-length") {
+      if (!intValue(v)) return false;
+      out.minLength = v;
+    } else if (arg == "--max-length") {
+      if (!intValue(v)) return false;
+      out.maxLength = v;
+    } else if (arg == "--multiple-delimiters") {
+      out.multipleDelimiters = true;
+    } else if (arg == "--count") {
+      out.count = true;
+    } else if (arg == "--rule") {
+      const std::string spec = i + 1 < argc ? argv[i + 1] : "";
+      const auto eq = spec.find('=');
+      const std::string value = eq == std::string::npos ? "" : spec.substr(eq + 1);
+      if (eq == std::string::npos || (value != "0" && value != "1")) {
+        error = "--rule needs NAME=0 or NAME=1";
+        return false;
+      }
+      out.rules.emplace_back(spec.substr(0, eq), value == "1");
+      ++i;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-") {
+      error = "unknown option " + arg;
+      return false;
+    } else {
+      out.positional.push_back(arg);
+    }
+  }
+  return true;
+}
+
+std::string ToolDirectory() {
+  std::error_code ec;
+  const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string(".") : exe.parent_path().string();
+}
+
+bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error) {
+  ReaderCore& core = engine.core;
+  // As at start-up: the rules, then the settings (none yet), then the default
+  // delimiters when nothing supplied any.
+  core.InstallRules();
+  core.InstallDefaultDelimitersIfNone();
+  ReaderSettings& s = core.settings;
+  if (options.speed) s.SpeedMultiplier = *options.speed;
+  if (options.fontSize) s.FontSize = *options.fontSize;
+  if (options.minLength) s.MinLength = *options.minLength;
+  if (options.maxLength) s.MaxLength = *options.maxLength;
+  if (options.multipleDelimiters) s.MultipleDelimiters = true;
+  for (const auto& [name, on] : options.rules) {
+    const int at = FindRule(core.rules, name);
+    if (at < 0) {
+      error = "unknown rule " + name;
+      return false;
+    }
+    core.rules[static_cast<std::size_t>(at)].enabled = on;
+  }
+  core.MirrorRulesToSettings();
+  core.session().setScreenWidth(options.screenWidth);
+  return true;
+}
+
+}  // namespace orv::tool

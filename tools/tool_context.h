@@ -1,0 +1,69 @@
+#pragma once
+// What every orvandelle-tool command shares: the option parser and the engine
+// objects the program's main window would own, set up the way the program sets
+// them up at start-up, then changed by the command line. The options live here,
+// in one place, so every command reads them the same way.
+
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/reader_core.h"
+#include "common/user_interface.h"
+#include "engine/delimiters.h"
+#include "engine/reading_session.h"
+#include "localization/message_catalogue.h"
+#include "settings/reader_settings.h"
+
+namespace orv::tool {
+
+// Message boxes become lines on standard error; questions take a preset answer.
+class PrintingDialogs : public UserDialogs {
+ public:
+  void ShowMessage(const std::string& caption, const std::string& text) override;
+  bool AskYesNo(const std::string& caption, const std::string& text) override;
+  std::optional<std::string> ChooseFile(const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
+
+  bool answer = false;
+};
+
+struct ToolOptions {
+  std::optional<std::int32_t> speed;
+  std::optional<std::int32_t> fontSize;
+  std::int32_t screenWidth = 1920;
+  std::optional<std::int32_t> minLength;
+  std::optional<std::int32_t> maxLength;
+  bool multipleDelimiters = false;
+  std::vector<std::pair<std::string, bool>> rules;
+  bool count = false;
+  std::vector<std::string> positional;
+};
+
+// Parses argv[first..]; on an error returns false with the message set.
+bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::string& error);
+
+// The engine as the program holds it, beside the tool's own folder.
+struct Engine {
+  explicit Engine(const std::string& baseDir) : core(dialogs, baseDir) {}
+  PrintingDialogs dialogs;
+  ReaderCore core;
+};
+
+// The folder the tool runs from: where the program keeps its data files.
+std::string ToolDirectory();
+
+// Sets the engine up as the program does at start-up, then applies the
+// command line's options.
+bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error);
+
+// The options text of --help.
+extern const char* const kOptionsHelp;
+
+}  // namespace orv::tool
