@@ -132,6 +132,8 @@ class ReadingSession {
   const ReaderLabels& labels() const { return labels_; }
   // The main text of the last display step, empty when it left MainWord as it was.
   const std::string& mainText() const { return main_; }
+  // The newest word, the one the after label shows in three-word mode.
+  const std::string& afterText() const { return after_; }
   ReaderLabels& labels() { return labels_; }
   ScannerShared& scanner() { return shared_; }
   TText& text() { return text_; }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include <sys/stat.h>
+
 #include "common/user_interface.h"
 
 namespace orv {
@@ -24,6 +26,9 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   end_ = false;
   close();
   file_ = std::fopen(fileName.c_str(), "rb");
+  // A folder opens as a stream on Linux but has no bytes to read: it is no text.
+  struct stat info {};
+  if (file_ && (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode))) close();
   if (!file_) {
     report(kOpenError);
     return;

@@ -1,0 +1,172 @@
+#include "engine/word_scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/reading.h"
+
+namespace orv {
+namespace {
+
+using test::Reading;
+using Words = std::vector<std::string>;
+
+struct ScanCase {
+  const char* name;
+  std::string text;
+  Words words;
+  std::function<void(ReaderCore&)> configure = nullptr;
+};
+
+void rule(ReaderCore& c, RulePosition p, bool on) { c.rules[p].enabled = on; }
+
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
+class Scanning : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(Scanning, FinishesTheseWords) {
+  const ScanCase& c = GetParam();
+  Reading r;
+  if (c.configure) c.configure(r.core);
+  EXPECT_EQ(r.Words(c.text), c.words);
+}
+
+const ScanCase kScanCases[] = {
+    {"punctuation_stays_with_its_word", "Hello, world. ", {"Hello,", "world."}},
+    {"delimiter_ending_word_kept_unless_blank", "end.Next ", {"end.", "Next"}},
+    {"short_words_join_through_min_length", "to be or not to be.", {"to be", "or not", "to be."}},
+    // Leading blanks join the word (only trailing ones are trimmed for display).
+    {"runs_of_blanks_make_no_empty_words", "\n\n  one   two\n\n", {"  one", "two"}},
+    {"last_word_needs_a_delimiter", "alpha beta", {"alpha"}},
+    {"hyphen_at_line_end_joins", "con-\ntinue ", {"continue"}},
+    {"hyphen_rule_off", "con-\ntinue ", {"con-", "tinue"},
+     [](ReaderCore& c) { rule(c, kHyphens, false); }},
+    {"dialogue_dash", "Yes - said he. ", {"Yes", "-- said", "he."}},
+    {"dialogue_dash_rule_off", "Yes - said he. ", {"Yes", "- said", "he."},
+     [](ReaderCore& c) { rule(c, kEmdashes, false); }},
+    {"inner_and_line_start_dashes_unchanged", "a-b\n- xy ", {"a-b", "- xy"}},
+    {"underscores_spaced", "t_h_i_s ", {"t h i s"}},
+    {"underscores_rule_off", "t_h_i_s ", {"t_h_i_s"},
+     [](ReaderCore& c) { rule(c, kUnderscores, false); }},
+    {"tags_vanish", "<p>Hello</p> <b>world</b> again ", {"Hello", "world", "again"}},
+    {"tags_rule_off", "<b>bold</b> ", {"<b>bold</b>"},
+     [](ReaderCore& c) { rule(c, kHtmlTags, false); }},
+    {"script_block_skipped", "<script>var a=1;</script>Text ", {"Text"}},
+    {"script_with_attributes", "<SCRIPT language=x>var b = 2;</SCRIPT>Text ", {"Text"}},
+    {"lower_case_exclusion_never_matches", "<script>var a;</script>Text ",
+     {"var", "a;Text"},
+     [](ReaderCore& c) { c.settings.ExclusionTags = {"script"}; }},
+    {"tag_name_ended_by_tab_reads_rest_as_text", "<b\tx>word ", {"x>word"}},
+    {"angle_bracket_in_plain_text", "a < b and more> text ", {"a  text"}},
+    {"nbsp_is_one_space", "one&nbsp;two ", {"one", "two"}},
+    {"nbsp_joins_short_words", "to&nbsp;be ", {"to be"}},
+    {"other_n_entity_loses_five", "x&nabcdefg ", {"x efg"}},
+    {"amp_is_text", "salt&amp;pepper ", {"salt&amp;", "pepper"}},
+    {"cut_past_max_length", std::string(40, 'a') + " ",
+     {std::string(32, 'a'), std::string(8, 'a')}},
+    {"cut_by_characters_per_line", std::string(15, 'b') + " ",
+     {std::string(12, 'b'), std::string(3, 'b')},
+     [](ReaderCore& c) { c.settings.FontSize = 100; c.session().setScreenWidth(1000); }},
+    {"control_characters_dropped", std::string("ab\x01\x02" "cd ", 7), {"abcd"}},
+    {"high_delimiter_needs_signed_code", "abc\x97" "def ", {"abc\x97", "def"},
+     [](ReaderCore& c) { c.delimiters.push_back({"DASH", '\x97', -105, 50}); }},
+    {"high_delimiter_stored_unsigned_never_matches", "abc\x97" "def ", {"abc\x97" "def"},
+     [](ReaderCore& c) { c.delimiters.push_back({"DASH", '\x97', 151, 50}); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Scanning, ::testing::ValuesIn(kScanCases),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+TEST(Scanner, AfterATagFollowedByWhiteSpaceTheWordGetsNoWait) {
+  Reading r;
+  r.Open("<p>Hello</p> <b>world</b> again ");
+  const auto steps = r.ReadAll();
+  ASSERT_EQ(steps.size(), 3u);
+  // The step ended by the space after </p> shows nothing yet but has no wait;
+  // the space after </b> likewise takes the wait from "Hello".
+  EXPECT_EQ(steps[0].waitMs, 0);
+  EXPECT_EQ(steps[1].main, "Hello");
+  EXPECT_EQ(steps[1].waitMs, 0);
+  EXPECT_EQ(steps[2].main, "world");
+  EXPECT_EQ(steps[2].waitMs, 100);
+}
+
+TEST(Scanner, ScriptBlockEndSwitchesThePauseOff) {
+  Reading r;
+  r.Open("Before <script>x</script>after more ");
+  const auto steps = r.ReadAll();
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].main, "Before");
+  EXPECT_EQ(steps[1].after, "after");
+  EXPECT_EQ(steps[1].waitMs, 100);
+}
+
+TEST(Scanner, MultipleDelimitersWaitForTheDelimiterBeforeTheWordEnd) {
+  Reading r;
+  r.core.settings.MultipleDelimiters = true;
+  r.Open("first. second, third ");
+  const auto steps = r.ReadAll();
+  ASSERT_EQ(steps.size(), 3u);
+  // "first." ends at the space; the full stop before it is looked up, so the
+  // extra wait is 10/17 of 130 and the wait of the shown word uses 130 too.
+  EXPECT_EQ(steps[0].extraWaitMs, 76);
+  EXPECT_EQ(steps[1].extraWaitMs, 70);  // the comma: 120
+  EXPECT_EQ(steps[1].main, "first.");
+  EXPECT_EQ(steps[1].waitMs, 120);
+  EXPECT_EQ(steps[2].extraWaitMs, 0);  // "third" ends at a space after a letter
+  r.core.settings.MultipleDelimiters = false;
+  r.Open("first. second, third ");
+  for (const auto& s : r.ReadAll()) EXPECT_EQ(s.extraWaitMs, 0);
+}
+
+TEST(Scanner, PeekedDelimiterIsLookedUpOnlyAfterTheCurrentOne) {
+  // "abcd;" is cut by MaxLength at the ';' whose peeked '.' was looked up as
+  // well, so the wait of the word shown in that step takes the full stop's 130.
+  Reading r;
+  r.core.settings.MaxLength = 3;
+  r.Open("xyzw abcd;. ");
+  const auto steps = r.ReadAll();
+  ASSERT_GE(steps.size(), 2u);
+  EXPECT_EQ(steps[1].after, "abcd;");
+  EXPECT_EQ(steps[1].main, "xyzw");
+  EXPECT_EQ(steps[1].waitMs, 130);
+  // A letter is no delimiter: nothing is peeked and the space's delay holds.
+  r.Open("xyzw abcd ");
+  const auto plain = r.ReadAll();
+  ASSERT_GE(plain.size(), 2u);
+  EXPECT_EQ(plain[1].waitMs, 100);
+}
+
+TEST(Scanner, WordBufferNeverOverflowsWhateverTheOptions) {
+  Reading r;
+  r.core.settings.MaxLength = 100000;
+  r.core.settings.FontSize = 0;
+  r.core.session().setScreenWidth(1 << 30);
+  const auto words = r.Words(std::string(5000, 'x') + " ");
+  ASSERT_FALSE(words.empty());
+  std::size_t total = 0;
+  for (const auto& w : words) {
+    EXPECT_LE(w.size(), WordScanner::kWordBufferSize);
+    total += w.size();
+  }
+  EXPECT_EQ(total, 5000u);
+}
+
+TEST(Scanner, DelimiterEditsTakeEffectOnTheNextStep) {
+  Reading r;
+  r.Open("one two-three four ");
+  ReadingSession& s = r.core.session();
+  ASSERT_TRUE(s.Start());
+  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
+  s.Display();
+  EXPECT_EQ(s.afterText(), "one");
+  r.core.delimiters.push_back({"DASH", '-', DelimiterCode('-'), 40});
+  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
+  s.Display();
+  EXPECT_EQ(s.afterText(), "two-");
+}
+
+}  // namespace
+}  // namespace orv
