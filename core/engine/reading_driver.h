@@ -19,10 +19,12 @@ class ReadingSession;
 class Pacer {
  public:
   void Restart(std::int64_t nowNs) { base_ = nowNs; }
-  // The deadline of a wait that starts at the previous deadline.
+  // The deadline of a wait that starts at the previous deadline. When even
+  // that deadline has passed, the wait starts now instead.
   std::int64_t Schedule(std::int64_t waitMs, std::int64_t nowNs) {
-    std::int64_t deadline = base_ + waitMs * 1'000'000;
-    if (deadline < nowNs) deadline = nowNs;
+    const std::int64_t wait = waitMs * 1'000'000;
+    std::int64_t deadline = base_ + wait;
+    if (deadline < nowNs) deadline = nowNs + wait;
     base_ = deadline;
     return deadline;
   }
