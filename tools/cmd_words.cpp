@@ -21,6 +21,8 @@ int RunWords(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
     return 2;
   }
+  // Counting shows no words, so there are no statistics to report.
+  if (options.count) engine.core.settings.ShowStatistics = false;
   const std::string& file = options.positional[0];
   ReadingSession& session = engine.core.session();
   if (!session.OpenText(file)) {
@@ -36,10 +38,11 @@ int RunWords(int argc, char** argv) {
     const auto step = session.Advance();
     if (step.kind == ReadingSession::Step::kContinue) continue;
     if (step.kind != ReadingSession::Step::kWord) break;
-    const long long wait = session.Display();
     ++steps;
+    // Counting needs the steps, not what they show.
     if (options.count) continue;
-    const std::string& text = session.mainText();
+    const long long wait = session.Display();
+    const std::string_view text = session.mainText();
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

@@ -28,7 +28,8 @@ DelimiterList DefaultDelimiters() {
 }
 
 void InstallDefaultDelimiters(DelimiterList& delimiters, std::vector<std::string>& exclusionTags) {
-  for (auto& d : DefaultDelimiters()) delimiters.push_back(std::move(d));
+  const DelimiterList defaults = DefaultDelimiters();
+  for (const auto& d : defaults) delimiters.push_back(d);
   exclusionTags.emplace_back("SCRIPT");
 }
 
@@ -51,8 +52,5 @@ int FindRule(const RuleList& rules, const std::string& name) {
   return -1;
 }
 
-bool RuleEnabled(const RuleList& rules, std::size_t position) {
-  return position < rules.size() && rules[position].enabled;
-}
 
 }  // namespace orv

@@ -6,7 +6,9 @@
 
 #include <array>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orv {
@@ -22,7 +24,55 @@ struct TDelim {
   std::int32_t delay = 0;  // milliseconds
 };
 
-using DelimiterList = std::vector<TDelim>;
+// The ordered delimiter list. It reads like a vector; every access that could
+// change it (the non-const ones) moves its revision on, so the scanner rebuilds
+// its lookup tables only when the list may have changed. Take a fresh element
+// reference for each edit rather than keeping one across reading steps.
+class DelimiterList {
+ public:
+  using value_type = TDelim;
+  using iterator = std::vector<TDelim>::iterator;
+  using const_iterator = std::vector<TDelim>::const_iterator;
+
+  DelimiterList() = default;
+  DelimiterList(std::initializer_list<TDelim> items) : items_(items) {}
+  explicit DelimiterList(std::vector<TDelim> items) : items_(std::move(items)) {}
+
+  std::size_t size() const { return items_.size(); }
+  bool empty() const { return items_.empty(); }
+  const TDelim& operator[](std::size_t i) const { return items_[i]; }
+  TDelim& operator[](std::size_t i) { return touch()[i]; }
+  const TDelim& at(std::size_t i) const { return items_.at(i); }
+  TDelim& at(std::size_t i) { return touch().at(i); }
+  const TDelim& front() const { return items_.front(); }
+  const TDelim& back() const { return items_.back(); }
+  TDelim& front() { return touch().front(); }
+  TDelim& back() { return touch().back(); }
+  const_iterator begin() const { return items_.begin(); }
+  const_iterator end() const { return items_.end(); }
+  iterator begin() { return touch().begin(); }
+  iterator end() { return touch().end(); }
+
+  void push_back(TDelim d) { touch().push_back(std::move(d)); }
+  template <class... A>
+  TDelim& emplace_back(A&&... args) {
+    return touch().emplace_back(std::forward<A>(args)...);
+  }
+  iterator insert(const_iterator pos, TDelim d) { return touch().insert(pos, std::move(d)); }
+  iterator erase(const_iterator pos) { return touch().erase(pos); }
+  void clear() { touch().clear(); }
+
+  const std::vector<TDelim>& items() const { return items_; }
+  std::uint64_t revision() const { return revision_; }
+
+ private:
+  std::vector<TDelim>& touch() {
+    ++revision_;
+    return items_;
+  }
+  std::vector<TDelim> items_;
+  std::uint64_t revision_ = 0;
+};
 
 // The delimiter code of a byte: the byte taken as a signed 8-bit number.
 constexpr std::int32_t DelimiterCode(unsigned char byte) {
@@ -53,6 +103,8 @@ void RefreshRuleDescriptions(RuleList& rules, const MessageCatalogue& messages);
 // The rule with this name (exact), or -1.
 int FindRule(const RuleList& rules, const std::string& name);
 // Whether the rule at this position exists and is enabled.
-bool RuleEnabled(const RuleList& rules, std::size_t position);
+inline bool RuleEnabled(const RuleList& rules, std::size_t position) {
+  return position < rules.size() && rules[position].enabled;
+}
 
 }  // namespace orv

@@ -1,7 +1,8 @@
 #include "engine/reading_session.h"
 
-#include <charconv>
+#include <algorithm>
 #include <filesystem>
+#include <utility>
 #include <system_error>
 
 #include "common/user_interface.h"
@@ -12,16 +13,6 @@
 
 namespace orv {
 
-namespace {
-
-void trimTrailingBlanks(std::string& s) {
-  std::size_t n = s.size();
-  while (n > 0 && (s[n - 1] == '\n' || s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
-  s.resize(n);
-}
-
-}  // namespace
-
 ReadingSession::ReadingSession(ReaderSettings& settings, DelimiterList& delimiters,
                                RuleList& rules, MessageCatalogue& messages, UserDialogs& dialogs,
                                ReadingHost* host)
@@ -31,13 +22,7 @@ ReadingSession::ReadingSession(ReaderSettings& settings, DelimiterList& delimite
       messages_(messages),
       dialogs_(dialogs),
       host_(host ? host : &noHost_),
-      text_(&dialogs) {
-  // The display texts never outgrow a word buffer, so after this the loop
-  // does not allocate.
-  before_.reserve(WordScanner::kWordBufferSize);
-  main_.reserve(WordScanner::kWordBufferSize);
-  after_.reserve(WordScanner::kWordBufferSize);
-}
+      text_(&dialogs) {}
 
 bool ReadingSession::Start() {
   if (running_) return false;
@@ -56,17 +41,15 @@ bool ReadingSession::Start() {
   running_ = true;
   textOpened_ = true;
   statisticTimer_ = true;
-  labels_.StatusLabel = messages_.Text(Msg::ReadingFile);
+  labels().StatusLabel = messages_.Text(Msg::ReadingFile);
   wordCount_ = 0;
   host_->SetSlowDownTimer(settings_.SlowDown);
 
-  before_.clear();
-  main_.clear();
-  after_.clear();
+  for (auto& slot : ring_) slot.length = 0;
   scanner_.Reset();
   wordPending_ = false;
   wordShowing_ = false;
-  labels_.MainWord.clear();
+  labels().MainWord.clear();
   labels_.MainWordCharset = settings_.Charset;
   changed(kViewWords | kViewStatus | kViewTimers | kViewCharset);
   return true;
@@ -81,8 +64,15 @@ void ReadingSession::countShownWord() {
 ReadingSession::Step ReadingSession::Advance() {
   countShownWord();
   if (!running_) return {};
-  const ScannerOptions options = WordScanner::OptionsFrom(settings_, rules_, screenWidth_);
-  const auto outcome = scanner_.Run(text_, options, delimiters_, settings_.ExclusionTags, shared_,
+  ScannerOptions options = WordScanner::OptionsFrom(settings_, rules_);
+  // The characters-per-line limit changes only with the font or the screen.
+  if (settings_.FontSize != limitFontSize_ || screenWidth_ != limitScreenWidth_) {
+    limitFontSize_ = settings_.FontSize;
+    limitScreenWidth_ = screenWidth_;
+    charsPerLine_ = WordScanner::CharsPerLine(screenWidth_, limitFontSize_);
+  }
+  options.charsPerLine = charsPerLine_;
+  const auto outcome = scanner_.Run(text_, options, std::as_const(delimiters_), settings_.ExclusionTags, shared_,
                                     kSliceBudget);
   position_ = text_.count();
   switch (outcome) {
@@ -101,29 +91,35 @@ ReadingSession::Step ReadingSession::Advance() {
 std::int64_t ReadingSession::Display() {
   if (!wordPending_) return 0;
   wordPending_ = false;
-  // before <- main <- after <- the new word, without copying more than the word.
-  before_.swap(main_);
-  main_.swap(after_);
-  after_.assign(scanner_.word());
-  trimTrailingBlanks(before_);
-  trimTrailingBlanks(main_);
-  trimTrailingBlanks(after_);
-  if (!main_.empty()) labels_.MainWord = main_;
-  if (!before_.empty()) labels_.WordBefore = before_;
-  if (!after_.empty()) labels_.WordAfter = after_;
-  // Built in place: the label keeps its capacity, so showing a word allocates nothing.
-  char digits[24];
-  const auto pct = std::to_chars(digits, digits + sizeof digits,
-                                 ProgressPercent(position_, fileSize_));
-  std::string& hint = labels_.HintLabel;
-  hint.assign(messages_.Text(Msg::ReadingFile));
-  hint.append(" [");
-  hint.append(digits, pct.ptr);
-  hint.append("%]");
+  // before <- main <- after <- the new word: the slots turn, and only the new
+  // word is copied. The texts before and after were trimmed when they were new.
+  const int fresh = freeSlot_;
+  freeSlot_ = beforeSlot_;
+  beforeSlot_ = mainSlot_;
+  mainSlot_ = afterSlot_;
+  afterSlot_ = fresh;
+  for (int& ref : wordRef_) {
+    if (ref == fresh) {
+      materialize();
+      break;
+    }
+  }
+  const std::string_view word = scanner_.word();
+  std::size_t n = word.size();
+  while (n > 0 && (word[n - 1] == '\n' || word[n - 1] == ' ' || word[n - 1] == '\t')) --n;
+  Slot& slot = ring_[static_cast<std::size_t>(fresh)];
+  std::copy_n(word.data(), n, slot.text.data());
+  slot.length = n;
+  // A label whose text is empty keeps its old caption.
+  if (ring_[static_cast<std::size_t>(beforeSlot_)].length > 0) wordRef_[kBeforeLabel] = beforeSlot_;
+  if (ring_[static_cast<std::size_t>(mainSlot_)].length > 0) wordRef_[kMainLabel] = mainSlot_;
+  if (n > 0) wordRef_[kAfterLabel] = afterSlot_;
+  hintPercent_ = ProgressPercent(position_, fileSize_);
+  hintPending_ = true;
   changed(kViewWords | kViewHint);
 
   WordTimingInputs in = TimingInputsFrom(settings_);
-  in.wordLength = static_cast<std::int32_t>(main_.size());
+  in.wordLength = static_cast<std::int32_t>(ring_[static_cast<std::size_t>(mainSlot_)].length);
   in.delimiterDelay = shared_.currentDelimiterDelay;
   in.slowDownCounter = slowDownCounter_;
   in.pause = shared_.pause;
@@ -137,7 +133,7 @@ void ReadingSession::Pause() {
   host_->PauseCurrentBook();
   host_->SetSlowDownTimer(false);
   if (running_) {
-    labels_.StatusLabel = messages_.Text(Msg::Paused);
+    labels().StatusLabel = messages_.Text(Msg::Paused);
     changed(kViewStatus);
   }
   running_ = false;
@@ -148,7 +144,7 @@ void ReadingSession::Pause() {
 }
 
 void ReadingSession::endOfText() {
-  const std::string lastAfter = labels_.WordAfter;
+  const std::string lastAfter = labels().WordAfter;
   const std::int32_t readingTime = readingTime_;
   // The loop is over: the session is idle again, with the text at its start.
   running_ = false;
@@ -156,12 +152,12 @@ void ReadingSession::endOfText() {
   OpenText(fileName_);
   SetPositionBar(0);
   host_->CurrentBookReadToEnd();
-  labels_.StatusLabel = messages_.Text(Msg::EndOfFileReached);
+  labels().StatusLabel = messages_.Text(Msg::EndOfFileReached);
   if (settings_.PrevNext) {
-    labels_.MainWord = lastAfter;
-    labels_.WordAfter = messages_.Text(Msg::EndOfFile);
+    labels().MainWord = lastAfter;
+    labels().WordAfter = messages_.Text(Msg::EndOfFile);
   } else {
-    labels_.MainWord = messages_.Text(Msg::EndOfFile);
+    labels().MainWord = messages_.Text(Msg::EndOfFile);
   }
   statisticTimer_ = false;
   changed(kViewWords | kViewStatus | kViewTimers);
@@ -196,26 +192,40 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   SetPositionBarMax(fileSize_);
   SetPositionBar(0);
 
-  labels_.MainWordCharset = 1;
-  labels_.FileLabel = FileNameOnly(fileName);
-  labels_.FileLabelHint = fileName;
+  labels().MainWordCharset = 1;
+  labels().FileLabel = FileNameOnly(fileName);
+  labels().FileLabelHint = fileName;
   position_ = 0;
   readingTime_ = 0;
-  labels_.StatusLabel = messages_.Text(Msg::FileLoaded);
+  labels().StatusLabel = messages_.Text(Msg::FileLoaded);
   changed(kViewFile | kViewStatus | kViewCharset);
 
   host_->ApplyHistory(fileName);
 
   setTimeLabel(RemainingSeconds(fileSize_, position_, readingTime_));
-  labels_.MainWord = FileNameOnly(fileName);
-  labels_.WordBefore = kNoWord;
-  labels_.WordAfter = kNoWord;
+  labels().MainWord = FileNameOnly(fileName);
+  labels().WordBefore = kNoWord;
+  labels().WordAfter = kNoWord;
   changed(kViewWords | kViewInfo);
   return true;
 }
 
+void ReadingSession::materialize() const {
+  std::string* captions[3] = {&labels_.WordBefore, &labels_.MainWord, &labels_.WordAfter};
+  for (std::size_t i = 0; i < wordRef_.size(); ++i) {
+    if (wordRef_[i] < 0) continue;
+    captions[i]->assign(slotText(wordRef_[i]));
+    wordRef_[i] = -1;
+  }
+  if (hintPending_) {
+    hintPending_ = false;
+    labels_.HintLabel =
+        messages_.Text(Msg::ReadingFile) + " [" + std::to_string(hintPercent_) + "%]";
+  }
+}
+
 void ReadingSession::setTimeLabel(std::int64_t seconds) {
-  labels_.TimeLabel = std::to_string(seconds) + messages_.Text(Msg::SecondsLeft);
+  labels().TimeLabel = std::to_string(seconds) + messages_.Text(Msg::SecondsLeft);
 }
 
 void ReadingSession::SetPositionBarMax(std::int64_t maximum) {
@@ -250,14 +260,14 @@ void ReadingSession::UpdateTimerTick() {
   std::int64_t words = (static_cast<std::int64_t>(wordCount_) - previousWordCount_) * 60;
   if (words < 0) words = 0;
   if (settings_.SpeedUnit == 1) {
-    labels_.SpeedLabel = std::to_string(chars) + messages_.Text(Msg::CharSec);
+    labels().SpeedLabel = std::to_string(chars) + messages_.Text(Msg::CharSec);
   } else if (settings_.SpeedUnit == 0) {
-    labels_.SpeedLabel = std::to_string(words) + messages_.Text(Msg::WordMin);
+    labels().SpeedLabel = std::to_string(words) + messages_.Text(Msg::WordMin);
   }
   previousPosition_ = position_;
   previousWordCount_ = wordCount_;
-  labels_.ProgressLabel = std::to_string(ProgressPercent(position_, fileSize_)) + " %";
-  labels_.TotalLabel = std::to_string(position_) + messages_.Text(Msg::BytesRead);
+  labels().ProgressLabel = std::to_string(ProgressPercent(position_, fileSize_)) + " %";
+  labels().TotalLabel = std::to_string(position_) + messages_.Text(Msg::BytesRead);
   changed(kViewInfo);
   scrollSeek_ = false;
   SetPositionBar(position_);

@@ -6,8 +6,10 @@
 // it returns (see ReadingDriver), so every command runs between two steps and
 // the window answers during a word's wait.
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/delimiters.h"
@@ -129,12 +131,21 @@ class ReadingSession {
   void setReadingTime(std::int32_t seconds) { readingTime_ = seconds; }
   std::int32_t wordCount() const { return wordCount_; }
   std::int32_t tickCounter() const { return tickCounter_; }
-  const ReaderLabels& labels() const { return labels_; }
+  // The captions as they stand. The word captions of the display steps are
+  // kept as references to the display texts and copied out only here, so a
+  // reading that nobody watches copies no words.
+  const ReaderLabels& labels() const {
+    materialize();
+    return labels_;
+  }
+  ReaderLabels& labels() {
+    materialize();
+    return labels_;
+  }
   // The main text of the last display step, empty when it left MainWord as it was.
-  const std::string& mainText() const { return main_; }
+  std::string_view mainText() const { return slotText(mainSlot_); }
   // The newest word, the one the after label shows in three-word mode.
-  const std::string& afterText() const { return after_; }
-  ReaderLabels& labels() { return labels_; }
+  std::string_view afterText() const { return slotText(afterSlot_); }
   ScannerShared& scanner() { return shared_; }
   TText& text() { return text_; }
 
@@ -156,6 +167,11 @@ class ReadingSession {
   void endOfText();
   void countShownWord();
   void setTimeLabel(std::int64_t seconds);
+  void materialize() const;
+  std::string_view slotText(int slot) const {
+    const Slot& s = ring_[static_cast<std::size_t>(slot)];
+    return {s.text.data(), s.length};
+  }
 
   ReaderSettings& settings_;
   DelimiterList& delimiters_;
@@ -168,12 +184,24 @@ class ReadingSession {
   TText text_;
   WordScanner scanner_;
   ScannerShared shared_;
-  ReaderLabels labels_;
+  mutable ReaderLabels labels_;
 
-  // The words of the display: scanned before the newest, shown, newest.
-  std::string before_;
-  std::string main_;
-  std::string after_;
+  // The texts of the display (scanned before the newest, shown, newest) in a
+  // ring of four slots; the fourth is free for the next word. A word caption
+  // refers to the slot it shows until labels() copies it out.
+  struct Slot {
+    std::array<char, WordScanner::kWordBufferSize> text{};
+    std::size_t length = 0;
+  };
+  std::array<Slot, 4> ring_{};
+  int beforeSlot_ = 0;
+  int mainSlot_ = 1;
+  int afterSlot_ = 2;
+  int freeSlot_ = 3;
+  enum WordLabel { kBeforeLabel, kMainLabel, kAfterLabel };
+  mutable std::array<int, 3> wordRef_{-1, -1, -1};
+  mutable bool hintPending_ = false;
+  std::int64_t hintPercent_ = 0;
 
   bool running_ = false;
   bool textOpened_ = false;
@@ -192,6 +220,9 @@ class ReadingSession {
   std::int32_t previousWordCount_ = 0;
   std::int32_t tickCounter_ = 0;
   std::int32_t screenWidth_ = 1920;
+  std::int32_t limitFontSize_ = 0;
+  std::int32_t limitScreenWidth_ = 0;
+  std::int32_t charsPerLine_ = 0;
   std::int32_t slowDownCounter_ = 0;
 };
 

@@ -66,6 +66,12 @@ bool TText::readBlock() {
       break;
     }
     unsigned char* data = cache_.get();
+    // Most blocks hold neither a carriage return nor a byte 26.
+    if (!std::memchr(data, 13, got) && !std::memchr(data, 26, got)) {
+      fill_ = static_cast<std::int32_t>(got);
+      index_ = 0;
+      return true;
+    }
     std::size_t out = 0;
     for (std::size_t i = 0; i < got; ++i) {
       const unsigned char c = data[i];

@@ -56,6 +56,15 @@ class TText {
   // offset. Without an open file shows the seek error and changes nothing.
   void seekg(std::int64_t offset);
 
+  // The characters of the cache not yet taken, for a caller that takes a run
+  // of them at once; skip(n) then takes the first n.
+  const unsigned char* buffered() const { return cache_.get() + index_; }
+  std::int32_t bufferedCount() const { return fill_ - index_; }
+  void skip(std::int32_t n) {
+    index_ += n;
+    count_ += n;
+  }
+
   // Characters taken since open, or since the last seek plus its offset.
   std::int64_t count() const { return count_; }
   std::int32_t cacheSize() const { return cacheSize_; }

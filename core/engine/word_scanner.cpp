@@ -1,6 +1,8 @@
 #include "engine/word_scanner.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 #include "engine/text_source.h"
 #include "engine/word_timing.h"
@@ -29,21 +31,6 @@ WordScanner::WordScanner() {
   delimIndex_.fill(-1);
 }
 
-ScannerOptions WordScanner::OptionsFrom(const ReaderSettings& settings, const RuleList& rules,
-                                        std::int32_t screenWidth) {
-  ScannerOptions o;
-  o.minLength = settings.MinLength;
-  o.maxLength = settings.MaxLength;
-  o.multipleDelimiters = settings.MultipleDelimiters;
-  // A font size below 1 counts as 1 point.
-  o.charsPerLine = screenWidth / std::max(settings.FontSize, 1);
-  o.hyphens = RuleEnabled(rules, kHyphens);
-  o.underscores = RuleEnabled(rules, kUnderscores);
-  o.emdashes = RuleEnabled(rules, kEmdashes);
-  o.htmlTags = RuleEnabled(rules, kHtmlTags);
-  return o;
-}
-
 void WordScanner::Reset() {
   length_ = 0;
   lastWordLength_ = 0;
@@ -56,20 +43,13 @@ void WordScanner::Reset() {
   tagOverflow_ = false;
 }
 
-void WordScanner::refreshDelimiters(const DelimiterList& delimiters) {
-  bool same = delimBuilt_ && delimSource_.size() == delimiters.size();
-  for (std::size_t i = 0; same && i < delimiters.size(); ++i) {
-    same = delimSource_[i].first == delimiters[i].code &&
-           delimSource_[i].second == delimiters[i].delay;
-  }
-  if (same) return;
-  delimSource_.clear();
+void WordScanner::rebuildDelimiters(const DelimiterList& delimiters) {
+  delimSource_ = &delimiters;
+  delimRevision_ = delimiters.revision();
+  plainBuilt_ = false;
   delimDelay_.clear();
   delimIndex_.fill(-1);
-  for (const auto& d : delimiters) {
-    delimSource_.emplace_back(d.code, d.delay);
-    delimDelay_.push_back(d.delay);
-  }
+  for (const auto& d : delimiters) delimDelay_.push_back(d.delay);
   // The first delimiter in list order wins, as a walk of the list would find it.
   for (int b = 0; b < 256; ++b) {
     const std::int32_t code = DelimiterCode(static_cast<unsigned char>(b));
@@ -80,7 +60,23 @@ void WordScanner::refreshDelimiters(const DelimiterList& delimiters) {
       }
     }
   }
-  delimBuilt_ = true;
+}
+
+void WordScanner::rebuildPlain(const ScannerOptions& o) {
+  for (int b = 0; b < 256; ++b) {
+    bool p = b >= kSpace && delimIndex_[static_cast<std::size_t>(b)] < 0;
+    if (o.htmlTags && (b == '<' || b == '&')) p = false;
+    if ((o.emdashes || o.hyphens) && b == '-') p = false;
+    if (o.underscores && b == '_') p = false;
+    plain_[static_cast<std::size_t>(b)] = p;
+    bool simple = delimIndex_[static_cast<std::size_t>(b)] >= 0;
+    if (o.htmlTags && (b == '<' || b == '&')) simple = false;
+    if ((o.emdashes || o.hyphens) && b == '-') simple = false;
+    if (o.underscores && b == '_') simple = false;
+    simpleDelimiter_[static_cast<std::size_t>(b)] = simple;
+  }
+  plainRules_ = o.ruleKey();
+  plainBuilt_ = true;
 }
 
 bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const {
@@ -98,19 +94,99 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
   return std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return t == name; });
 }
 
+// Takes the common steps straight from the text source's cache: runs of plain
+// characters, each of which only appends its translation, and delimiters that
+// no rule looks at followed by a character that is no delimiter, which either
+// end the word or (for a word not longer than MinLength) extend it. Every step
+// does exactly what the general step below would do. Returns true when a word
+// was finished; otherwise the next step is left to the general step.
+[[gnu::always_inline]] inline bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared,
+                            std::int64_t& budget, std::int64_t extendLimit) {
+  const unsigned char* p = text.buffered();
+  const std::int64_t avail = std::min<std::int64_t>(text.bufferedCount(), budget);
+  const unsigned char* table = table_;
+  const std::uint8_t* plain = plain_.data();
+  unsigned char* out = word_.data();
+  std::int64_t len = static_cast<std::int64_t>(length_);
+  std::int64_t i = 0;
+  bool finished = false;
+  for (;;) {
+    // A plain character extends the word while it holds at most extendLimit.
+    const std::int64_t stop = std::min(avail, i + std::max<std::int64_t>(extendLimit - len + 1, 0));
+    // Eight characters at a time: classify and translate all eight, then keep
+    // the plain ones at the front. This keeps the branches predictable.
+    while (i + 8 <= stop) {
+      std::uint64_t chunk;
+      std::memcpy(&chunk, p + i, sizeof chunk);
+      std::uint64_t drawn = 0;
+      unsigned mask = 0;
+#pragma GCC unroll 8
+      for (int k = 0; k < 8; ++k) {
+        const unsigned c = static_cast<unsigned>(chunk >> (8 * k)) & 0xffu;
+        mask |= static_cast<unsigned>(plain[c]) << k;
+        drawn |= static_cast<std::uint64_t>(table[c]) << (8 * k);
+      }
+      std::memcpy(out + len, &drawn, sizeof drawn);
+      const int run = std::countr_one(mask);
+      i += run;
+      len += run;
+      if (run < 8) goto runDone;
+    }
+    while (i < stop && plain[p[i]]) out[len++] = table[p[i++]];
+  runDone:
+    if (i + 1 >= avail || !simpleDelimiter_[p[i]] || delimIndex_[p[i + 1]] >= 0) break;
+    // The character before a delimiter that ends a word is looked up when
+    // delimiters accumulate; only the general step knows it at the start.
+    if (i == 0 && o.multipleDelimiters) break;
+    const unsigned char c = p[i];
+    if (len > o.minLength) {
+      shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(delimIndex_[c])];
+      if (c != kLineFeed && c != kCarriageReturn && c != kTab && c != kSpace) out[len++] = table[c];
+      ++i;
+      finished = true;
+      break;
+    }
+    if (len > extendLimit) break;  // the general step cuts the word
+    shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(delimIndex_[c])];
+    if (c >= kSpace) out[len++] = table[c];
+    ++i;
+  }
+  if (i == 0) return false;
+  previous_ = i >= 2 ? p[i - 2] : current_;
+  current_ = p[i - 1];
+  shared.pause = true;
+  text.skip(static_cast<std::int32_t>(i));
+  budget -= i;
+  if (!finished || len == 0) {  // an empty word end shows nothing
+    length_ = static_cast<std::size_t>(len);
+    return false;
+  }
+  lastWordLength_ = static_cast<std::size_t>(len);
+  lastExtraWait_ = pendingExtraWait_;
+  pendingExtraWait_ = 0;
+  length_ = 0;
+  return true;
+}
+
 WordScanner::Outcome WordScanner::Run(TText& text, const ScannerOptions& o,
                                       const DelimiterList& delimiters,
                                       const std::vector<std::string>& exclusionTags,
                                       ScannerShared& shared, std::int64_t budget) {
-  refreshDelimiters(delimiters);
+  refreshTables(delimiters, o);
   lastWordLength_ = 0;
   lastExtraWait_ = 0;
+  // A plain character extends the word while it holds at most this many.
+  const std::int64_t extendLimit =
+      std::min<std::int64_t>({o.charsPerLine, o.maxLength, std::int64_t{kForcedCut} - 1});
 
   for (;;) {
     switch (phase_) {
       case Phase::kStepStart: {
         if (text.eof()) return Outcome::kEnd;
-        if (budget-- <= 0) return Outcome::kBudget;
+        if (budget <= 0) return Outcome::kBudget;
+        if (fastStepsOn_ && fastSteps(text, o, shared, budget, extendLimit)) return Outcome::kWord;
+        if (budget <= 0 || text.eof()) break;
+        --budget;
         previous_ = current_;
         current_ = text.get();
         shared.pause = true;

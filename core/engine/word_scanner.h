@@ -18,11 +18,11 @@
 #include <vector>
 
 #include "engine/delimiters.h"
+#include "settings/reader_settings.h"
 
 namespace orv {
 
 class TText;
-struct ReaderSettings;
 
 // State that the scanner sets and other parts read; it outlives a run.
 struct ScannerShared {
@@ -33,6 +33,7 @@ struct ScannerShared {
 // What the scanner needs to know about the display and the options; taken
 // afresh at every slice.
 struct ScannerOptions {
+  bool operator==(const ScannerOptions&) const = default;
   std::int32_t minLength = 2;
   std::int32_t maxLength = 30;
   bool multipleDelimiters = false;
@@ -41,6 +42,11 @@ struct ScannerOptions {
   bool underscores = true;
   bool emdashes = true;
   bool htmlTags = true;
+  // The four rule switches as one number, for a cheap check of whether they changed.
+  std::uint32_t ruleKey() const {
+    return (hyphens ? 1u : 0u) | (underscores ? 2u : 0u) | (emdashes ? 4u : 0u) |
+           (htmlTags ? 8u : 0u);
+  }
 };
 
 class WordScanner {
@@ -75,14 +81,36 @@ class WordScanner {
   // unchanged. The table must outlive the scanner's use of it.
   void setTranslation(const unsigned char* table) { table_ = table ? table : identity_.data(); }
 
-  static ScannerOptions OptionsFrom(const ReaderSettings& settings, const RuleList& rules,
-                                    std::int32_t screenWidth);
+  // The longest word a line of the screen holds: screen width / font size,
+  // where a font size below 1 counts as 1 point.
+  static std::int32_t CharsPerLine(std::int32_t screenWidth, std::int32_t fontSize) {
+    return fontSize > 1 ? screenWidth / fontSize : screenWidth;
+  }
+  // The options of the settings and rules; charsPerLine is left to the caller.
+  // With the fast steps off every character goes through the general step.
+  // Both ways give the same words, delays and flags; the switch exists so that
+  // this can be checked.
+  void setFastSteps(bool on) { fastStepsOn_ = on; }
+
+  static ScannerOptions OptionsFrom(const ReaderSettings& settings, const RuleList& rules) {
+    ScannerOptions o;
+    o.minLength = settings.MinLength;
+    o.maxLength = settings.MaxLength;
+    o.multipleDelimiters = settings.MultipleDelimiters;
+    o.hyphens = RuleEnabled(rules, kHyphens);
+    o.underscores = RuleEnabled(rules, kUnderscores);
+    o.emdashes = RuleEnabled(rules, kEmdashes);
+    o.htmlTags = RuleEnabled(rules, kHtmlTags);
+    return o;
+  }
 
  private:
   enum class Phase { kStepStart, kTagName, kSkipToGt, kSeekLt, kAfterTag };
   enum class TagContext { kOpening, kClosing };
 
   bool finishStep(TText& text, const ScannerOptions& o, ScannerShared& shared);
+  bool fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared, std::int64_t& budget,
+                 std::int64_t extendLimit);
   bool lookup(int c, ScannerShared& shared) const {
     if (c < 0) return false;
     const int idx = delimIndex_[static_cast<unsigned char>(c)];
@@ -91,7 +119,17 @@ class WordScanner {
     return true;
   }
   bool isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const;
-  void refreshDelimiters(const DelimiterList& delimiters);
+  // The lookup tables follow the delimiters and options; rebuilt only when
+  // either changed since the last slice.
+  void refreshTables(const DelimiterList& delimiters, const ScannerOptions& options) {
+    if (delimSource_ != &delimiters || delimRevision_ != delimiters.revision()) {
+      rebuildDelimiters(delimiters);
+    }
+    // Only the rules change which characters are plain.
+    if (!plainBuilt_ || plainRules_ != options.ruleKey()) rebuildPlain(options);
+  }
+  void rebuildDelimiters(const DelimiterList& delimiters);
+  void rebuildPlain(const ScannerOptions& options);
   void append(unsigned char c) {
     if (length_ < kWordBufferSize) word_[length_++] = c;
   }
@@ -103,10 +141,20 @@ class WordScanner {
   // rebuilt whenever the delimiter list differs from the copy they came from.
   std::array<std::int16_t, 256> delimIndex_{};
   std::vector<std::int32_t> delimDelay_;
-  std::vector<std::pair<std::int32_t, std::int32_t>> delimSource_;
-  bool delimBuilt_ = false;
+  const DelimiterList* delimSource_ = nullptr;
+  std::uint64_t delimRevision_ = 0;
+  // Bytes that can only extend a word under the options of plainFor_: no
+  // delimiter, no control character, and none that a rule looks at. A run of
+  // them is taken straight from the text source's cache.
+  std::array<std::uint8_t, 256> plain_{};
+  // Delimiters whose step no rule changes.
+  std::array<bool, 256> simpleDelimiter_{};
+  std::uint32_t plainRules_ = 0;
+  bool fastStepsOn_ = true;
+  bool plainBuilt_ = false;
 
-  std::array<unsigned char, kWordBufferSize> word_{};
+  // Room past the buffer's end for the eight characters translated at once.
+  std::array<unsigned char, kWordBufferSize + 8> word_{};
   std::size_t length_ = 0;
   std::size_t lastWordLength_ = 0;
   std::int64_t pendingExtraWait_ = 0;

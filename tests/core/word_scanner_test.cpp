@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
+#include "engine/text_source.h"
 #include "support/reading.h"
 
 namespace orv {
@@ -166,6 +168,75 @@ TEST(Scanner, DelimiterEditsTakeEffectOnTheNextStep) {
   ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
   s.Display();
   EXPECT_EQ(s.afterText(), "two-");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Everything the scanner reports for a text, step by step.
+struct ScanTrace {
+  std::vector<std::string> words;
+  std::vector<std::int64_t> extraWaits;
+  std::vector<std::int32_t> delays;
+  std::vector<bool> pauses;
+  bool operator==(const ScanTrace&) const = default;
+};
+
+ScanTrace trace(const std::string& file, const ScannerOptions& o, const DelimiterList& delims,
+                bool fast, std::int32_t cacheSize) {
+  TText text;
+  text.open(file, cacheSize);
+  WordScanner scanner;
+  scanner.setFastSteps(fast);
+  ScannerShared shared;
+  const std::vector<std::string> tags = {"SCRIPT", "STYLE"};
+  ScanTrace t;
+  for (;;) {
+    const auto outcome = scanner.Run(text, o, delims, tags, shared, 1000);
+    if (outcome == WordScanner::Outcome::kEnd) break;
+    if (outcome != WordScanner::Outcome::kWord) continue;
+    t.words.emplace_back(scanner.word());
+    t.extraWaits.push_back(scanner.extraWaitMs());
+    t.delays.push_back(shared.currentDelimiterDelay);
+    t.pauses.push_back(shared.pause);
+  }
+  return t;
+}
+
+TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
+  // A text of words, punctuation, rules' characters, tags, entities, control
+  // bytes and high bytes, so that every branch of both paths is taken.
+  std::mt19937 gen(11);
+  const std::string alphabet = "abcdefghij     ,.;:!?-_<>&n\n\t\r/xyzSCRIPT";
+  std::string bytes;
+  for (int i = 0; i < 60000; ++i) {
+    char c = gen() % 10 == 0 ? static_cast<char>(gen() & 0xff) : alphabet[gen() % alphabet.size()];
+    if (c == 26) c = 'q';  // a Ctrl-Z would end the text
+    bytes.push_back(c);
+  }
+  test::TempDir dir;
+  const std::string file = dir.Write("mix.txt", bytes);
+  DelimiterList delims = DefaultDelimiters();
+  delims.push_back({"HIGH", '\xe9', DelimiterCode(0xe9), 77});
+  std::vector<ScannerOptions> sets(6);
+  sets[1].multipleDelimiters = true;
+  sets[2].minLength = -1;
+  sets[2].maxLength = 3;
+  sets[3].hyphens = sets[3].emdashes = sets[3].htmlTags = sets[3].underscores = false;
+  sets[4].charsPerLine = 5;
+  sets[4].minLength = 6;
+  sets[5].multipleDelimiters = true;
+  sets[5].minLength = 0;
+  for (std::size_t i = 0; i < sets.size(); ++i) {
+    for (std::int32_t cache : {1000, 7}) {
+      const ScanTrace general = trace(file, sets[i], delims, false, cache);
+      EXPECT_GT(general.words.size(), 1000u);
+      EXPECT_EQ(trace(file, sets[i], delims, true, cache), general) << "option set " << i;
+    }
+  }
 }
 
 }  // namespace
