@@ -149,7 +149,7 @@ TEST(ReaderCoreTables, SessionDrawsThroughTheCurrentTable) {
   test::ScriptedDialogs dialogs;
   dir.write("q.data", fixture("quirks.data"));
   // 0x80 0x81 is drawn 0xA0 0xA1 by "Lower case" (bit 5 flipped).
-  const std::string text = dir.write("t.txt", "xx \x80\x81\x82 yy zz ww ");
+  const std::string text = dir.write("t.txt", "first \x80\x81\x82 second third fourth ");
   ReaderCore core(dialogs, dir.path());
   core.InstallRules();
   core.InstallDefaultDelimitersIfNone();
@@ -170,10 +170,10 @@ TEST(ReaderCoreTables, SessionDrawsThroughTheCurrentTable) {
     }
     return out;
   };
-  EXPECT_EQ(words()[1], "\xA0\xA1\xA2");
+  EXPECT_EQ(words(), (std::vector<std::string>{"first", "\xA0\xA1\xA2", "second", "third"}));
   EXPECT_NE(core.session().StatisticsText(1).find("Lower case"), std::string::npos);
   core.SelectTableByName("OEM codepage (q.data)");
-  EXPECT_EQ(words()[1], "\x80\x81\x82");
+  EXPECT_EQ(words(), (std::vector<std::string>{"first", "\x80\x81\x82", "second", "third"}));
   // The screen text decodes drawn bytes through code page 866.
   EXPECT_EQ(core.tables().ScreenText("\x80\xA0 A"), "\xD0\x90\xD0\xB0 A");
 }
