@@ -21,6 +21,10 @@ int RunWords(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
     return 2;
   }
+  if ((options.language || options.table) && !LoadTables(options, engine, error)) {
+    std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
+    return 2;
+  }
   const std::string& file = options.positional[0];
   ReadingSession& session = engine.core.session();
   if (!session.OpenText(file)) {
@@ -39,7 +43,8 @@ int RunWords(int argc, char** argv) {
     const long long wait = session.Display();
     ++steps;
     if (options.count) continue;
-    const std::string& text = session.mainText();
+    const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
+                                          : session.mainText();
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
