@@ -27,7 +27,8 @@ int RunGenFreq(int argc, char** argv) {
   engine.dialogs.file = options.positional[0];
   engine.dialogs.lastMessage.clear();
   engine.core.GenerateFrequencyInfo();
-  const bool ok = engine.dialogs.lastMessage == engine.core.messages.Text(Msg::InfoGenerationSuccess);
+  const bool ok =
+      engine.dialogs.lastMessage == engine.core.messages.Text(Msg::InfoGenerationSuccess);
   return ok ? 0 : 1;
 }
 

@@ -43,8 +43,8 @@ int RunWords(int argc, char** argv) {
     const long long wait = session.Display();
     ++steps;
     if (options.count) continue;
-    const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
-                                          : session.mainText();
+    const std::string text =
+        options.utf8 ? engine.core.tables().ScreenText(session.mainText()) : session.mainText();
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

@@ -32,7 +32,7 @@ enum ViewChange : unsigned {
   kViewCharset = 1u << 7,      // the character set of MainWord's font
   kViewTables = 1u << 8,       // CodingList rows and selection, CodingLabel
   kViewLanguages = 1u << 9,    // LanguageCombo entries, selection and hint
-  kViewDetectSwitch = 1u << 10,  // TableAutodetectCheck: tick (DetectTable), enabled, hint
+  kViewAutodetect = 1u << 10,  // TableAutodetectCheck: tick (DetectTable), enabled, hint
 };
 
 // The captions of the labels the reading loop drives.

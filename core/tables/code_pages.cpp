@@ -17,20 +17,20 @@ struct LocalePair {
 
 // The OEM and ANSI pages Windows gives each language.
 constexpr LocalePair kLocalePairs[] = {
-    {"ru", {866, 1251}}, {"be", {866, 1251}}, {"uk", {866, 1251}}, {"bg", {866, 1251}},
-    {"sr", {855, 1251}}, {"mk", {866, 1251}}, {"kk", {866, 1251}}, {"ky", {866, 1251}},
-    {"tt", {866, 1251}}, {"mn", {866, 1251}}, {"en", {437, 1252}}, {"de", {850, 1252}},
-    {"fr", {850, 1252}}, {"es", {850, 1252}}, {"it", {850, 1252}}, {"pt", {850, 1252}},
-    {"nl", {850, 1252}}, {"da", {850, 1252}}, {"sv", {850, 1252}}, {"nb", {850, 1252}},
-    {"nn", {850, 1252}}, {"no", {850, 1252}}, {"fi", {850, 1252}}, {"is", {850, 1252}},
-    {"ca", {850, 1252}}, {"eu", {850, 1252}}, {"gl", {850, 1252}}, {"ga", {850, 1252}},
-    {"af", {850, 1252}}, {"id", {850, 1252}}, {"ms", {850, 1252}}, {"sw", {437, 1252}},
-    {"cs", {852, 1250}}, {"sk", {852, 1250}}, {"pl", {852, 1250}}, {"hu", {852, 1250}},
-    {"sl", {852, 1250}}, {"hr", {852, 1250}}, {"bs", {852, 1250}}, {"ro", {852, 1250}},
-    {"sq", {852, 1250}}, {"el", {737, 1253}}, {"tr", {857, 1254}}, {"az", {857, 1254}},
-    {"uz", {857, 1254}}, {"he", {862, 1255}}, {"ar", {720, 1256}}, {"fa", {720, 1256}},
-    {"ur", {720, 1256}}, {"et", {775, 1257}}, {"lv", {775, 1257}}, {"lt", {775, 1257}},
-    {"vi", {1258, 1258}}, {"th", {874, 874}}, {"ja", {932, 932}}, {"zh", {936, 936}},
+    {"ru", {866, 1251}},  {"be", {866, 1251}}, {"uk", {866, 1251}}, {"bg", {866, 1251}},
+    {"sr", {855, 1251}},  {"mk", {866, 1251}}, {"kk", {866, 1251}}, {"ky", {866, 1251}},
+    {"tt", {866, 1251}},  {"mn", {866, 1251}}, {"en", {437, 1252}}, {"de", {850, 1252}},
+    {"fr", {850, 1252}},  {"es", {850, 1252}}, {"it", {850, 1252}}, {"pt", {850, 1252}},
+    {"nl", {850, 1252}},  {"da", {850, 1252}}, {"sv", {850, 1252}}, {"nb", {850, 1252}},
+    {"nn", {850, 1252}},  {"no", {850, 1252}}, {"fi", {850, 1252}}, {"is", {850, 1252}},
+    {"ca", {850, 1252}},  {"eu", {850, 1252}}, {"gl", {850, 1252}}, {"ga", {850, 1252}},
+    {"af", {850, 1252}},  {"id", {850, 1252}}, {"ms", {850, 1252}}, {"sw", {437, 1252}},
+    {"cs", {852, 1250}},  {"sk", {852, 1250}}, {"pl", {852, 1250}}, {"hu", {852, 1250}},
+    {"sl", {852, 1250}},  {"hr", {852, 1250}}, {"bs", {852, 1250}}, {"ro", {852, 1250}},
+    {"sq", {852, 1250}},  {"el", {737, 1253}}, {"tr", {857, 1254}}, {"az", {857, 1254}},
+    {"uz", {857, 1254}},  {"he", {862, 1255}}, {"ar", {720, 1256}}, {"fa", {720, 1256}},
+    {"ur", {720, 1256}},  {"et", {775, 1257}}, {"lv", {775, 1257}}, {"lt", {775, 1257}},
+    {"vi", {1258, 1258}}, {"th", {874, 874}},  {"ja", {932, 932}},  {"zh", {936, 936}},
     {"ko", {949, 949}},
 };
 
@@ -97,17 +97,28 @@ CodePagePair UserLocaleCodePages() {
 
 std::string IconvCodePageName(int codePage) {
   switch (codePage) {
-    case 10000: return "MACINTOSH";
-    case 10007: return "MAC-CYRILLIC";
-    case 10017: return "MAC-UK";
-    case 10029: return "MAC-CENTRALEUROPE";
-    case 20866: return "KOI8-R";
-    case 21866: return "KOI8-U";
-    case 936: return "GBK";
-    case 949: return "UHC";
-    case 950: return "BIG5";
-    case 1361: return "JOHAB";
-    default: break;
+    case 10000:
+      return "MACINTOSH";
+    case 10007:
+      return "MAC-CYRILLIC";
+    case 10017:
+      return "MAC-UK";
+    case 10029:
+      return "MAC-CENTRALEUROPE";
+    case 20866:
+      return "KOI8-R";
+    case 21866:
+      return "KOI8-U";
+    case 936:
+      return "GBK";
+    case 949:
+      return "UHC";
+    case 950:
+      return "BIG5";
+    case 1361:
+      return "JOHAB";
+    default:
+      break;
   }
   if (codePage >= 28591 && codePage <= 28606) {
     return "ISO-8859-" + std::to_string(codePage - 28590);
@@ -131,26 +142,46 @@ bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out)
 
 int CodePageForCharset(int charset, CodePagePair pages) {
   switch (charset) {
-    case 255: return pages.oem;
-    case 1: return pages.windows;
-    case 0: return 1252;      // ANSI
-    case 2: return 1252;      // symbol fonts map their own glyphs onto these codes
-    case 77: return 10000;    // Mac
-    case 128: return 932;     // Shift JIS
-    case 129: return 949;     // Hangul
-    case 130: return 1361;    // Johab
-    case 134: return 936;     // GB 2312
-    case 136: return 950;     // Big5
-    case 161: return 1253;    // Greek
-    case 162: return 1254;    // Turkish
-    case 163: return 1258;    // Vietnamese
-    case 177: return 1255;    // Hebrew
-    case 178: return 1256;    // Arabic
-    case 186: return 1257;    // Baltic
-    case 204: return 1251;    // Russian
-    case 222: return 874;     // Thai
-    case 238: return 1250;    // East European
-    default: return pages.windows;
+    case 255:
+      return pages.oem;
+    case 1:
+      return pages.windows;
+    case 0:
+      return 1252;  // ANSI
+    case 2:
+      return 1252;  // symbol fonts map their own glyphs onto these codes
+    case 77:
+      return 10000;  // Mac
+    case 128:
+      return 932;  // Shift JIS
+    case 129:
+      return 949;  // Hangul
+    case 130:
+      return 1361;  // Johab
+    case 134:
+      return 936;  // GB 2312
+    case 136:
+      return 950;  // Big5
+    case 161:
+      return 1253;  // Greek
+    case 162:
+      return 1254;  // Turkish
+    case 163:
+      return 1258;  // Vietnamese
+    case 177:
+      return 1255;  // Hebrew
+    case 178:
+      return 1256;  // Arabic
+    case 186:
+      return 1257;  // Baltic
+    case 204:
+      return 1251;  // Russian
+    case 222:
+      return 874;  // Thai
+    case 238:
+      return 1250;  // East European
+    default:
+      return pages.windows;
   }
 }
 

@@ -6,8 +6,8 @@
 
 namespace orv {
 
-std::int64_t TrialDistance(const std::string& path, const TCoding& table,
-                           const TCoding& frequency, std::int32_t exactness) {
+std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
+                           std::int32_t exactness) {
   std::array<std::int64_t, 256> h{};
   std::int64_t m = 0;
   const auto& map = table.entries;
@@ -76,7 +76,8 @@ std::string FrequencySection(const ByteHistogram& h, const std::string& label) {
   std::string out = "\n[FREQUENCY]\n" + label + "\n";
   for (std::size_t j = 0; j < 256; ++j) {
     unsigned value = kIgnoreCode;
-    if (j >= 128 || (j < 32 && h[j] == 0)) value = static_cast<unsigned>(std::min<std::uint64_t>(h[j] / s, 254));
+    if (j >= 128 || (j < 32 && h[j] == 0))
+      value = static_cast<unsigned>(std::min<std::uint64_t>(h[j] / s, 254));
     char digits[3];
     std::snprintf(digits, sizeof digits, "%02x", value);
     out += digits;

@@ -21,8 +21,8 @@ namespace orv {
 // Sum of |scaled histogram - frequency| over the codes that are not ignored,
 // for the text at path read in text mode through table. A file that cannot be
 // opened counts nothing.
-std::int64_t TrialDistance(const std::string& path, const TCoding& table,
-                           const TCoding& frequency, std::int32_t exactness);
+std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
+                           std::int32_t exactness);
 
 // The index of the table whose trial comes closest, or -1 when there is none.
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,

@@ -96,7 +96,7 @@ void TableRegistry::appendTable(std::unique_ptr<TCoding> table, std::string row)
 void TableRegistry::setDetectSwitch(bool enabled) {
   view_.TableAutodetectEnabled = enabled;
   settings_.DetectTable = enabled;
-  changed(kViewDetectSwitch);
+  changed(kViewAutodetect);
 }
 
 void TableRegistry::LoadLanguage() {
@@ -122,7 +122,8 @@ void TableRegistry::LoadLanguage() {
 
   auto oem = std::make_unique<TCoding>();
   oem->name = "OEM codepage (" + language + ")";
-  for (int b = 0; b < 256; ++b) oem->entries[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  for (int b = 0; b < 256; ++b)
+    oem->entries[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
   appendTable(std::move(oem), "OEM codepage (" + languageName_ + ")");
 
   auto windows = std::make_unique<TCoding>();
@@ -163,7 +164,7 @@ std::string TableRegistry::LoadTableFile(const std::string& fileName) {
   if (contents.frequency) {
     frequency_ = std::move(contents.frequency);
     view_.TableAutodetectHint = messages_.Text(Msg::TryToDetectCharacterTable) + frequency_->name;
-    changed(kViewDetectSwitch);
+    changed(kViewAutodetect);
   }
   if (contents.codePages.oem) pages_.oem = contents.codePages.oem;
   if (contents.codePages.windows) pages_.windows = contents.codePages.windows;
@@ -258,7 +259,8 @@ void TableRegistry::GenerateFrequencyInfo() {
       return;
     }
     char buffer[1 << 14];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) bytes.append(buffer, n);
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.append(buffer, n);
     std::fclose(in);
   }
   std::FILE* out = std::fopen(tablePath(settings_.Language).c_str(), "ab");

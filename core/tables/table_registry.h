@@ -82,9 +82,7 @@ class TableRegistry {
   void SelectTableByName(const std::string& name);
   void SelectTable(int index);
   void SelectNextTable();
-  unsigned char TranslateByte(unsigned char b) const {
-    return current_ ? current_->entries[b] : b;
-  }
+  unsigned char TranslateByte(unsigned char b) const { return current_ ? current_->entries[b] : b; }
   // The start-up steps after the settings and LoadLanguage: when Language is
   // empty, the first table file's tables are appended and it becomes Language;
   // the detection switch follows the tables; the first table, or the first

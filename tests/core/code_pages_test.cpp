@@ -10,9 +10,9 @@ namespace {
 
 TEST(CodePages, LocalePairs) {
   const std::pair<const char*, CodePagePair> cases[] = {
-      {"ru_RU.UTF-8", {866, 1251}}, {"uk_UA", {866, 1251}},    {"en_US.UTF-8", {437, 1252}},
+      {"ru_RU.UTF-8", {866, 1251}}, {"uk_UA", {866, 1251}},       {"en_US.UTF-8", {437, 1252}},
       {"de_DE@euro", {850, 1252}},  {"pl_PL.UTF-8", {852, 1250}}, {"el_GR", {737, 1253}},
-      {"C", {437, 1252}},           {"POSIX", {437, 1252}},    {"", {437, 1252}},
+      {"C", {437, 1252}},           {"POSIX", {437, 1252}},       {"", {437, 1252}},
   };
   for (const auto& [locale, pair] : cases) EXPECT_EQ(CodePagesForLocale(locale), pair) << locale;
 }

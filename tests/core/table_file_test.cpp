@@ -86,9 +86,18 @@ TEST(TableFile, TextModeDropsCarriageReturnsAndEndsAtCtrlZ) {
 
 TEST(TableFile, AnyBytesLoadWhatTheyCan) {
   const std::vector<std::string> inputs = {
-      "", "[", "[[[[", "[TABLE", "[TABLE]", "[TABLE]\n", "[FREQUENCY]\nx\n0",
-      "[LANGUAGE]\n" + std::string(100000, 'a'), "[" + std::string(10000, 'S') + "]\n",
-      "[CODEPAGES]\nOEM=99999999999999\nWINDOWS=-3\n", ";", std::string(5000, ';'),
+      "",
+      "[",
+      "[[[[",
+      "[TABLE",
+      "[TABLE]",
+      "[TABLE]\n",
+      "[FREQUENCY]\nx\n0",
+      "[LANGUAGE]\n" + std::string(100000, 'a'),
+      "[" + std::string(10000, 'S') + "]\n",
+      "[CODEPAGES]\nOEM=99999999999999\nWINDOWS=-3\n",
+      ";",
+      std::string(5000, ';'),
   };
   for (const auto& in : inputs) {
     const auto c = ParseTableData(in);

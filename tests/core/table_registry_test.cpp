@@ -52,7 +52,7 @@ TEST_F(Registry, LanguageWithoutLanguageSection) {
   dir.write("two.data", fixture("two_tables.data"));
   registry.ScanTableFiles();
   EXPECT_EQ(names(registry), (std::vector<std::string>{"First", "Second", "OEM codepage (two.data)",
-                                                        "Windows codepage (two.data)"}));
+                                                       "Windows codepage (two.data)"}));
   EXPECT_EQ(registry.view().CodingListRows[2], "OEM codepage (two)");
   EXPECT_EQ(registry.view().CodingListIndex, 0);
   EXPECT_EQ(registry.view().CodingLabel, "First");
@@ -88,14 +88,14 @@ TEST_F(Registry, MissingFileLeavesTheBuiltInTables) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
   EXPECT_EQ(dialogs.shown[0].text, "Cannot open data file: gone.data");
-  EXPECT_EQ(names(registry), (std::vector<std::string>{"OEM codepage (gone.data)",
-                                                        "Windows codepage (gone.data)"}));
+  EXPECT_EQ(names(registry),
+            (std::vector<std::string>{"OEM codepage (gone.data)", "Windows codepage (gone.data)"}));
 }
 
 TEST_F(Registry, DefaultCodingAndSelectionByName) {
   // Two tables share a name: DefaultCoding takes the first, SelectTableByName the last.
-  dir.write("d.data", fixture("two_tables.data") + "[TABLE]\nFirst\n\n" + std::string(767, '1') +
-                          "\n\n");
+  dir.write("d.data",
+            fixture("two_tables.data") + "[TABLE]\nFirst\n\n" + std::string(767, '1') + "\n\n");
   settings.Language = "d.data";
   settings.DefaultCoding = "First";
   registry.LoadLanguage();
@@ -134,7 +134,7 @@ TEST_F(Registry, StartupWithEmptyLanguageAppendsTheFirstFile) {
   registry.FinishStartup();
   EXPECT_EQ(settings.Language, "a.data");
   EXPECT_EQ(names(registry), (std::vector<std::string>{"OEM codepage ()", "Windows codepage ()",
-                                                        "First", "Second"}));
+                                                       "First", "Second"}));
   EXPECT_EQ(registry.currentIndex(), 0);
   EXPECT_EQ(registry.view().LanguageComboIndex, 0);
   EXPECT_FALSE(settings.DetectTable);
