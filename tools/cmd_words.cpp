@@ -21,6 +21,10 @@ int RunWords(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
     return 2;
   }
+  if ((options.language || options.table) && !LoadTables(options, engine, error)) {
+    std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
+    return 2;
+  }
   // Counting shows no words, so there are no statistics to report.
   if (options.count) engine.core.settings.ShowStatistics = false;
   const std::string& file = options.positional[0];
@@ -42,7 +46,8 @@ int RunWords(int argc, char** argv) {
     // Counting needs the steps, not what they show.
     if (options.count) continue;
     const long long wait = session.Display();
-    const std::string_view text = session.mainText();
+    const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
+                                          : std::string(session.mainText());
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);

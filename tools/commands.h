@@ -4,5 +4,8 @@
 namespace orv::tool {
 
 int RunWords(int argc, char** argv);
+int RunTables(int argc, char** argv);
+int RunDetect(int argc, char** argv);
+int RunGenFreq(int argc, char** argv);
 
 }  // namespace orv::tool

@@ -23,8 +23,25 @@ void printHelp() {
       "      (trailing blanks, tabs and line feeds removed, bytes as drawn; empty\n"
       "      when the step leaves the label unchanged), a line feed.\n"
       "      The slow-down counter is 0. Messages go to standard error.\n"
+      "      Bytes are drawn unchanged unless --language or --table is given;\n"
+      "      then through the table the program would use.\n"
+      "  tables [DATAFILE]\n"
+      "      For DATAFILE, or for every table file beside the tool in the order\n"
+      "      the program lists them: a line FILE<TAB>LANGUAGE (the language's\n"
+      "      name as the language list shows it), then one line per table,\n"
+      "      <TAB>NAME, in list order with the two built-in tables last.\n"
+      "  detect [--language FILE.data] [--exactness E] TEXTFILE\n"
+      "      Detects the table of TEXTFILE by letter frequencies and prints the\n"
+      "      winner's name. Without --language: the language the program starts\n"
+      "      with (the last table file beside the tool). Exit status 1 when the\n"
+      "      language has no frequency data.\n"
+      "  gen-freq [--language FILE.data] [--yes] SAMPLE\n"
+      "      Appends a [FREQUENCY] section made from SAMPLE (a text in the\n"
+      "      language's OEM code page) to the table file. --yes answers the\n"
+      "      question whether to add one to a file that has one already.\n"
+      "      Every message is printed; exit status 1 unless it succeeded.\n"
       "\n"
-      "options of words:\n"
+      "options (words takes all; the others take those named above):\n"
       "%s"
       "\n"
       "Readings of points the program leaves open:\n"
@@ -49,6 +66,9 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "words") return orv::tool::RunWords(argc, argv);
+  if (command == "tables") return orv::tool::RunTables(argc, argv);
+  if (command == "detect") return orv::tool::RunDetect(argc, argv);
+  if (command == "gen-freq") return orv::tool::RunGenFreq(argc, argv);
   std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
   return 2;
 }

@@ -8,6 +8,7 @@ namespace orv::tool {
 
 void PrintingDialogs::ShowMessage(const std::string& caption, const std::string& text) {
   std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+  lastMessage = text;
 }
 
 bool PrintingDialogs::AskYesNo(const std::string& caption, const std::string& text) {
@@ -24,7 +25,12 @@ const char* const kOptionsHelp =
     "  --max-length N         MaxLength (default 30)\n"
     "  --multiple-delimiters  MultipleDelimiters on\n"
     "  --rule NAME=0|1        switch a rule: HYPHENS, UNDERSCORES, EMDASHES, HTMLTAGS\n"
-    "  --count                print only the number of display steps\n";
+    "  --count                print only the number of display steps\n"
+    "  --language FILE.data   use this table file (its folder stands for the program's)\n"
+    "                         instead of the table files beside the tool\n"
+    "  --table NAME           select the table of that name (as a history record does)\n"
+    "  --utf8                 print the main text as screen text: the drawn bytes\n"
+    "                         decoded through the language's OEM code page\n";
 
 namespace {
 
@@ -66,6 +72,19 @@ bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::strin
       out.multipleDelimiters = true;
     } else if (arg == "--count") {
       out.count = true;
+    } else if (arg == "--language" || arg == "--table") {
+      if (i + 1 >= argc) {
+        error = arg + " needs a value";
+        return false;
+      }
+      (arg == "--language" ? out.language : out.table) = argv[++i];
+    } else if (arg == "--exactness") {
+      if (!intValue(v)) return false;
+      out.exactness = v;
+    } else if (arg == "--yes") {
+      out.yes = true;
+    } else if (arg == "--utf8") {
+      out.utf8 = true;
     } else if (arg == "--rule") {
       const std::string spec = i + 1 < argc ? argv[i + 1] : "";
       const auto eq = spec.find('=');
@@ -114,6 +133,32 @@ bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error)
   }
   core.MirrorRulesToSettings();
   core.session().setScreenWidth(options.screenWidth);
+  if (options.exactness) s.DetectionExactness = *options.exactness;
+  engine.dialogs.answer = options.yes;
+  return true;
+}
+
+bool LoadTables(const ToolOptions& options, Engine& engine, std::string& error) {
+  TableRegistry& tables = engine.core.tables();
+  if (options.language) {
+    const std::filesystem::path file = std::filesystem::absolute(*options.language);
+    tables.setTableDirectory(file.parent_path().string());
+    engine.core.settings.Language = file.filename().string();
+    tables.LoadLanguage();
+  } else {
+    tables.ScanTableFiles();
+    tables.LoadLanguage();
+    tables.FinishStartup();
+  }
+  if (options.table) {
+    bool found = false;
+    for (const auto& t : tables.tables()) found = found || t->name == *options.table;
+    if (!found) {
+      error = "the language has no table named " + *options.table;
+      return false;
+    }
+    tables.SelectTableByName(*options.table);
+  }
   return true;
 }
 

@@ -26,12 +26,15 @@ class PrintingDialogs : public UserDialogs {
  public:
   void ShowMessage(const std::string& caption, const std::string& text) override;
   bool AskYesNo(const std::string& caption, const std::string& text) override;
+  // The file a dialog returns: the command line's (gen-freq's sample), else none.
   std::optional<std::string> ChooseFile(const std::string&, const std::string&) override {
-    return std::nullopt;
+    return file;
   }
   std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
 
   bool answer = false;
+  std::optional<std::string> file;
+  std::string lastMessage;  // the text of the last box shown
 };
 
 struct ToolOptions {
@@ -43,6 +46,13 @@ struct ToolOptions {
   bool multipleDelimiters = false;
   std::vector<std::pair<std::string, bool>> rules;
   bool count = false;
+  // Character tables: a table file to use instead of the ones beside the tool,
+  // a table to select by name, the detection exactness, the answer to questions.
+  std::optional<std::string> language;
+  std::optional<std::string> table;
+  std::optional<std::int32_t> exactness;
+  bool yes = false;
+  bool utf8 = false;
   std::vector<std::string> positional;
 };
 
@@ -62,6 +72,12 @@ std::string ToolDirectory();
 // Sets the engine up as the program does at start-up, then applies the
 // command line's options.
 bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error);
+
+// Loads the character tables as the program does at start-up: the table files
+// beside the tool (ScanTableFiles, LoadLanguage, FinishStartup), or only the
+// --language file; then --table. False, with the error set, when --table names
+// no table of the language.
+bool LoadTables(const ToolOptions& options, Engine& engine, std::string& error);
 
 // The options text of --help.
 extern const char* const kOptionsHelp;

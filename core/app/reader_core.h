@@ -12,6 +12,7 @@
 #include "engine/reading_session.h"
 #include "localization/message_catalogue.h"
 #include "settings/reader_settings.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 
@@ -28,7 +29,7 @@ class WindowHooks {
   virtual void ViewChanged(unsigned /*what*/) {}
 };
 
-class ReaderCore : public ReadingHost {
+class ReaderCore : public ReadingHost, public TableHost {
  public:
   // baseDir is the folder of ov.ini, the table files and the language files
   // (the executable's folder in the program).
@@ -42,6 +43,9 @@ class ReaderCore : public ReadingHost {
   const std::string& baseDir() const { return baseDir_; }
   UserDialogs& dialogs() { return dialogs_; }
   ReadingSession& session() { return *session_; }
+  // The table files, the current language's tables and the current table,
+  // which the session draws every byte through.
+  TableRegistry& tables() { return *tables_; }
 
   ReaderSettings settings;
   DelimiterList delimiters;
@@ -55,12 +59,27 @@ class ReaderCore : public ReadingHost {
   // The rule switches of the settings record follow the rule list.
   void MirrorRulesToSettings();
 
+  // The table operations that other parts call by name.
+  void LoadLanguage() { tables_->LoadLanguage(); }
+  void SelectLanguageEntry() { tables_->SelectLanguageEntry(); }
+  void SelectTableByName(const std::string& name) { tables_->SelectTableByName(name); }
+  void SelectNextTable() { tables_->SelectNextTable(); }
+  void DetectFileTable(const std::string& path) { tables_->DetectFileTable(path); }
+  void GenerateFrequencyInfo() { tables_->GenerateFrequencyInfo(); }
+
   // ReadingHost
   void HideOptionsWindow() override { window_->HideOptionsWindow(); }
   void HideLibraryPanel() override { window_->HideLibraryPanel(); }
   void StartReadingExtras() override { window_->StartReadingExtras(); }
   void SetSlowDownTimer(bool on) override { window_->SetSlowDownTimer(on); }
   void ViewChanged(unsigned what) override { window_->ViewChanged(what); }
+  std::string CurrentTableName() override;
+
+  // TableHost
+  void CurrentTableChanged(const unsigned char* map) override { session_->setTranslation(map); }
+  std::string StatusText() override { return session_->labels().StatusLabel; }
+  void SetStatusText(const std::string& text) override;
+  void TablesViewChanged(unsigned what) override { window_->ViewChanged(what); }
 
  private:
   UserDialogs& dialogs_;
@@ -68,6 +87,7 @@ class ReaderCore : public ReadingHost {
   WindowHooks noWindow_;
   WindowHooks* window_ = &noWindow_;
   std::unique_ptr<ReadingSession> session_;
+  std::unique_ptr<TableRegistry> tables_;
 };
 
 }  // namespace orv

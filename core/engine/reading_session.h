@@ -32,6 +32,9 @@ enum ViewChange : unsigned {
   kViewPositionBar = 1u << 5,  // PositionScroll
   kViewTimers = 1u << 6,       // StatisticTimer on or off
   kViewCharset = 1u << 7,      // the character set of MainWord's font
+  kViewTables = 1u << 8,       // CodingList rows and selection, CodingLabel
+  kViewLanguages = 1u << 9,    // LanguageCombo entries, selection and hint
+  kViewAutodetect = 1u << 10,  // TableAutodetectCheck: tick (DetectTable), enabled, hint
 };
 
 // The captions of the labels the reading loop drives.

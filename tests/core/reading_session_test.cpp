@@ -39,8 +39,8 @@ TEST(ReadingSession, StartRefusesWithoutAText) {
 
 TEST(ReadingSession, UnreadableTextBecomesCurrentButStartRefuses) {
   Reading r;
-  std::filesystem::create_directory(r.dir.path() / "folder.txt");
-  const std::string name = (r.dir.path() / "folder.txt").string();
+  std::filesystem::create_directory(r.dir.file("folder.txt"));
+  const std::string name = r.dir.file("folder.txt");
   EXPECT_TRUE(r.core.session().OpenText(name));
   EXPECT_EQ(r.core.session().fileName(), name);
   EXPECT_EQ(r.core.session().labels().FileLabel, "folder.txt");
@@ -60,7 +60,7 @@ TEST(ReadingSession, OpeningATextResetsTheLabels) {
   EXPECT_EQ(l.WordAfter, "--------------");
   EXPECT_EQ(l.StatusLabel, "File loaded");
   EXPECT_EQ(l.FileLabel, "book.txt");
-  EXPECT_EQ(l.FileLabelHint, (r.dir.path() / "book.txt").string());
+  EXPECT_EQ(l.FileLabelHint, r.dir.file("book.txt"));
   EXPECT_EQ(l.TimeLabel, "7 seconds left");  // 14 / ((0 + 1) / (0 + 1) + 1)
   EXPECT_EQ(r.core.session().positionBarMax(), 14);
 }
@@ -68,7 +68,7 @@ TEST(ReadingSession, OpeningATextResetsTheLabels) {
 TEST(ReadingSession, OpeningAMissingFileKeepsTheCurrentText) {
   Reading r;
   r.Open("one two ", "first.txt");
-  EXPECT_FALSE(r.core.session().OpenText((r.dir.path() / "nope.txt").string()));
+  EXPECT_FALSE(r.core.session().OpenText(r.dir.file("nope.txt")));
   EXPECT_FALSE(r.core.session().OpenText(""));
   EXPECT_EQ(FileNameOnly(r.core.session().fileName()), "first.txt");
   EXPECT_TRUE(r.dialogs.messages.empty());
@@ -103,11 +103,11 @@ TEST(ReadingSession, EndOfTextInThreeWordMode) {
 
 TEST(ReadingSession, EndOfTextShowsTheStatisticsBox) {
   Reading r;
-  HostSpy host(r.dialogs, r.dir.path().string());
+  HostSpy host(r.dialogs, r.dir.path());
   host.InstallRules();
   host.InstallDefaultDelimitersIfNone();
   ReadingSession& s = host.session();
-  ASSERT_TRUE(s.OpenText(r.dir.Write("stats.txt", "alpha beta gamma delta ")));
+  ASSERT_TRUE(s.OpenText(r.dir.write("stats.txt", "alpha beta gamma delta ")));
   ASSERT_TRUE(s.Start());
   for (int i = 0; i < 3; ++i) s.StatisticTimerTick();
   while (true) {
@@ -225,7 +225,7 @@ TEST(ReadingSession, RemainingTimeArithmetic) {
 TEST(ReadingSession, AutoSaveEveryPeriodOfStatisticTicks) {
   ScriptedDialogs dialogs;
   test::TempDir dir;
-  HostSpy host(dialogs, dir.path().string());
+  HostSpy host(dialogs, dir.path());
   host.settings.AutoSave = true;
   host.settings.AutoSavePeriod = 20;
   for (int i = 0; i < 59; ++i) host.session().StatisticTimerTick();
@@ -243,7 +243,7 @@ TEST(ReadingSession, AutoSaveEveryPeriodOfStatisticTicks) {
 TEST(ReadingSession, PauseStampsTheBookAndWritesTheSettings) {
   ScriptedDialogs dialogs;
   test::TempDir dir;
-  HostSpy host(dialogs, dir.path().string());
+  HostSpy host(dialogs, dir.path());
   host.session().Pause();
   EXPECT_EQ(host.pauses, 1);
   EXPECT_EQ(host.writes, 1);

@@ -32,7 +32,7 @@ TEST_P(TextTranslation, DeliversTextModeCharactersAtAnyCacheSize) {
   TempDir dir;
   ScriptedDialogs dialogs;
   TText t(&dialogs);
-  t.open(dir.Write("t.txt", c.bytes), cacheSize);
+  t.open(dir.write("t.txt", c.bytes), cacheSize);
   ASSERT_TRUE(t.is_open());
   EXPECT_EQ(readAll(t), c.delivered);
   EXPECT_EQ(t.count(), static_cast<std::int64_t>(c.delivered.size()));
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextTranslation,
 TEST(TextSource, EmptyFileIsAtEndRightAfterOpen) {
   TempDir dir;
   TText t;
-  t.open(dir.Write("e.txt", ""), 1000);
+  t.open(dir.write("e.txt", ""), 1000);
   EXPECT_TRUE(t.is_open());
   EXPECT_TRUE(t.eof());
   EXPECT_EQ(t.get(), TText::kEnd);
@@ -75,7 +75,7 @@ TEST(TextSource, EmptyFileIsAtEndRightAfterOpen) {
 TEST(TextSource, PeekDoesNotTake) {
   TempDir dir;
   TText t;
-  t.open(dir.Write("p.txt", "ab"), 1);
+  t.open(dir.write("p.txt", "ab"), 1);
   EXPECT_EQ(t.peek(), 'a');
   EXPECT_EQ(t.peek(), 'a');
   EXPECT_EQ(t.count(), 0);
@@ -89,7 +89,7 @@ TEST(TextSource, SeekAfterTheEndMakesTheTextReadableAgain) {
   TempDir dir;
   ScriptedDialogs dialogs;
   TText t(&dialogs);
-  t.open(dir.Write("s.txt", "0123456789"), 4);
+  t.open(dir.write("s.txt", "0123456789"), 4);
   EXPECT_EQ(readAll(t), "0123456789");
   t.seekg(3);
   EXPECT_EQ(t.count(), 3);
@@ -107,7 +107,7 @@ TEST(TextSource, SeekCountsFileBytesWhileCountCountsCharacters) {
   // before the byte offset of the same character.
   TempDir dir;
   TText t;
-  t.open(dir.Write("c.txt", "ab\r\ncd\r\nef"), 1000);
+  t.open(dir.write("c.txt", "ab\r\ncd\r\nef"), 1000);
   std::string got = readAll(t);
   EXPECT_EQ(got, "ab\ncd\nef");
   EXPECT_EQ(t.count(), 8);
@@ -120,10 +120,10 @@ TEST(TextSource, ErrorsGoThroughTheDialogsWithTheirFixedTexts) {
   ScriptedDialogs dialogs;
   TText t(&dialogs);
   t.seekg(5);
-  t.open((dir.path() / "missing.txt").string(), 1000);
+  t.open(dir.file("missing.txt"), 1000);
   EXPECT_FALSE(t.is_open());
   EXPECT_EQ(t.get(), TText::kEnd);
-  t.open(dir.path().string(), 1000);  // a folder is no text
+  t.open(dir.path(), 1000);  // a folder is no text
   EXPECT_FALSE(t.is_open());
   t.seekg(0);
   const std::vector<ScriptedDialogs::Shown> expected = {
@@ -138,12 +138,12 @@ TEST(TextSource, ErrorsGoThroughTheDialogsWithTheirFixedTexts) {
 TEST(TextSource, ReopenReplacesTheOldTextAndResetsTheCount) {
   TempDir dir;
   TText t;
-  t.open(dir.Write("a.txt", "first"), 2);
+  t.open(dir.write("a.txt", "first"), 2);
   EXPECT_EQ(t.get(), 'f');
   t.close();
   EXPECT_FALSE(t.is_open());
   t.close();  // closing twice does nothing
-  t.open(dir.Write("b.txt", "second"), 2);
+  t.open(dir.write("b.txt", "second"), 2);
   EXPECT_EQ(t.count(), 0);
   EXPECT_EQ(readAll(t), "second");
 }

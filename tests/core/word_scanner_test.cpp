@@ -218,7 +218,7 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
     bytes.push_back(c);
   }
   test::TempDir dir;
-  const std::string file = dir.Write("mix.txt", bytes);
+  const std::string file = dir.write("mix.txt", bytes);
   DelimiterList delims = DefaultDelimiters();
   delims.push_back({"HIGH", '\xe9', DelimiterCode(0xe9), 77});
   std::vector<ScannerOptions> sets(6);

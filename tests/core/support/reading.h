@@ -21,14 +21,14 @@ struct DisplayRecord {
 
 class Reading {
  public:
-  Reading() : core(dialogs, dir.path().string()) {
+  Reading() : core(dialogs, dir.path()) {
     core.InstallRules();
     core.InstallDefaultDelimitersIfNone();
   }
 
   // Opens a text made of these bytes.
   void Open(std::string_view bytes, const std::string& name = "text.txt") {
-    core.session().OpenText(dir.Write(name, bytes));
+    core.session().OpenText(dir.write(name, bytes));
   }
 
   // Starts and reads to the end (or until limit steps), recording each step.

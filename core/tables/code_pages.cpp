@@ -1,0 +1,218 @@
+#include "tables/code_pages.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+
+namespace orv {
+
+namespace {
+
+struct LocalePair {
+  const char* language;
+  CodePagePair pages;
+};
+
+// The OEM and ANSI pages Windows gives each language.
+constexpr LocalePair kLocalePairs[] = {
+    {"ru", {866, 1251}},  {"be", {866, 1251}}, {"uk", {866, 1251}}, {"bg", {866, 1251}},
+    {"sr", {855, 1251}},  {"mk", {866, 1251}}, {"kk", {866, 1251}}, {"ky", {866, 1251}},
+    {"tt", {866, 1251}},  {"mn", {866, 1251}}, {"en", {437, 1252}}, {"de", {850, 1252}},
+    {"fr", {850, 1252}},  {"es", {850, 1252}}, {"it", {850, 1252}}, {"pt", {850, 1252}},
+    {"nl", {850, 1252}},  {"da", {850, 1252}}, {"sv", {850, 1252}}, {"nb", {850, 1252}},
+    {"nn", {850, 1252}},  {"no", {850, 1252}}, {"fi", {850, 1252}}, {"is", {850, 1252}},
+    {"ca", {850, 1252}},  {"eu", {850, 1252}}, {"gl", {850, 1252}}, {"ga", {850, 1252}},
+    {"af", {850, 1252}},  {"id", {850, 1252}}, {"ms", {850, 1252}}, {"sw", {437, 1252}},
+    {"cs", {852, 1250}},  {"sk", {852, 1250}}, {"pl", {852, 1250}}, {"hu", {852, 1250}},
+    {"sl", {852, 1250}},  {"hr", {852, 1250}}, {"bs", {852, 1250}}, {"ro", {852, 1250}},
+    {"sq", {852, 1250}},  {"el", {737, 1253}}, {"tr", {857, 1254}}, {"az", {857, 1254}},
+    {"uz", {857, 1254}},  {"he", {862, 1255}}, {"ar", {720, 1256}}, {"fa", {720, 1256}},
+    {"ur", {720, 1256}},  {"et", {775, 1257}}, {"lv", {775, 1257}}, {"lt", {775, 1257}},
+    {"vi", {1258, 1258}}, {"th", {874, 874}},  {"ja", {932, 932}},  {"zh", {936, 936}},
+    {"ko", {949, 949}},
+};
+
+constexpr CodePagePair kFallbackPair{437, 1252};
+
+bool isMultiByte(int page) {
+  return page == 932 || page == 936 || page == 949 || page == 950 || page == 1361;
+}
+
+class Iconv {
+ public:
+  Iconv(const std::string& to, const std::string& from)
+      : cd_(iconv_open(to.c_str(), from.c_str())) {}
+  ~Iconv() {
+    if (ok()) iconv_close(cd_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
+  // Converts all of in; false when a byte could not be converted.
+  bool convert(std::string_view in, std::string& out) {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    out.clear();
+    char* src = const_cast<char*>(in.data());
+    std::size_t srcLeft = in.size();
+    char buffer[64];
+    while (srcLeft > 0) {
+      char* dst = buffer;
+      std::size_t dstLeft = sizeof buffer;
+      const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+      out.append(buffer, static_cast<std::size_t>(dst - buffer));
+      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
+    }
+    char* dst = buffer;
+    std::size_t dstLeft = sizeof buffer;
+    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
+    out.append(buffer, static_cast<std::size_t>(dst - buffer));
+    return true;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+const std::string kReplacement = "\xEF\xBF\xBD";
+
+}  // namespace
+
+CodePagePair CodePagesForLocale(std::string_view locale) {
+  const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  for (const auto& entry : kLocalePairs) {
+    if (language == entry.language) return entry.pages;
+  }
+  return kFallbackPair;
+}
+
+CodePagePair UserLocaleCodePages() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return CodePagesForLocale(value);
+  }
+  return kFallbackPair;
+}
+
+std::string IconvCodePageName(int codePage) {
+  switch (codePage) {
+    case 10000:
+      return "MACINTOSH";
+    case 10007:
+      return "MAC-CYRILLIC";
+    case 10017:
+      return "MAC-UK";
+    case 10029:
+      return "MAC-CENTRALEUROPE";
+    case 20866:
+      return "KOI8-R";
+    case 21866:
+      return "KOI8-U";
+    case 936:
+      return "GBK";
+    case 949:
+      return "UHC";
+    case 950:
+      return "BIG5";
+    case 1361:
+      return "JOHAB";
+    default:
+      break;
+  }
+  if (codePage >= 28591 && codePage <= 28606) {
+    return "ISO-8859-" + std::to_string(codePage - 28590);
+  }
+  return "CP" + std::to_string(codePage);
+}
+
+bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out) {
+  for (int b = 0; b < 256; ++b) out[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  Iconv cd(IconvCodePageName(to) + "//TRANSLIT", IconvCodePageName(from));
+  if (!cd.ok()) return false;
+  std::string converted;
+  for (int b = 128; b < 256; ++b) {
+    const char in = static_cast<char>(b);
+    const bool done = cd.convert(std::string_view(&in, 1), converted);
+    out[static_cast<std::size_t>(b)] =
+        done && converted.size() == 1 ? static_cast<unsigned char>(converted[0]) : '?';
+  }
+  return true;
+}
+
+int CodePageForCharset(int charset, CodePagePair pages) {
+  switch (charset) {
+    case 255:
+      return pages.oem;
+    case 1:
+      return pages.windows;
+    case 0:
+      return 1252;  // ANSI
+    case 2:
+      return 1252;  // symbol fonts map their own glyphs onto these codes
+    case 77:
+      return 10000;  // Mac
+    case 128:
+      return 932;  // Shift JIS
+    case 129:
+      return 949;  // Hangul
+    case 130:
+      return 1361;  // Johab
+    case 134:
+      return 936;  // GB 2312
+    case 136:
+      return 950;  // Big5
+    case 161:
+      return 1253;  // Greek
+    case 162:
+      return 1254;  // Turkish
+    case 163:
+      return 1258;  // Vietnamese
+    case 177:
+      return 1255;  // Hebrew
+    case 178:
+      return 1256;  // Arabic
+    case 186:
+      return 1257;  // Baltic
+    case 204:
+      return 1251;  // Russian
+    case 222:
+      return 874;  // Thai
+    case 238:
+      return 1250;  // East European
+    default:
+      return pages.windows;
+  }
+}
+
+std::string ScreenTextDecoder::Decode(std::string_view drawn, int charset, CodePagePair pages) {
+  const int page = CodePageForCharset(charset, pages);
+  if (isMultiByte(page)) {
+    Iconv cd("UTF-8", IconvCodePageName(page));
+    std::string out;
+    if (cd.ok() && cd.convert(drawn, out)) return out;
+    // Fall through to the byte-wise decoding, which marks what does not decode.
+  }
+  if (page != cachedPage_) {
+    cachedPage_ = page;
+    Iconv cd("UTF-8", IconvCodePageName(page));
+    std::string out;
+    for (int b = 0; b < 256; ++b) {
+      const char in = static_cast<char>(b);
+      auto& slot = cache_[static_cast<std::size_t>(b)];
+      if (b < 128 && !isMultiByte(page)) {
+        slot.assign(1, in);
+      } else if (cd.ok() && cd.convert(std::string_view(&in, 1), out) && !out.empty()) {
+        slot = out;
+      } else {
+        slot = kReplacement;
+      }
+    }
+  }
+  std::string text;
+  text.reserve(drawn.size() * 2);
+  for (const char c : drawn) text += cache_[static_cast<unsigned char>(c)];
+  return text;
+}
+
+}  // namespace orv

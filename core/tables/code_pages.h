@@ -1,0 +1,48 @@
+#pragma once
+// Code pages: which pair a language draws in, the 256-entry conversions built
+// with iconv, and the one place where drawn bytes become screen text.
+//
+// A language's pair comes from its table file when the file names it, and
+// otherwise from the user's locale, paired the way Windows pairs them
+// (Russian: OEM 866 and Windows 1251; Western: 850 and 1252; ...).
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "tables/coding.h"
+
+namespace orv {
+
+// The pair for a locale name such as "ru_RU.UTF-8"; "C", "POSIX" and unknown
+// languages give 437 and 1252.
+CodePagePair CodePagesForLocale(std::string_view locale);
+// The pair of the environment's locale (LC_ALL, then LC_CTYPE, then LANG).
+CodePagePair UserLocaleCodePages();
+
+// The iconv name of a code page number (866 -> "CP866", 10007 -> "MAC-CYRILLIC").
+std::string IconvCodePageName(int codePage);
+
+// entry b = the byte of code page `to` for byte b of code page `from` (with
+// iconv's transliteration); bytes that have no single-byte counterpart become
+// "?". False, with the identity, when iconv knows either page not.
+bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out);
+
+// The code page that a font character-set code draws in: 255 (OEM) the
+// language's OEM page, 1 (default) its Windows page, and the other Windows
+// character-set codes their own pages.
+int CodePageForCharset(int charset, CodePagePair pages);
+
+// Drawn bytes as UTF-8 screen text, decoded through the code page of charset.
+// Bytes the page does not define become U+FFFD. Keeps a small cache of the
+// last single-byte page, so a word costs no iconv call.
+class ScreenTextDecoder {
+ public:
+  std::string Decode(std::string_view drawn, int charset, CodePagePair pages);
+
+ private:
+  int cachedPage_ = -1;
+  std::array<std::string, 256> cache_;
+};
+
+}  // namespace orv

@@ -1,0 +1,45 @@
+#pragma once
+// Table detection by letter frequencies, and the making of the frequency data.
+//
+// A trial reads the text through one table and counts the drawn codes until
+// the most frequent counted code has been seen 254 * (exactness + 1) times, so
+// its cost stops growing with the file's length. Whether a code counts towards
+// that maximum is decided by the frequency value of the source byte, while the
+// histogram counts the drawn code; the scaled histogram's distance to the
+// frequency table decides, and on equal distances the earlier table wins.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tables/coding.h"
+
+namespace orv {
+
+// Sum of |scaled histogram - frequency| over the codes that are not ignored,
+// for the text at path read in text mode through table. A file that cannot be
+// opened counts nothing.
+std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
+                           std::int32_t exactness);
+
+// The index of the table whose trial comes closest, or -1 when there is none.
+int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
+                     const TCoding& frequency, std::int32_t exactness);
+
+using ByteHistogram = std::array<std::uint64_t, 256>;
+
+// The number of upper-half occurrences a sample needs: its most frequent byte
+// of 128..255 must reach 254 * 10 of them.
+inline constexpr std::uint64_t kMinimumSampleMaximum = 2540;
+
+// The bytes of a sample, without the zero bytes.
+ByteHistogram CountSample(const std::string& bytes);
+
+// The text of a FREQUENCY section for the histogram, labelled label: "\n[FREQUENCY]\n",
+// the label line, then 16 lines of 16 two-digit lower-case hexadecimal values.
+// Empty when the sample is too small (see kMinimumSampleMaximum).
+std::string FrequencySection(const ByteHistogram& histogram, const std::string& label);
+
+}  // namespace orv

@@ -1,0 +1,291 @@
+#include "tables/table_registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+
+#include "common/user_interface.h"
+#include "engine/reading_session.h"
+#include "localization/message_catalogue.h"
+#include "settings/reader_settings.h"
+#include "tables/detection.h"
+#include "tables/table_file.h"
+
+namespace orv {
+
+namespace {
+
+constexpr std::string_view kDataSuffix = ".data";
+
+std::string withoutDataSuffix(const std::string& fileName) {
+  if (fileName.size() >= kDataSuffix.size() &&
+      fileName.compare(fileName.size() - kDataSuffix.size(), kDataSuffix.size(), kDataSuffix) ==
+          0) {
+    return fileName.substr(0, fileName.size() - kDataSuffix.size());
+  }
+  return fileName;
+}
+
+}  // namespace
+
+TableRegistry::TableRegistry(ReaderSettings& settings, MessageCatalogue& messages,
+                             UserDialogs& dialogs, std::string tableDir, TableHost* host)
+    : settings_(settings),
+      messages_(messages),
+      dialogs_(dialogs),
+      tableDir_(std::move(tableDir)),
+      host_(host ? host : &noHost_),
+      localePages_(UserLocaleCodePages()),
+      pages_(localePages_) {}
+
+TableRegistry::~TableRegistry() = default;
+
+std::string TableRegistry::tablePath(const std::string& fileName) const {
+  return (std::filesystem::path(tableDir_) / fileName).string();
+}
+
+int TableRegistry::entryOf(const std::string& fileName) const {
+  const auto it = std::find(tableFiles_.begin(), tableFiles_.end(), fileName);
+  return it == tableFiles_.end() ? -1 : static_cast<int>(it - tableFiles_.begin());
+}
+
+int TableRegistry::currentIndex() const {
+  for (std::size_t i = 0; i < tables_.size(); ++i) {
+    if (tables_[i].get() == current_) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+void TableRegistry::ScanTableFiles() {
+  std::vector<std::string> found;
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(tableDir_, ec), end; !ec && it != end;
+       it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() >= kDataSuffix.size() &&
+        name.compare(name.size() - kDataSuffix.size(), kDataSuffix.size(), kDataSuffix) == 0 &&
+        it->is_regular_file(ec)) {
+      found.push_back(name);
+    }
+  }
+  std::sort(found.begin(), found.end());
+  for (const auto& name : found) {
+    tableFiles_.push_back(name);
+    view_.LanguageComboItems.push_back(name.substr(0, name.size() - kDataSuffix.size()));
+    settings_.Language = name;
+    LoadLanguage();
+  }
+  view_.LanguageComboHint =
+      messages_.Text(Msg::TotalLanguagesFound) + std::to_string(tableFiles_.size());
+  changed(kViewLanguages);
+}
+
+void TableRegistry::clearTables() {
+  current_ = nullptr;
+  host_->CurrentTableChanged(nullptr);
+  tables_.clear();
+  view_.CodingListRows.clear();
+  view_.CodingListIndex = -1;
+}
+
+void TableRegistry::appendTable(std::unique_ptr<TCoding> table, std::string row) {
+  tables_.push_back(std::move(table));
+  view_.CodingListRows.push_back(std::move(row));
+}
+
+void TableRegistry::setDetectSwitch(bool enabled) {
+  view_.TableAutodetectEnabled = enabled;
+  settings_.DetectTable = enabled;
+  changed(kViewAutodetect);
+}
+
+void TableRegistry::LoadLanguage() {
+  const int selected = view_.LanguageComboIndex;
+  if (selected >= 0 && static_cast<std::size_t>(selected) < tableFiles_.size()) {
+    settings_.Language = tableFiles_[static_cast<std::size_t>(selected)];
+  }
+  clearTables();
+  pages_ = localePages_;
+  const std::string& language = settings_.Language;
+  const std::string name = LoadTableFile(language);
+  const int entry = entryOf(language);
+  if (entry >= 0) {
+    auto& item = view_.LanguageComboItems[static_cast<std::size_t>(entry)];
+    if (!name.empty() && item != name) {
+      item = name;
+      changed(kViewLanguages);
+    }
+    languageName_ = item;
+  } else {
+    languageName_ = name.empty() ? withoutDataSuffix(language) : name;
+  }
+
+  auto oem = std::make_unique<TCoding>();
+  oem->name = "OEM codepage (" + language + ")";
+  for (int b = 0; b < 256; ++b)
+    oem->entries[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  appendTable(std::move(oem), "OEM codepage (" + languageName_ + ")");
+
+  auto windows = std::make_unique<TCoding>();
+  windows->name = "Windows codepage (" + language + ")";
+  BuildConversionTable(pages_.windows, pages_.oem, windows->entries);
+  appendTable(std::move(windows), "Windows codepage (" + languageName_ + ")");
+
+  setDetectSwitch(frequency_.has_value());
+
+  SelectTable(0);
+  for (std::size_t k = 0; k < tables_.size(); ++k) {
+    if (tables_[k]->name == settings_.DefaultCoding) {
+      SelectTable(static_cast<int>(k));
+      break;
+    }
+  }
+}
+
+std::string TableRegistry::LoadTableFile(const std::string& fileName) {
+  // An empty Language names no file: nothing to read and nothing to report.
+  if (fileName.empty() || fileName == kDataSuffix) return {};
+  std::error_code ec;
+  const std::string path = tablePath(fileName);
+  std::optional<std::string> data;
+  if (std::filesystem::is_regular_file(path, ec)) data = ReadTextModeFile(path);
+  if (!data) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                         messages_.Text(Msg::CannotOpenDataFile) + fileName);
+    return {};
+  }
+  frequency_.reset();
+  TableFileContents contents = ParseTableData(*data);
+  for (auto& table : contents.tables) {
+    std::string row = table.name;
+    appendTable(std::make_unique<TCoding>(std::move(table)), std::move(row));
+    SelectTable(static_cast<int>(tables_.size()) - 1);
+  }
+  if (contents.frequency) {
+    frequency_ = std::move(contents.frequency);
+    view_.TableAutodetectHint = messages_.Text(Msg::TryToDetectCharacterTable) + frequency_->name;
+    changed(kViewAutodetect);
+  }
+  if (contents.codePages.oem) pages_.oem = contents.codePages.oem;
+  if (contents.codePages.windows) pages_.windows = contents.codePages.windows;
+  changed(kViewTables);
+  return contents.languageName;
+}
+
+void TableRegistry::SelectLanguageEntry() {
+  const int entry = entryOf(settings_.Language);
+  if (entry < 0) return;
+  view_.LanguageComboIndex = entry;
+  changed(kViewLanguages);
+}
+
+void TableRegistry::ChooseLanguageEntry(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= tableFiles_.size()) return;
+  view_.LanguageComboIndex = index;
+  changed(kViewLanguages);
+  LoadLanguage();
+}
+
+void TableRegistry::SelectTableByName(const std::string& name) {
+  SelectTable(0);
+  for (std::size_t k = 0; k < tables_.size(); ++k) {
+    if (tables_[k]->name == name) SelectTable(static_cast<int>(k));
+  }
+}
+
+void TableRegistry::SelectTable(int index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= tables_.size()) return;
+  current_ = tables_[static_cast<std::size_t>(index)].get();
+  view_.CodingListIndex = index;
+  view_.CodingLabel = current_->name;
+  host_->CurrentTableChanged(current_->entries.data());
+  changed(kViewTables);
+}
+
+void TableRegistry::SelectNextTable() {
+  int i = currentIndex() + 1;
+  if (i >= static_cast<int>(tables_.size())) i = 0;
+  SelectTable(i);
+}
+
+void TableRegistry::FinishStartup() {
+  if (settings_.Language.empty() && !tableFiles_.empty()) {
+    LoadTableFile(tableFiles_.front());
+    settings_.Language = tableFiles_.front();
+  }
+  if (tables_.size() < 2 || !frequency_) setDetectSwitch(false);
+  SelectTable(0);
+  for (std::size_t k = 0; k < tables_.size(); ++k) {
+    if (tables_[k]->name == settings_.DefaultCoding) {
+      SelectTable(static_cast<int>(k));
+      break;
+    }
+  }
+  if (!tableFiles_.empty()) view_.LanguageComboIndex = 0;
+  changed(kViewLanguages);
+  SelectLanguageEntry();
+}
+
+void TableRegistry::DetectFileTable(const std::string& path) {
+  const std::string remembered = host_->StatusText();
+  host_->SetStatusText(messages_.Text(Msg::DetectingTable));
+  if (!frequency_) {
+    if (dialogs_.AskYesNo(messages_.Text(Msg::OVError), messages_.Text(Msg::NoFreqDistribution))) {
+      GenerateFrequencyInfo();
+    }
+    host_->SetStatusText(remembered);
+    return;
+  }
+  const int winner = DetectTableIndex(path, tables_, *frequency_, settings_.DetectionExactness);
+  SelectTable(winner);
+  host_->SetStatusText(remembered);
+}
+
+void TableRegistry::GenerateFrequencyInfo() {
+  const std::string shortName = withoutDataSuffix(settings_.Language);
+  if (frequency_ &&
+      !dialogs_.AskYesNo(messages_.Text(Msg::OVWarning), messages_.Text(Msg::File) + shortName +
+                                                             messages_.Text(Msg::AlreadyHasFreq))) {
+    return;
+  }
+  const auto sample =
+      dialogs_.ChooseFile("Select file in OEM codepage only", "Text files|*.txt|All files|*.*");
+  if (!sample) return;
+  std::string bytes;
+  {
+    std::FILE* in = std::fopen(sample->c_str(), "rb");
+    if (!in) {
+      dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenFile));
+      return;
+    }
+    char buffer[1 << 14];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;)
+      bytes.append(buffer, n);
+    std::fclose(in);
+  }
+  std::FILE* out = std::fopen(tablePath(settings_.Language).c_str(), "ab");
+  if (!out) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpen) + shortName +
+                                                           messages_.Text(Msg::DataFile));
+    return;
+  }
+  const std::string section = FrequencySection(CountSample(bytes), settings_.Language);
+  if (section.empty()) {
+    std::fclose(out);
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::TooSmall));
+    return;
+  }
+  const bool written = std::fwrite(section.data(), 1, section.size(), out) == section.size();
+  if (std::fclose(out) != 0 || !written) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpen) + shortName +
+                                                           messages_.Text(Msg::DataFile));
+    return;
+  }
+  dialogs_.ShowMessage(messages_.Text(Msg::OVMessage), messages_.Text(Msg::InfoGenerationSuccess));
+}
+
+std::string TableRegistry::ScreenText(std::string_view drawn) {
+  return decoder_.Decode(drawn, settings_.Charset, pages_);
+}
+
+}  // namespace orv

@@ -1,0 +1,138 @@
+#pragma once
+// TableRegistry: the table files found beside the program, the tables of the
+// current language, the current table every drawn byte passes through, the
+// frequency data, and the operations on them: loading a language, choosing a
+// table, detecting a file's table and generating frequency data. It keeps the
+// state the options window's character-table page and the main window's
+// coding label show, and reports changes through its host.
+//
+// The tables are owned here; the map of the current table stays at one address
+// while it is current, so the host may hand it to the word scanner.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tables/code_pages.h"
+#include "tables/coding.h"
+
+namespace orv {
+
+class MessageCatalogue;
+class UserDialogs;
+struct ReaderSettings;
+
+// What the registry tells the rest of the program. Does nothing by default.
+class TableHost {
+ public:
+  virtual ~TableHost() = default;
+  // The current table changed: map is its 256 entries (null while none).
+  virtual void CurrentTableChanged(const unsigned char* /*map*/) {}
+  // The main window's status text, which detection borrows and puts back.
+  virtual std::string StatusText() { return {}; }
+  virtual void SetStatusText(const std::string& /*text*/) {}
+  // Something TableView or the detection switch shows changed (ViewChange bits).
+  virtual void TablesViewChanged(unsigned /*what*/) {}
+};
+
+// What the character-table controls show.
+struct TableView {
+  // LanguageCombo: one entry per table file, the selected one (-1: none), hint.
+  std::vector<std::string> LanguageComboItems;
+  int LanguageComboIndex = -1;
+  std::string LanguageComboHint;
+  // CodingList: one row per table, the selected row.
+  std::vector<std::string> CodingListRows;
+  int CodingListIndex = -1;
+  // The main window's CodingLabel.
+  std::string CodingLabel;
+  // TableAutodetectCheck: enabled, and its hint. Its tick is DetectTable.
+  bool TableAutodetectEnabled = true;
+  std::string TableAutodetectHint = "Try to autodetect character table";
+};
+
+class TableRegistry {
+ public:
+  TableRegistry(ReaderSettings& settings, MessageCatalogue& messages, UserDialogs& dialogs,
+                std::string tableDir, TableHost* host = nullptr);
+  ~TableRegistry();
+  TableRegistry(const TableRegistry&) = delete;
+  TableRegistry& operator=(const TableRegistry&) = delete;
+
+  void setHost(TableHost* host) { host_ = host ? host : &noHost_; }
+  // The folder of the table files (the program's folder).
+  void setTableDirectory(std::string dir) { tableDir_ = std::move(dir); }
+  const std::string& tableDirectory() const { return tableDir_; }
+  // The pair used for languages whose file names none (default: the user's locale).
+  void setLocaleCodePages(CodePagePair pages) { localePages_ = pages; }
+
+  // --- Operations ---
+  // Lists the *.data files of the table folder (sorted by name), loading each.
+  void ScanTableFiles();
+  // Makes the tables of Language (or of the selected language entry) current.
+  void LoadLanguage();
+  // Appends one file's tables; returns its LANGUAGE name (empty when none).
+  std::string LoadTableFile(const std::string& fileName);
+  // Selects the language entry whose table file is Language, if any.
+  void SelectLanguageEntry();
+  // LanguageCombo change: select entry index and load that language.
+  void ChooseLanguageEntry(int index);
+  // Table 0, then every table named name in turn: the last match wins.
+  void SelectTableByName(const std::string& name);
+  void SelectTable(int index);
+  void SelectNextTable();
+  unsigned char TranslateByte(unsigned char b) const { return current_ ? current_->entries[b] : b; }
+  // The start-up steps after the settings and LoadLanguage: when Language is
+  // empty, the first table file's tables are appended and it becomes Language;
+  // the detection switch follows the tables; the first table, or the first
+  // named DefaultCoding, becomes current; the language list selects entry 0
+  // and then Language's entry.
+  void FinishStartup();
+
+  // Chooses the table of the file at path by letter frequencies.
+  void DetectFileTable(const std::string& path);
+  // Appends a FREQUENCY section made from a sample text to Language's file.
+  void GenerateFrequencyInfo();
+
+  // --- State ---
+  const std::vector<std::string>& tableFiles() const { return tableFiles_; }
+  const std::vector<std::unique_ptr<TCoding>>& tables() const { return tables_; }
+  const TCoding* current() const { return current_; }
+  int currentIndex() const;
+  const std::optional<TCoding>& frequency() const { return frequency_; }
+  const TableView& view() const { return view_; }
+  // The language's display name: its language entry, else its LANGUAGE name,
+  // else the file name without ".data".
+  const std::string& languageName() const { return languageName_; }
+  CodePagePair codePages() const { return pages_; }
+  // Drawn bytes as UTF-8, by the option Charset and the language's code pages.
+  std::string ScreenText(std::string_view drawn);
+
+ private:
+  void changed(unsigned what) { host_->TablesViewChanged(what); }
+  void clearTables();
+  void appendTable(std::unique_ptr<TCoding> table, std::string row);
+  void setDetectSwitch(bool enabled);
+  int entryOf(const std::string& fileName) const;
+  std::string tablePath(const std::string& fileName) const;
+
+  ReaderSettings& settings_;
+  MessageCatalogue& messages_;
+  UserDialogs& dialogs_;
+  std::string tableDir_;
+  TableHost noHost_;
+  TableHost* host_;
+  CodePagePair localePages_;
+  CodePagePair pages_;
+
+  std::vector<std::string> tableFiles_;
+  std::vector<std::unique_ptr<TCoding>> tables_;
+  TCoding* current_ = nullptr;
+  std::optional<TCoding> frequency_;
+  TableView view_;
+  std::string languageName_;
+  ScreenTextDecoder decoder_;
+};
+
+}  // namespace orv

@@ -1,0 +1,212 @@
+// Detecting a file's table by letter frequencies, and generating the
+// frequency data that detection compares against.
+
+#include "tables/detection.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+#include "localization/message_catalogue.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+#include "settings/reader_settings.h"
+#include "tables/table_file.h"
+#include "tables/table_registry.h"
+
+namespace orv {
+namespace {
+
+std::string section(const std::string& kind, const std::string& name,
+                    const std::array<unsigned char, 256>& values) {
+  std::string out = "[" + kind + "]\n" + name + "\n";
+  char digits[4];
+  for (int j = 0; j < 256; ++j) {
+    std::snprintf(digits, sizeof digits, "%02x", values[j]);
+    out += digits;
+    out += j % 16 == 15 ? '\n' : ' ';
+  }
+  return out + "\n";
+}
+
+std::array<unsigned char, 256> identity() {
+  std::array<unsigned char, 256> t{};
+  for (int b = 0; b < 256; ++b) t[b] = static_cast<unsigned char>(b);
+  return t;
+}
+
+// Frequencies: ASCII ignored, the upper half expected 0 but for the given codes.
+std::array<unsigned char, 256> frequencies(std::initializer_list<std::pair<int, int>> codes) {
+  std::array<unsigned char, 256> f{};
+  for (int b = 32; b < 128; ++b) f[b] = kIgnoreCode;
+  for (auto [code, value] : codes) f[code] = static_cast<unsigned char>(value);
+  return f;
+}
+
+class StatusHost : public TableHost {
+ public:
+  std::string StatusText() override { return status; }
+  void SetStatusText(const std::string& text) override {
+    status = text;
+    seen.push_back(text);
+  }
+  std::string status = "Ready";
+  std::vector<std::string> seen;
+};
+
+class Detection : public ::testing::Test {
+ protected:
+  Detection() { registry.setLocaleCodePages({866, 1251}); }
+  void load(const std::string& fileText) {
+    dir.write("lang.data", fileText);
+    settings.Language = "lang.data";
+    registry.LoadLanguage();
+  }
+  test::TempDir dir;
+  ReaderSettings settings;
+  MessageCatalogue messages;
+  test::ScriptedDialogs dialogs;
+  StatusHost host;
+  TableRegistry registry{settings, messages, dialogs, dir.path(), &host};
+};
+
+TEST_F(Detection, PicksTheTableWhoseHistogramFits) {
+  auto right = identity();
+  right[0xC0] = 0xA0;
+  right[0xC1] = 0xA1;
+  load(section("TABLE", "wrong", identity()) + section("TABLE", "right", right) +
+       section("FREQUENCY", "f", frequencies({{0xA0, 254}, {0xA1, 127}})));
+  std::string text;
+  for (int i = 0; i < 300; ++i) text += "ab \xC0\xC0\xC1\r\n";
+  const auto path = dir.write("text.txt", text);
+  registry.DetectFileTable(path);
+  EXPECT_EQ(registry.current()->name, "right");
+  EXPECT_EQ(registry.view().CodingLabel, "right");
+  // The status text is borrowed and put back.
+  EXPECT_EQ(host.seen, (std::vector<std::string>{"Detecting table...", "Ready"}));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST_F(Detection, TiesAndUnreadableFilesGoToTheFirstTable) {
+  auto twin = identity();
+  twin[0x01] = 0xA0;  // differs only for a byte the text lacks
+  load(section("TABLE", "first", identity()) + section("TABLE", "twin", twin) +
+       section("FREQUENCY", "f", frequencies({{0xA0, 254}})));
+  const auto path = dir.write("text.txt", std::string(1000, '\xA0') + "only ASCII otherwise");
+  for (const auto& file : {path, dir.file("missing.txt"), dir.write("ascii.txt", "plain text")}) {
+    registry.SelectTable(3);
+    registry.DetectFileTable(file);
+    EXPECT_EQ(registry.currentIndex(), 0) << file;
+  }
+}
+
+TEST_F(Detection, ExactnessBoundsTheSample) {
+  // 600 bytes 0xC0, then 3000 bytes 0xB0; "swap" exchanges the two codes.
+  // With E = 1 a trial stops at 508 counts, inside the 0xC0 run, and "swap"
+  // fits; read to the end, "plain" fits.
+  auto swap = identity();
+  swap[0xB0] = 0xC0;
+  swap[0xC0] = 0xB0;
+  const auto f = frequencies({{0xB0, 254}});
+  const auto path = dir.write("text.txt", std::string(600, '\xC0') + std::string(3000, '\xB0'));
+  TCoding plain{"plain", identity()}, swapped{"swap", swap}, freq{"f", f};
+  EXPECT_EQ(TrialDistance(path, swapped, freq, 1), 0);
+  EXPECT_EQ(TrialDistance(path, plain, freq, 1), 508);
+  EXPECT_EQ(TrialDistance(path, plain, freq, 99), 54);
+  EXPECT_EQ(TrialDistance(path, swapped, freq, 99), 454);
+  // A file that cannot be read counts nothing: the sum of the expected values.
+  EXPECT_EQ(TrialDistance(dir.file("missing"), plain, freq, 10), 254);
+}
+
+TEST_F(Detection, WithoutFrequencyDataAsksToGenerate) {
+  load(section("TABLE", "only", identity()));
+  registry.SelectTable(1);
+  dialogs.answers = {true};
+  registry.DetectFileTable(dir.write("text.txt", "text"));
+  ASSERT_EQ(dialogs.shown.size(), 2u);
+  EXPECT_EQ(dialogs.shown[0].kind, "question");
+  EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
+  EXPECT_EQ(dialogs.shown[0].text, messages.Text(Msg::NoFreqDistribution));
+  EXPECT_EQ(dialogs.shown[1].kind, "file");  // the generator asks for its sample
+  EXPECT_EQ(dialogs.shown[1].caption, "Select file in OEM codepage only");
+  EXPECT_EQ(dialogs.shown[1].text, "Text files|*.txt|All files|*.*");
+  EXPECT_EQ(registry.currentIndex(), 1);
+  EXPECT_EQ(host.status, "Ready");
+}
+
+TEST_F(Detection, GeneratedSectionFormatAndThreshold) {
+  load(section("TABLE", "only", identity()));
+  const std::string before = test::ReadAll(dir.file("lang.data"));
+  // 2539 occurrences of the most frequent upper-half byte are too few.
+  dialogs.files = {dir.write("small.txt", std::string(2539, '\xA0') + "\n\x01")};
+  registry.GenerateFrequencyInfo();
+  ASSERT_EQ(dialogs.shown.back().text,
+            "File you've specified is too small to generate valid autodetection info");
+  EXPECT_EQ(test::ReadAll(dir.file("lang.data")), before);
+
+  dialogs.files = {dir.write("enough.txt", std::string(2540, '\xA0') + std::string(127, '\xA1') +
+                                               "xy\n\x01" + std::string(9, '\0'))};
+  registry.GenerateFrequencyInfo();
+  EXPECT_EQ(dialogs.shown.back().caption, "Orvandelle :: Message");
+  EXPECT_EQ(dialogs.shown.back().text, "Coding autodetection info was successfully generated");
+  const std::string added = test::ReadAll(dir.file("lang.data")).substr(before.size());
+  const std::string ascii = "ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff,ff\n";
+  std::string expected = "\n[FREQUENCY]\nlang.data\n";
+  // Line feed and 0x01 occur (ignored); absent control codes and NUL are 0.
+  expected += "00,ff,00,00,00,00,00,00,00,00,ff,00,00,00,00,00\n";
+  expected += "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n";
+  for (int line = 2; line < 8; ++line) expected += ascii;
+  for (int line = 8; line < 10; ++line) {
+    expected += "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n";
+  }
+  expected += "fe,0c,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n";
+  for (int line = 11; line < 16; ++line) {
+    expected += "00,00,00,00,00,00,00,00,00,00,00,00,00,00,00,00\n";
+  }
+  EXPECT_EQ(added, expected);
+
+  // Nothing changes in memory until the language is loaded again; then the
+  // reader takes the appended section back.
+  EXPECT_FALSE(registry.frequency());
+  registry.LoadLanguage();
+  ASSERT_TRUE(registry.frequency());
+  EXPECT_EQ(registry.frequency()->entries[0xA0], 254);
+  EXPECT_EQ(registry.frequency()->entries[0xA1], 12);
+  EXPECT_EQ(registry.frequency()->entries['\n'], 255);
+}
+
+TEST_F(Detection, RegeneratingAsksAndTheLaterSectionWins) {
+  load(section("TABLE", "only", identity()) + section("FREQUENCY", "old", frequencies({})));
+  dialogs.answers = {false};
+  registry.GenerateFrequencyInfo();
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Warning");
+  EXPECT_EQ(dialogs.shown[0].text,
+            "   File lang.data already has [FREQUENCY] section.\n Are you sure you want to "
+            "generate new autodetection info?");
+
+  dialogs.answers = {true};
+  dialogs.files = {dir.write("s.txt", std::string(5080, '\xB5'))};
+  registry.GenerateFrequencyInfo();
+  registry.LoadLanguage();
+  ASSERT_TRUE(registry.frequency());
+  EXPECT_EQ(registry.frequency()->name, "lang.data");
+  EXPECT_EQ(registry.frequency()->entries[0xB5], 254);
+}
+
+TEST_F(Detection, GenerationFailures) {
+  load(section("TABLE", "only", identity()));
+  dialogs.files = {std::nullopt, dir.file("no-such-sample.txt")};
+  registry.GenerateFrequencyInfo();  // cancelled: nothing shown after the dialog
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  registry.GenerateFrequencyInfo();
+  EXPECT_EQ(dialogs.shown.back().text, "Cannot open specified file");
+  // A table file that cannot be opened for appending.
+  settings.Language = "no-such-folder/x.data";
+  dialogs.files = {dir.write("s.txt", std::string(3000, '\xB5'))};
+  registry.GenerateFrequencyInfo();
+  EXPECT_EQ(dialogs.shown.back().text, "Cannot open no-such-folder/x.data file");
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,58 @@
+// orvandelle-tool tables: the language and the tables of table files, as the
+// program loads them.
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "commands.h"
+#include "tool_context.h"
+
+namespace orv::tool {
+
+namespace {
+
+void printLanguage(const std::string& fileName, const TableRegistry& tables) {
+  std::printf("%s\t%s\n", fileName.c_str(), tables.languageName().c_str());
+  for (const auto& t : tables.tables()) std::printf("\t%s\n", t->name.c_str());
+}
+
+}  // namespace
+
+int RunTables(int argc, char** argv) {
+  ToolOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, 2, options, error) || options.positional.size() > 1) {
+    std::fprintf(stderr, "orvandelle-tool tables: %s\n",
+                 error.empty() ? "takes at most one DATAFILE" : error.c_str());
+    return 2;
+  }
+  Engine engine(ToolDirectory());
+  if (!BuildEngine(options, engine, error)) {
+    std::fprintf(stderr, "orvandelle-tool tables: %s\n", error.c_str());
+    return 2;
+  }
+  TableRegistry& tables = engine.core.tables();
+  if (!options.positional.empty()) {
+    const std::filesystem::path file = std::filesystem::absolute(options.positional[0]);
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+      std::fprintf(stderr, "orvandelle-tool tables: no such file: %s\n",
+                   options.positional[0].c_str());
+      return 1;
+    }
+    tables.setTableDirectory(file.parent_path().string());
+    engine.core.settings.Language = file.filename().string();
+    tables.LoadLanguage();
+    printLanguage(engine.core.settings.Language, tables);
+    return 0;
+  }
+  tables.ScanTableFiles();
+  for (std::size_t i = 0; i < tables.tableFiles().size(); ++i) {
+    tables.ChooseLanguageEntry(static_cast<int>(i));
+    printLanguage(tables.tableFiles()[i], tables);
+  }
+  return 0;
+}
+
+}  // namespace orv::tool
