@@ -4,5 +4,6 @@
 namespace orv::tool {
 
 int RunWords(int argc, char** argv);
+int RunResave(int argc, char** argv);
 
 }  // namespace orv::tool

@@ -24,7 +24,18 @@ void printHelp() {
       "      when the step leaves the label unchanged), a line feed.\n"
       "      The slow-down counter is 0. Messages go to standard error.\n"
       "\n"
-      "options of words:\n"
+      "  resave [options] IN OUT\n"
+      "      Reads the settings file IN as the program reads ov.ini at start-up\n"
+      "      (history category first, default delimiters when IN has none,\n"
+      "      defaults for what it lacks) and writes it to OUT (\"-\": standard\n"
+      "      output) as the program writes ov.ini. No text is opened: LastFile is\n"
+      "      written as read, DefaultCoding is the table named in IN. Exit status\n"
+      "      0 written, 1 IN or OUT cannot be opened, 2 bad usage, 3 SaveOptions\n"
+      "      is off in IN, so the program would write nothing (nothing written).\n"
+      "      A rejected value stops the reading at its line with a message on\n"
+      "      standard error, and what was read before it is written.\n"
+      "\n"
+      "options of words and resave:\n"
       "%s"
       "\n"
       "Readings of points the program leaves open:\n"
@@ -49,6 +60,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "words") return orv::tool::RunWords(argc, argv);
+  if (command == "resave") return orv::tool::RunResave(argc, argv);
   std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
   return 2;
 }

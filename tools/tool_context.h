@@ -43,6 +43,9 @@ struct ToolOptions {
   bool multipleDelimiters = false;
   std::vector<std::pair<std::string, bool>> rules;
   bool count = false;
+  // A settings file whose options, delimiters, rules and exclusion tags are
+  // taken before the other options of the command line.
+  std::optional<std::string> ini;
   std::vector<std::string> positional;
 };
 
