@@ -76,8 +76,9 @@ Result ReaderCore::WriteSettingsFile(const std::string& path) {
     writeFailureReported_ = false;
   } else if (!writeFailureReported_) {
     writeFailureReported_ = true;
-    dialogs_.ShowMessage(messages.Text(Msg::OVError),
-                         messages.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")");
+    const std::string text =
+        messages.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")";
+    dialogs_.ShowMessage(messages.Text(Msg::OVError), text);
   }
   return r;
 }

@@ -7,16 +7,19 @@ namespace orv {
 
 namespace {
 
-bool leapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool leapYear(int year) {
+  return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int daysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return month == 2 && leapYear(year) ? 29 : kDays[month - 1];
 }
 
-void appendTwo(std::string& out, int v) {
-  out.push_back(static_cast<char>('0' + v / 10 % 10));
-  out.push_back(static_cast<char>('0' + v % 10));
+char* putTwo(char* p, int v) {
+  p[0] = static_cast<char>('0' + v / 10 % 10);
+  p[1] = static_cast<char>('0' + v % 10);
+  return p + 2;
 }
 
 // A small cursor over the text being parsed.
@@ -52,20 +55,24 @@ DateTime NowLocal() {
 }
 
 void AppendDateTime(std::string& out, const DateTime& v) {
-  appendTwo(out, v.day);
-  out.push_back('.');
-  appendTwo(out, v.month);
-  out.push_back('.');
+  // Formatted in place: the settings writer appends one per book.
+  char buf[20];
+  char* p = putTwo(buf, v.day);
+  *p++ = '.';
+  p = putTwo(p, v.month);
+  *p++ = '.';
   const int year = v.year < 0 ? 0 : v.year;
-  appendTwo(out, year / 100);
-  appendTwo(out, year % 100);
-  if (v.hour == 0 && v.minute == 0 && v.second == 0) return;
-  out.push_back(' ');
-  appendTwo(out, v.hour);
-  out.push_back(':');
-  appendTwo(out, v.minute);
-  out.push_back(':');
-  appendTwo(out, v.second);
+  p = putTwo(p, year / 100);
+  p = putTwo(p, year % 100);
+  if (v.hour != 0 || v.minute != 0 || v.second != 0) {
+    *p++ = ' ';
+    p = putTwo(p, v.hour);
+    *p++ = ':';
+    p = putTwo(p, v.minute);
+    *p++ = ':';
+    p = putTwo(p, v.second);
+  }
+  out.append(buf, static_cast<std::size_t>(p - buf));
 }
 
 std::string FormatDateTime(const DateTime& value) {

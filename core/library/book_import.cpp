@@ -41,7 +41,7 @@ bool listDirectory(const std::string& dir, std::vector<Entry>& out) {
 using Visited = std::set<std::pair<dev_t, ino_t>>;
 
 bool firstVisit(const std::string& dir, Visited& visited) {
-  struct stat st{};
+  struct stat st {};
   if (::stat(dir.c_str(), &st) != 0) return false;
   return visited.emplace(st.st_dev, st.st_ino).second;
 }

@@ -29,7 +29,8 @@ int TLibrary::indexOf(const TCategory* category) const {
 }
 
 void TLibrary::removeAt(std::size_t i) {
-  if (i < categories_.size()) categories_.erase(categories_.begin() + static_cast<std::ptrdiff_t>(i));
+  if (i < categories_.size())
+    categories_.erase(categories_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 
 TCategory* TLibrary::appendCategory(std::string name) {
@@ -38,7 +39,9 @@ TCategory* TLibrary::appendCategory(std::string name) {
   return c;
 }
 
-TBook* TLibrary::makeBook() { return &bookPool_.emplace_back(); }
+TBook* TLibrary::makeBook() {
+  return &bookPool_.emplace_back();
+}
 
 TCategory* FindCategory(const TLibrary& library, const std::string& name) {
   for (TCategory* c : library.categories()) {
@@ -66,9 +69,15 @@ TBook* ExtractBook(TCategory& category, const std::string& fileName) {
   return b;
 }
 
-void AddBook(TCategory& category, TBook* book) { category.append(book); }
-void InsertBook(TCategory& category, TBook* book) { category.insertFront(book); }
-void RemoveBook(TCategory& category, const TBook* book) { category.remove(book); }
+void AddBook(TCategory& category, TBook* book) {
+  category.append(book);
+}
+void InsertBook(TCategory& category, TBook* book) {
+  category.insertFront(book);
+}
+void RemoveBook(TCategory& category, const TBook* book) {
+  category.remove(book);
+}
 
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of('/');

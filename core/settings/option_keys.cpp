@@ -10,26 +10,66 @@ namespace orv {
 namespace {
 
 constexpr std::array<std::string_view, kOptionKeyCount> kKeyNames = {
-    "Language",           "SpeedMultiplier",      "MainTop",
-    "MainLeft",           "MainHeight",           "MainWidth",
-    "PrevNext",           "RemindRest",           "RemindPeriod",
-    "LongWord",           "ShortWord",            "LengthSensitive",
-    "SlowDown",           "SlowDownPeriod",       "SlowDownAmount",
-    "HideCursor",         "ShowHint",             "FullScreen",
-    "PauseOnMinimize",    "MinimizeOnDeactivate", "AutoHidePanel",
-    "MultipleDelimiters", "FontColor",            "FontName",
-    "FontSize",           "FirstGradientColor",   "SecondGradientColor",
-    "OptionsWindowColor", "DetectTable",          "DontCorrect",
-    "ShowStatistics",     "LoadLast",             "LastFile",
-    "ShowClock",          "AutoSave",             "SpeedUnit",
-    "UseHistory",         "SaveOptions",          "EnableSound",
-    "SoundPosition",      "SoundRepeat",          "SoundShuffle",
-    "DefaultCoding",      "Hyphens",              "Underscores",
-    "Emdashes",           "HTMLTags",             "MinLength",
-    "MaxLength",          "AutoSavePeriod",       "DetectionExactness",
-    "Charset",            "CacheBufferSize",      "StepSize",
-    "BrowseHidden",       "LibraryHidden",        "LastCategory",
-    "LastDirectory",      "FileFilterIndex",      "TimesRun",
+    "Language",
+    "SpeedMultiplier",
+    "MainTop",
+    "MainLeft",
+    "MainHeight",
+    "MainWidth",
+    "PrevNext",
+    "RemindRest",
+    "RemindPeriod",
+    "LongWord",
+    "ShortWord",
+    "LengthSensitive",
+    "SlowDown",
+    "SlowDownPeriod",
+    "SlowDownAmount",
+    "HideCursor",
+    "ShowHint",
+    "FullScreen",
+    "PauseOnMinimize",
+    "MinimizeOnDeactivate",
+    "AutoHidePanel",
+    "MultipleDelimiters",
+    "FontColor",
+    "FontName",
+    "FontSize",
+    "FirstGradientColor",
+    "SecondGradientColor",
+    "OptionsWindowColor",
+    "DetectTable",
+    "DontCorrect",
+    "ShowStatistics",
+    "LoadLast",
+    "LastFile",
+    "ShowClock",
+    "AutoSave",
+    "SpeedUnit",
+    "UseHistory",
+    "SaveOptions",
+    "EnableSound",
+    "SoundPosition",
+    "SoundRepeat",
+    "SoundShuffle",
+    "DefaultCoding",
+    "Hyphens",
+    "Underscores",
+    "Emdashes",
+    "HTMLTags",
+    "MinLength",
+    "MaxLength",
+    "AutoSavePeriod",
+    "DetectionExactness",
+    "Charset",
+    "CacheBufferSize",
+    "StepSize",
+    "BrowseHidden",
+    "LibraryHidden",
+    "LastCategory",
+    "LastDirectory",
+    "FileFilterIndex",
+    "TimesRun",
     "ExclusionTags",
 };
 
@@ -52,7 +92,9 @@ int hexDigit(char c) {
 
 }  // namespace
 
-std::string_view OptionKeyName(OptionKey key) { return kKeyNames[static_cast<std::size_t>(key)]; }
+std::string_view OptionKeyName(OptionKey key) {
+  return kKeyNames[static_cast<std::size_t>(key)];
+}
 
 std::optional<OptionKey> FindOptionKey(std::string_view upperCaseKey) {
   for (std::size_t i = 0; i < kOptionKeyCount; ++i) {
@@ -98,7 +140,8 @@ std::optional<std::int32_t> ParseInteger(std::string_view s, bool allowBareX) {
     if (v > 2147483648u) return std::nullopt;
   }
   if (!negative && v > 2147483647u) return std::nullopt;
-  const std::int64_t signedValue = negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
+  const std::int64_t signedValue =
+      negative ? -static_cast<std::int64_t>(v) : static_cast<std::int64_t>(v);
   return static_cast<std::int32_t>(signedValue);
 }
 
@@ -160,10 +203,18 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
     if (!number(v)) return fail();
     if (position < t.rules.size()) t.rules[position].enabled = v != 0;
     switch (position) {
-      case kHyphens: s.Hyphens = v != 0; break;
-      case kUnderscores: s.Underscores = v != 0; break;
-      case kEmdashes: s.Emdashes = v != 0; break;
-      default: s.HTMLTags = v != 0; break;
+      case kHyphens:
+        s.Hyphens = v != 0;
+        break;
+      case kUnderscores:
+        s.Underscores = v != 0;
+        break;
+      case kEmdashes:
+        s.Emdashes = v != 0;
+        break;
+      default:
+        s.HTMLTags = v != 0;
+        break;
     }
     t.effects.OptionViewChanged(kViewDelimiters);
     return Result::Ok();
@@ -171,7 +222,8 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
 
   using R = ReaderSettings;
   switch (key) {
-    case OptionKey::Language: return text(&R::Language, kViewOptionControls);
+    case OptionKey::Language:
+      return text(&R::Language, kViewOptionControls);
     case OptionKey::SpeedMultiplier: {
       std::int32_t v = 0;
       if (!number(v)) return fail();
@@ -179,12 +231,18 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
       s.SpeedMultiplier = v;
       return Result::Ok();
     }
-    case OptionKey::MainTop: return integer(&R::MainTop, 0);
-    case OptionKey::MainLeft: return integer(&R::MainLeft, 0);
-    case OptionKey::MainHeight: return integer(&R::MainHeight, 0);
-    case OptionKey::MainWidth: return integer(&R::MainWidth, 0);
-    case OptionKey::PrevNext: return flag(&R::PrevNext, kViewThreeWords);
-    case OptionKey::RemindRest: return flag(&R::RemindRest, 0);
+    case OptionKey::MainTop:
+      return integer(&R::MainTop, 0);
+    case OptionKey::MainLeft:
+      return integer(&R::MainLeft, 0);
+    case OptionKey::MainHeight:
+      return integer(&R::MainHeight, 0);
+    case OptionKey::MainWidth:
+      return integer(&R::MainWidth, 0);
+    case OptionKey::PrevNext:
+      return flag(&R::PrevNext, kViewThreeWords);
+    case OptionKey::RemindRest:
+      return flag(&R::RemindRest, 0);
     case OptionKey::RemindPeriod: {
       c.RemindRestEdit = std::string(value);
       t.effects.OptionViewChanged(kViewOptionControls);
@@ -194,36 +252,61 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
       s.RemindPeriod = v;
       return Result::Ok();
     }
-    case OptionKey::LongWord: return flag(&R::LongWord, 0);
-    case OptionKey::ShortWord: return flag(&R::ShortWord, 0);
-    case OptionKey::LengthSensitive: return flag(&R::LengthSensitive, 0);
+    case OptionKey::LongWord:
+      return flag(&R::LongWord, 0);
+    case OptionKey::ShortWord:
+      return flag(&R::ShortWord, 0);
+    case OptionKey::LengthSensitive:
+      return flag(&R::LengthSensitive, 0);
     case OptionKey::SlowDown: {
       Result r = flag(&R::SlowDown, 0);
       if (r) t.effects.ResetSlowDownCounter();
       return r;
     }
-    case OptionKey::SlowDownPeriod: return edit(c.SlowDownPeriodEdit, &R::SlowDownPeriod);
-    case OptionKey::SlowDownAmount: return edit(c.SlowDownAmountEdit, &R::SlowDownAmount);
-    case OptionKey::HideCursor: return flag(&R::HideCursor, kViewCursor);
-    case OptionKey::ShowHint: return flag(&R::ShowHint, kViewHints);
-    case OptionKey::FullScreen: return flag(&R::FullScreen, kViewFullScreen);
-    case OptionKey::PauseOnMinimize: return flag(&R::PauseOnMinimize, 0);
-    case OptionKey::MinimizeOnDeactivate: return flag(&R::MinimizeOnDeactivate, 0);
-    case OptionKey::AutoHidePanel: return flag(&R::AutoHidePanel, kViewPanelLock);
-    case OptionKey::MultipleDelimiters: return flag(&R::MultipleDelimiters, 0);
-    case OptionKey::FontColor: return integer(&R::FontColor, kViewFont);
-    case OptionKey::FontName: return text(&R::FontName, kViewFont);
-    case OptionKey::FontSize: return integer(&R::FontSize, kViewFont);
-    case OptionKey::FirstGradientColor: return integer(&R::FirstGradientColor, kViewColors);
-    case OptionKey::SecondGradientColor: return integer(&R::SecondGradientColor, kViewColors);
-    case OptionKey::OptionsWindowColor: return integer(&R::OptionsWindowColor, kViewColors);
-    case OptionKey::DetectTable: return flag(&R::DetectTable, 0);
-    case OptionKey::DontCorrect: return flag(&R::DontCorrect, 0);
-    case OptionKey::ShowStatistics: return flag(&R::ShowStatistics, 0);
-    case OptionKey::LoadLast: return flag(&R::LoadLast, 0);
-    case OptionKey::LastFile: return text(&R::LastFile, 0);
-    case OptionKey::ShowClock: return flag(&R::ShowClock, kViewClock);
-    case OptionKey::AutoSave: return flag(&R::AutoSave, 0);
+    case OptionKey::SlowDownPeriod:
+      return edit(c.SlowDownPeriodEdit, &R::SlowDownPeriod);
+    case OptionKey::SlowDownAmount:
+      return edit(c.SlowDownAmountEdit, &R::SlowDownAmount);
+    case OptionKey::HideCursor:
+      return flag(&R::HideCursor, kViewCursor);
+    case OptionKey::ShowHint:
+      return flag(&R::ShowHint, kViewHints);
+    case OptionKey::FullScreen:
+      return flag(&R::FullScreen, kViewFullScreen);
+    case OptionKey::PauseOnMinimize:
+      return flag(&R::PauseOnMinimize, 0);
+    case OptionKey::MinimizeOnDeactivate:
+      return flag(&R::MinimizeOnDeactivate, 0);
+    case OptionKey::AutoHidePanel:
+      return flag(&R::AutoHidePanel, kViewPanelLock);
+    case OptionKey::MultipleDelimiters:
+      return flag(&R::MultipleDelimiters, 0);
+    case OptionKey::FontColor:
+      return integer(&R::FontColor, kViewFont);
+    case OptionKey::FontName:
+      return text(&R::FontName, kViewFont);
+    case OptionKey::FontSize:
+      return integer(&R::FontSize, kViewFont);
+    case OptionKey::FirstGradientColor:
+      return integer(&R::FirstGradientColor, kViewColors);
+    case OptionKey::SecondGradientColor:
+      return integer(&R::SecondGradientColor, kViewColors);
+    case OptionKey::OptionsWindowColor:
+      return integer(&R::OptionsWindowColor, kViewColors);
+    case OptionKey::DetectTable:
+      return flag(&R::DetectTable, 0);
+    case OptionKey::DontCorrect:
+      return flag(&R::DontCorrect, 0);
+    case OptionKey::ShowStatistics:
+      return flag(&R::ShowStatistics, 0);
+    case OptionKey::LoadLast:
+      return flag(&R::LoadLast, 0);
+    case OptionKey::LastFile:
+      return text(&R::LastFile, 0);
+    case OptionKey::ShowClock:
+      return flag(&R::ShowClock, kViewClock);
+    case OptionKey::AutoSave:
+      return flag(&R::AutoSave, 0);
     case OptionKey::SpeedUnit: {
       std::int32_t v = 0;
       if (!number(v)) return fail();
@@ -232,20 +315,34 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
       t.effects.OptionViewChanged(kViewOptionControls | kViewInfo);
       return Result::Ok();
     }
-    case OptionKey::UseHistory: return flag(&R::UseHistory, 0);
-    case OptionKey::SaveOptions: return flag(&R::SaveOptions, 0);
-    case OptionKey::EnableSound: return flag(&R::EnableSound, 0);
-    case OptionKey::SoundPosition: return integer(&R::SoundPosition, kViewPlaylist);
-    case OptionKey::SoundRepeat: return flag(&R::SoundRepeat, 0);
-    case OptionKey::SoundShuffle: return flag(&R::SoundShuffle, 0);
-    case OptionKey::DefaultCoding: return text(&R::DefaultCoding, 0);
-    case OptionKey::Hyphens: return rule(kHyphens);
-    case OptionKey::Underscores: return rule(kUnderscores);
-    case OptionKey::Emdashes: return rule(kEmdashes);
-    case OptionKey::HTMLTags: return rule(kHtmlTags);
-    case OptionKey::MinLength: return integer(&R::MinLength, 0);
-    case OptionKey::MaxLength: return integer(&R::MaxLength, 0);
-    case OptionKey::AutoSavePeriod: return integer(&R::AutoSavePeriod, 0);
+    case OptionKey::UseHistory:
+      return flag(&R::UseHistory, 0);
+    case OptionKey::SaveOptions:
+      return flag(&R::SaveOptions, 0);
+    case OptionKey::EnableSound:
+      return flag(&R::EnableSound, 0);
+    case OptionKey::SoundPosition:
+      return integer(&R::SoundPosition, kViewPlaylist);
+    case OptionKey::SoundRepeat:
+      return flag(&R::SoundRepeat, 0);
+    case OptionKey::SoundShuffle:
+      return flag(&R::SoundShuffle, 0);
+    case OptionKey::DefaultCoding:
+      return text(&R::DefaultCoding, 0);
+    case OptionKey::Hyphens:
+      return rule(kHyphens);
+    case OptionKey::Underscores:
+      return rule(kUnderscores);
+    case OptionKey::Emdashes:
+      return rule(kEmdashes);
+    case OptionKey::HTMLTags:
+      return rule(kHtmlTags);
+    case OptionKey::MinLength:
+      return integer(&R::MinLength, 0);
+    case OptionKey::MaxLength:
+      return integer(&R::MaxLength, 0);
+    case OptionKey::AutoSavePeriod:
+      return integer(&R::AutoSavePeriod, 0);
     case OptionKey::DetectionExactness: {
       std::int32_t v = 0;
       if (!number(v)) return fail();
@@ -254,15 +351,24 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
       t.effects.OptionViewChanged(kViewOptionControls);
       return Result::Ok();
     }
-    case OptionKey::Charset: return integer(&R::Charset, 0);
-    case OptionKey::CacheBufferSize: return integer(&R::CacheBufferSize, 0);
-    case OptionKey::StepSize: return integer(&R::StepSize, 0);
-    case OptionKey::BrowseHidden: return flag(&R::BrowseHidden, kViewBrowser);
-    case OptionKey::LibraryHidden: return flag(&R::LibraryHidden, kViewBrowser);
-    case OptionKey::LastCategory: return text(&R::LastCategory, 0);
-    case OptionKey::LastDirectory: return text(&R::LastDirectory, kViewBrowser);
-    case OptionKey::FileFilterIndex: return integer(&R::FileFilterIndex, kViewBrowser);
-    case OptionKey::TimesRun: return integer(&R::TimesRun, 0);
+    case OptionKey::Charset:
+      return integer(&R::Charset, 0);
+    case OptionKey::CacheBufferSize:
+      return integer(&R::CacheBufferSize, 0);
+    case OptionKey::StepSize:
+      return integer(&R::StepSize, 0);
+    case OptionKey::BrowseHidden:
+      return flag(&R::BrowseHidden, kViewBrowser);
+    case OptionKey::LibraryHidden:
+      return flag(&R::LibraryHidden, kViewBrowser);
+    case OptionKey::LastCategory:
+      return text(&R::LastCategory, 0);
+    case OptionKey::LastDirectory:
+      return text(&R::LastDirectory, kViewBrowser);
+    case OptionKey::FileFilterIndex:
+      return integer(&R::FileFilterIndex, kViewBrowser);
+    case OptionKey::TimesRun:
+      return integer(&R::TimesRun, 0);
     case OptionKey::ExclusionTags: {
       // Every piece between commas is one more tag, empty pieces included; a
       // trailing comma adds nothing, an empty value one empty tag.
@@ -280,7 +386,8 @@ Result ApplyOption(OptionTarget& t, OptionKey key, std::string_view value) {
       }
       return Result::Ok();
     }
-    case OptionKey::kCount: break;
+    case OptionKey::kCount:
+      break;
   }
   return Result::Ok();
 }

@@ -103,9 +103,9 @@ std::string NotADateMessage(std::string_view text);
 
 // The state of options-window controls that is not an option in itself.
 struct OptionControls {
-  std::int32_t SpeedScroll = 250;            // 25..1000
-  std::string RemindRestEdit = "30";         // text as typed or as read
-  std::int64_t RemindIntervalMs = 1800000;   // the rest reminder's interval
+  std::int32_t SpeedScroll = 250;           // 25..1000
+  std::string RemindRestEdit = "30";        // text as typed or as read
+  std::int64_t RemindIntervalMs = 1800000;  // the rest reminder's interval
   std::string SlowDownPeriodEdit = "20";
   std::string SlowDownAmountEdit = "50";
   std::string DetectionExactnessEdit = "10";

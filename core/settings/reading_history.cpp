@@ -7,9 +7,8 @@
 
 namespace orv {
 
-ReadingHistory::ReadingHistory(TLibrary& library, ReaderSettings& settings,
-                               ReadingSession& session, const MessageCatalogue& messages,
-                               HistoryHost& host)
+ReadingHistory::ReadingHistory(TLibrary& library, ReaderSettings& settings, ReadingSession& session,
+                               const MessageCatalogue& messages, HistoryHost& host)
     : library_(library), settings_(settings), session_(session), messages_(messages), host_(host) {
   fileMenu_.push_back({FileMenuItem::kOpenFile, "Open file", false});
   fileMenu_.push_back({FileMenuItem::kSeparator, {}, false});
@@ -117,9 +116,8 @@ void ReadingHistory::BuildFileMenu() {
 }
 
 void ReadingHistory::ClearFileMenu() {
-  std::erase_if(fileMenu_, [](const FileMenuItem& item) {
-    return item.kind == FileMenuItem::kHistoryEntry;
-  });
+  std::erase_if(fileMenu_,
+                [](const FileMenuItem& item) { return item.kind == FileMenuItem::kHistoryEntry; });
   changed(kViewHistoryMenu);
 }
 

@@ -257,77 +257,206 @@ void appendOptionValue(std::string& out, OptionKey key, const SettingsModel& m,
   const ReaderSettings& s = m.settings;
   auto flag = [&](bool v) { out.push_back(v ? '1' : '0'); };
   switch (key) {
-    case OptionKey::Language: out += s.Language; break;
-    case OptionKey::SpeedMultiplier: appendInt(out, s.SpeedMultiplier); break;
-    case OptionKey::MainTop: appendInt(out, s.MainTop); break;
-    case OptionKey::MainLeft: appendInt(out, s.MainLeft); break;
-    case OptionKey::MainHeight: appendInt(out, s.MainHeight); break;
-    case OptionKey::MainWidth: appendInt(out, s.MainWidth); break;
-    case OptionKey::PrevNext: flag(s.PrevNext); break;
-    case OptionKey::RemindRest: flag(s.RemindRest); break;
-    case OptionKey::RemindPeriod: appendInt(out, s.RemindPeriod); break;
-    case OptionKey::LongWord: flag(s.LongWord); break;
-    case OptionKey::ShortWord: flag(s.ShortWord); break;
-    case OptionKey::LengthSensitive: flag(s.LengthSensitive); break;
-    case OptionKey::SlowDown: flag(s.SlowDown); break;
-    case OptionKey::SlowDownPeriod: appendInt(out, s.SlowDownPeriod); break;
-    case OptionKey::SlowDownAmount: appendInt(out, s.SlowDownAmount); break;
-    case OptionKey::HideCursor: flag(s.HideCursor); break;
-    case OptionKey::ShowHint: flag(s.ShowHint); break;
-    case OptionKey::FullScreen: flag(s.FullScreen); break;
-    case OptionKey::PauseOnMinimize: flag(s.PauseOnMinimize); break;
-    case OptionKey::MinimizeOnDeactivate: flag(s.MinimizeOnDeactivate); break;
-    case OptionKey::AutoHidePanel: flag(s.AutoHidePanel); break;
-    case OptionKey::MultipleDelimiters: flag(s.MultipleDelimiters); break;
-    case OptionKey::FontColor: appendInt(out, s.FontColor); break;
-    case OptionKey::FontName: out += s.FontName; break;
-    case OptionKey::FontSize: appendInt(out, s.FontSize); break;
-    case OptionKey::FirstGradientColor: appendInt(out, s.FirstGradientColor); break;
-    case OptionKey::SecondGradientColor: appendInt(out, s.SecondGradientColor); break;
-    case OptionKey::OptionsWindowColor: appendInt(out, s.OptionsWindowColor); break;
-    case OptionKey::DetectTable: flag(s.DetectTable); break;
-    case OptionKey::DontCorrect: flag(s.DontCorrect); break;
-    case OptionKey::ShowStatistics: flag(s.ShowStatistics); break;
-    case OptionKey::LoadLast: flag(s.LoadLast); break;
-    case OptionKey::LastFile: out += live.LastFile; break;
-    case OptionKey::ShowClock: flag(s.ShowClock); break;
-    case OptionKey::AutoSave: flag(s.AutoSave); break;
-    case OptionKey::SpeedUnit: appendInt(out, s.SpeedUnit); break;
-    case OptionKey::UseHistory: flag(s.UseHistory); break;
-    case OptionKey::SaveOptions: flag(s.SaveOptions); break;
-    case OptionKey::EnableSound: flag(s.EnableSound); break;
-    case OptionKey::SoundPosition: appendInt(out, s.SoundPosition); break;
-    case OptionKey::SoundRepeat: flag(s.SoundRepeat); break;
-    case OptionKey::SoundShuffle: flag(s.SoundShuffle); break;
-    case OptionKey::DefaultCoding: out += live.DefaultCoding; break;
-    case OptionKey::Hyphens: flag(RuleEnabled(m.rules, kHyphens)); break;
-    case OptionKey::Underscores: flag(RuleEnabled(m.rules, kUnderscores)); break;
-    case OptionKey::Emdashes: flag(RuleEnabled(m.rules, kEmdashes)); break;
-    case OptionKey::HTMLTags: flag(RuleEnabled(m.rules, kHtmlTags)); break;
-    case OptionKey::MinLength: appendInt(out, s.MinLength); break;
-    case OptionKey::MaxLength: appendInt(out, s.MaxLength); break;
-    case OptionKey::AutoSavePeriod: appendInt(out, s.AutoSavePeriod); break;
-    case OptionKey::DetectionExactness: appendInt(out, s.DetectionExactness); break;
-    case OptionKey::Charset: appendInt(out, s.Charset); break;
-    case OptionKey::CacheBufferSize: appendInt(out, s.CacheBufferSize); break;
-    case OptionKey::StepSize: appendInt(out, s.StepSize); break;
-    case OptionKey::BrowseHidden: flag(s.BrowseHidden); break;
-    case OptionKey::LibraryHidden: flag(s.LibraryHidden); break;
-    case OptionKey::LastCategory: out += s.LastCategory; break;
-    case OptionKey::LastDirectory: out += s.LastDirectory; break;
-    case OptionKey::FileFilterIndex: appendInt(out, s.FileFilterIndex); break;
-    case OptionKey::TimesRun: appendInt(out, s.TimesRun); break;
+    case OptionKey::Language:
+      out += s.Language;
+      break;
+    case OptionKey::SpeedMultiplier:
+      appendInt(out, s.SpeedMultiplier);
+      break;
+    case OptionKey::MainTop:
+      appendInt(out, s.MainTop);
+      break;
+    case OptionKey::MainLeft:
+      appendInt(out, s.MainLeft);
+      break;
+    case OptionKey::MainHeight:
+      appendInt(out, s.MainHeight);
+      break;
+    case OptionKey::MainWidth:
+      appendInt(out, s.MainWidth);
+      break;
+    case OptionKey::PrevNext:
+      flag(s.PrevNext);
+      break;
+    case OptionKey::RemindRest:
+      flag(s.RemindRest);
+      break;
+    case OptionKey::RemindPeriod:
+      appendInt(out, s.RemindPeriod);
+      break;
+    case OptionKey::LongWord:
+      flag(s.LongWord);
+      break;
+    case OptionKey::ShortWord:
+      flag(s.ShortWord);
+      break;
+    case OptionKey::LengthSensitive:
+      flag(s.LengthSensitive);
+      break;
+    case OptionKey::SlowDown:
+      flag(s.SlowDown);
+      break;
+    case OptionKey::SlowDownPeriod:
+      appendInt(out, s.SlowDownPeriod);
+      break;
+    case OptionKey::SlowDownAmount:
+      appendInt(out, s.SlowDownAmount);
+      break;
+    case OptionKey::HideCursor:
+      flag(s.HideCursor);
+      break;
+    case OptionKey::ShowHint:
+      flag(s.ShowHint);
+      break;
+    case OptionKey::FullScreen:
+      flag(s.FullScreen);
+      break;
+    case OptionKey::PauseOnMinimize:
+      flag(s.PauseOnMinimize);
+      break;
+    case OptionKey::MinimizeOnDeactivate:
+      flag(s.MinimizeOnDeactivate);
+      break;
+    case OptionKey::AutoHidePanel:
+      flag(s.AutoHidePanel);
+      break;
+    case OptionKey::MultipleDelimiters:
+      flag(s.MultipleDelimiters);
+      break;
+    case OptionKey::FontColor:
+      appendInt(out, s.FontColor);
+      break;
+    case OptionKey::FontName:
+      out += s.FontName;
+      break;
+    case OptionKey::FontSize:
+      appendInt(out, s.FontSize);
+      break;
+    case OptionKey::FirstGradientColor:
+      appendInt(out, s.FirstGradientColor);
+      break;
+    case OptionKey::SecondGradientColor:
+      appendInt(out, s.SecondGradientColor);
+      break;
+    case OptionKey::OptionsWindowColor:
+      appendInt(out, s.OptionsWindowColor);
+      break;
+    case OptionKey::DetectTable:
+      flag(s.DetectTable);
+      break;
+    case OptionKey::DontCorrect:
+      flag(s.DontCorrect);
+      break;
+    case OptionKey::ShowStatistics:
+      flag(s.ShowStatistics);
+      break;
+    case OptionKey::LoadLast:
+      flag(s.LoadLast);
+      break;
+    case OptionKey::LastFile:
+      out += live.LastFile;
+      break;
+    case OptionKey::ShowClock:
+      flag(s.ShowClock);
+      break;
+    case OptionKey::AutoSave:
+      flag(s.AutoSave);
+      break;
+    case OptionKey::SpeedUnit:
+      appendInt(out, s.SpeedUnit);
+      break;
+    case OptionKey::UseHistory:
+      flag(s.UseHistory);
+      break;
+    case OptionKey::SaveOptions:
+      flag(s.SaveOptions);
+      break;
+    case OptionKey::EnableSound:
+      flag(s.EnableSound);
+      break;
+    case OptionKey::SoundPosition:
+      appendInt(out, s.SoundPosition);
+      break;
+    case OptionKey::SoundRepeat:
+      flag(s.SoundRepeat);
+      break;
+    case OptionKey::SoundShuffle:
+      flag(s.SoundShuffle);
+      break;
+    case OptionKey::DefaultCoding:
+      out += live.DefaultCoding;
+      break;
+    case OptionKey::Hyphens:
+      flag(RuleEnabled(m.rules, kHyphens));
+      break;
+    case OptionKey::Underscores:
+      flag(RuleEnabled(m.rules, kUnderscores));
+      break;
+    case OptionKey::Emdashes:
+      flag(RuleEnabled(m.rules, kEmdashes));
+      break;
+    case OptionKey::HTMLTags:
+      flag(RuleEnabled(m.rules, kHtmlTags));
+      break;
+    case OptionKey::MinLength:
+      appendInt(out, s.MinLength);
+      break;
+    case OptionKey::MaxLength:
+      appendInt(out, s.MaxLength);
+      break;
+    case OptionKey::AutoSavePeriod:
+      appendInt(out, s.AutoSavePeriod);
+      break;
+    case OptionKey::DetectionExactness:
+      appendInt(out, s.DetectionExactness);
+      break;
+    case OptionKey::Charset:
+      appendInt(out, s.Charset);
+      break;
+    case OptionKey::CacheBufferSize:
+      appendInt(out, s.CacheBufferSize);
+      break;
+    case OptionKey::StepSize:
+      appendInt(out, s.StepSize);
+      break;
+    case OptionKey::BrowseHidden:
+      flag(s.BrowseHidden);
+      break;
+    case OptionKey::LibraryHidden:
+      flag(s.LibraryHidden);
+      break;
+    case OptionKey::LastCategory:
+      out += s.LastCategory;
+      break;
+    case OptionKey::LastDirectory:
+      out += s.LastDirectory;
+      break;
+    case OptionKey::FileFilterIndex:
+      appendInt(out, s.FileFilterIndex);
+      break;
+    case OptionKey::TimesRun:
+      appendInt(out, s.TimesRun);
+      break;
     case OptionKey::ExclusionTags:
       for (std::size_t i = 0; i < s.ExclusionTags.size(); ++i) {
         if (i) out.push_back(',');
         out += s.ExclusionTags[i];
       }
       break;
-    case OptionKey::kCount: break;
+    case OptionKey::kCount:
+      break;
   }
 }
 
 void appendBook(std::string& out, const std::string& category, const TBook& b) {
+  // The numbers and their separators go through one small buffer, so a line
+  // costs a handful of appends.
+  char buf[64];
+  char* p = buf;
+  auto number = [&](std::int32_t v, char after) {
+    p = std::to_chars(p, buf + sizeof buf - 1, v).ptr;  // room for the separator
+    *p++ = after;
+  };
   out += category;
   out.push_back(kRS);
   out += b.FileName;
@@ -336,20 +465,16 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
   out.push_back(kRS);
   out += b.Comment;
   out.push_back(kGS);
-  appendInt(out, b.Size);
-  out.push_back(kRS);
-  appendInt(out, b.Position);
-  out.push_back(kGS);
-  appendInt(out, b.Speed);
-  out.push_back(kRS);
-  appendInt(out, b.ReadTime);
-  out.push_back(kGS);
-  appendInt(out, b.Read);
-  out.push_back(kRS);
+  number(b.Size, kRS);
+  number(b.Position, kGS);
+  number(b.Speed, kRS);
+  number(b.ReadTime, kGS);
+  number(b.Read, kRS);
+  out.append(buf, static_cast<std::size_t>(p - buf));
   out += b.Coding;
   out.push_back(kGS);
   AppendDateTime(out, b.LastOpened);
-  out += "\r\n";
+  out.append("\r\n", 2);
 }
 
 }  // namespace
@@ -430,7 +555,7 @@ Result ReplaceFileAtomically(const std::string& path, std::string_view data) {
   const int fd = ::mkstemp(temp.data());
   if (fd < 0) return Result::Fail(std::strerror(errno));
   // The new file keeps the old one's permissions, or gets the usual ones.
-  struct stat st{};
+  struct stat st {};
   mode_t mode = 0;
   if (::stat(path.c_str(), &st) == 0) {
     mode = st.st_mode & 07777;

@@ -16,9 +16,9 @@ namespace orv {
 struct TSong {
   std::string FileName;
   std::string Title;
-  std::int32_t Length = 0;    // milliseconds, as the player last reported it
+  std::int32_t Length = 0;     // milliseconds, as the player last reported it
   std::uint8_t PlayTimes = 1;  // plays in a row; 0 passes the song over
-  std::int32_t FileSize = 0;  // bytes, when the song was added
+  std::int32_t FileSize = 0;   // bytes, when the song was added
 };
 
 // A song for a path: the title is the file-name part, extension included.

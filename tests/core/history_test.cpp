@@ -19,16 +19,20 @@ class History : public ::testing::Test {
     core.InstallDefaultDelimitersIfNone();
     core.clock = [] { return DateTime{2024, 3, 4, 5, 6, 7}; };
     core.tables.CurrentTableName = [this] { return table; };
-    core.tables.SelectTableByName = [this](const std::string& n) { calls.push_back("select " + n); table = n; };
+    core.tables.SelectTableByName = [this](const std::string& n) {
+      calls.push_back("select " + n);
+      table = n;
+    };
     core.tables.DetectFileTable = [this](const std::string&) { calls.push_back("detect"); };
     text = dir.write("book.txt", std::string(1000, 'a') + " end\n");
   }
   std::vector<std::string> captions() {
     std::vector<std::string> out;
     for (const auto& item : core.history().FileMenu()) {
-      out.push_back(item.kind == FileMenuItem::kOpenFile    ? "Open file"
-                    : item.kind == FileMenuItem::kSeparator ? "-"
-                                                            : item.caption + (item.checked ? "*" : ""));
+      out.push_back(item.kind == FileMenuItem::kOpenFile ? "Open file"
+                    : item.kind == FileMenuItem::kSeparator
+                        ? "-"
+                        : item.caption + (item.checked ? "*" : ""));
     }
     return out;
   }

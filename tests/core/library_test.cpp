@@ -86,7 +86,7 @@ TEST_F(Import, AddDirectoryTreeTakesSupportedFilesOnce) {
   const std::string tree = dir.file("tree");
   EXPECT_EQ(AddDirectoryTree(in(), tree, target), 4);
   EXPECT_EQ(files(lib.at(1)), (std::vector<std::string>{tree + "/a.txt", tree + "/b.HTML",
-                                                         tree + "/c.htm", tree + "/sub/f.Txt"}));
+                                                        tree + "/c.htm", tree + "/sub/f.Txt"}));
   EXPECT_EQ(lib.at(1)->at(0)->Speed, 320);
   EXPECT_EQ(AddDirectoryTree(in(), tree, target), 0);
   EXPECT_EQ(AddDirectoryTree(in(), dir.file("missing"), target), 0);

@@ -43,10 +43,10 @@ TEST(IntegerParser, AcceptsWhatTheSettingsFileWrites) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},           {"  -17", -17},    {"+5", 5},         {"$ff", 255},
-      {"0X1a", 26},       {"-$10", -16},     {"0xFFFFFFC8", -56}, {"2147483647", INT32_MAX},
-      {"2147483648", {}}, {"", {}},          {" ", {}},         {"0x", {}},
-      {"12a", {}},        {"1 ", {}},        {"x10", {}},       {"99999999999999999999", {}},
+      {"0", 0},           {"  -17", -17}, {"+5", 5},           {"$ff", 255},
+      {"0X1a", 26},       {"-$10", -16},  {"0xFFFFFFC8", -56}, {"2147483647", INT32_MAX},
+      {"2147483648", {}}, {"", {}},       {" ", {}},           {"0x", {}},
+      {"12a", {}},        {"1 ", {}},     {"x10", {}},         {"99999999999999999999", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
   EXPECT_EQ(ParseInteger("x10", true), 16);

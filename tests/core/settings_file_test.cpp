@@ -29,17 +29,25 @@ struct Core {
     return r;
   }
   std::string write() {
-    return FormatSettingsFile(core.settingsModel(), {core.settings.LastFile, core.CurrentTableName()});
+    return FormatSettingsFile(core.settingsModel(),
+                              {core.settings.LastFile, core.CurrentTableName()});
   }
   RecordingDialogs dialogs;
   ReaderCore core;
 };
 
 std::string bookLine(const std::string& category, const std::string& file, const std::string& title,
-                     const std::string& comment, const std::string& numbers = "10\x1E" "3\x1D" "250\x1E" "7\x1D" "0",
-                     const std::string& coding = "", const std::string& date = "01.02.2024 10:11:12") {
-  return category + RS + file + GS + title + RS + comment + GS + numbers + RS + coding + GS +
-         date + "\n";
+                     const std::string& comment,
+                     const std::string& numbers =
+                         "10\x1E"
+                         "3\x1D"
+                         "250\x1E"
+                         "7\x1D"
+                         "0",
+                     const std::string& coding = "",
+                     const std::string& date = "01.02.2024 10:11:12") {
+  return category + RS + file + GS + title + RS + comment + GS + numbers + RS + coding + GS + date +
+         "\n";
 }
 
 TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
@@ -57,7 +65,15 @@ TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   c.delimiters.push_back({"SPACE", ' ', 32, 90});
   c.delimiters.push_back({"HIGH", static_cast<char>(0xC8), -56, 140});
   TBook* shared = c.library.makeBook();
-  *shared = TBook{"/books/a.txt", "a.txt", "Created: x", 100, 40, 300, 12, 0, "CP1251",
+  *shared = TBook{"/books/a.txt",
+                  "a.txt",
+                  "Created: x",
+                  100,
+                  40,
+                  300,
+                  12,
+                  0,
+                  "CP1251",
                   DateTime{2024, 5, 6, 7, 8, 9}};
   TBook* own = c.library.makeBook();
   *own = TBook{"/books/b.txt", "", "", -1, 0, 250, 0, 1, "", DateTime{2023, 12, 31, 0, 0, 0}};
@@ -119,7 +135,10 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
       {"CR LF and blanks before the number", "[OPTIONS]\r\nMinLength=  7\r\n", 7},
       {"dollar hex", "[OPTIONS]\nMinLength=$10\n", 16},
       {"0x hex and sign", "[OPTIONS]\nMinLength=-0x10\n", -16},
-      {"Ctrl-Z ends the data", "[OPTIONS]\nMinLength=5\n\x1A" "MinLength=6\n", 5},
+      {"Ctrl-Z ends the data",
+       "[OPTIONS]\nMinLength=5\n\x1A"
+       "MinLength=6\n",
+       5},
       {"lower-case section is unknown", "[options]\nMinLength=5\n", 2},
       {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
       {"empty key leaves the section", "[OPTIONS]\n=1\nMinLength=5\n", 2},
@@ -171,12 +190,21 @@ TEST(SettingsFile, RejectedNumberStopsAtItsLineAndKeepsWhatCameBefore) {
 
 TEST(SettingsFile, BookLines) {
   Core core;
-  const std::string data =
-      "[BOOKS]\n" + bookLine("History", "/a.txt", "first", "c1") +
-      bookLine("History", "/a.txt", "", "", "11\x1E" "4\x1D" "300\x1E" "8\x1D" "1") +
-      bookLine("Novels", "/a.txt", "", "", "11\x1E" "4\x1D" "300\x1E" "8\x1D" "1") +
-      bookLine("Novels", "/n.txt", "n", "") +
-      bookLine("", "/x.txt", "x", "") + bookLine("Lost", "/y.txt", "y", "");
+  const std::string data = "[BOOKS]\n" + bookLine("History", "/a.txt", "first", "c1") +
+                           bookLine("History", "/a.txt", "", "",
+                                    "11\x1E"
+                                    "4\x1D"
+                                    "300\x1E"
+                                    "8\x1D"
+                                    "1") +
+                           bookLine("Novels", "/a.txt", "", "",
+                                    "11\x1E"
+                                    "4\x1D"
+                                    "300\x1E"
+                                    "8\x1D"
+                                    "1") +
+                           bookLine("Novels", "/n.txt", "n", "") + bookLine("", "/x.txt", "x", "") +
+                           bookLine("Lost", "/y.txt", "y", "");
   ASSERT_EQ(core.read(data).status, SettingsReadResult::kComplete);
   ReaderCore& c = core.core;
   TCategory* h = c.library.history();
@@ -197,7 +225,12 @@ TEST(SettingsFile, BookLines) {
 TEST(SettingsFile, BadBookDateStopsTheReading) {
   Core core;
   const auto r = core.read("[BOOKS]\n" + bookLine("History", "/a.txt", "a", "") +
-                           bookLine("History", "/b.txt", "b", "", "1\x1E" "0\x1D" "250\x1E" "0\x1D" "0",
+                           bookLine("History", "/b.txt", "b", "",
+                                    "1\x1E"
+                                    "0\x1D"
+                                    "250\x1E"
+                                    "0\x1D"
+                                    "0",
                                     "", "31.02.2024") +
                            bookLine("History", "/c.txt", "c", ""));
   EXPECT_EQ(r.status, SettingsReadResult::kStopped);
@@ -283,10 +316,18 @@ TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {
     for (int e = 0; e < edits && !data.empty(); ++e) {
       const std::size_t at = rng() % data.size();
       switch (rng() % 4) {
-        case 0: data[at] = static_cast<char>(rng() % 256); break;
-        case 1: data.erase(at, rng() % 40); break;
-        case 2: data.insert(at, std::string(rng() % 3000, static_cast<char>(rng() % 256))); break;
-        default: data.resize(at); break;
+        case 0:
+          data[at] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          data.erase(at, rng() % 40);
+          break;
+        case 2:
+          data.insert(at, std::string(rng() % 3000, static_cast<char>(rng() % 256)));
+          break;
+        default:
+          data.resize(at);
+          break;
       }
     }
     Core once;
@@ -340,6 +381,42 @@ TEST(SettingsFile, MissingFileIsReportedAndChangesNothing) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
   EXPECT_EQ(dialogs.shown[0].text, "Cannot open config file");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
+  Core c;
+  ASSERT_EQ(c.core.ReadSettingsFile(std::string(ORV_FIXTURES_DIR) + "/settings/quirks.ini").status,
+            SettingsReadResult::kComplete);
+  const ReaderSettings& s = c.core.settings;
+  EXPECT_EQ(s.Language, "russian.data");
+  EXPECT_EQ(s.SpeedMultiplier, 420);
+  EXPECT_EQ(s.MinLength, 2);   // a blank before the key
+  EXPECT_EQ(s.MaxLength, 30);  // a value beginning with ";"
+  EXPECT_TRUE(s.PrevNext);
+  EXPECT_EQ(s.FontColor, 255);
+  EXPECT_EQ(s.FontSize, 28);
+  EXPECT_EQ(s.TimesRun, 0);   // joined to the line without "="
+  EXPECT_FALSE(s.ShowClock);  // after two empty lines
+  EXPECT_FALSE(s.ShowHint);
+  EXPECT_EQ(s.SpeedUnit, -1);
+  EXPECT_EQ(s.ExclusionTags, (std::vector<std::string>{"STYLE", "", "NOSCRIPT"}));
+  ASSERT_EQ(c.core.delimiters.size(), 3u);
+  const TLibrary& lib = c.core.library;
+  ASSERT_EQ(lib.count(), 4u);
+  EXPECT_EQ(lib.at(3)->Name, "Essays");
+  ASSERT_EQ(lib.history()->count(), 3u);
+  EXPECT_EQ(lib.history()->at(0), lib.history()->at(1));
+  EXPECT_EQ(lib.at(1)->at(0), lib.history()->at(0));
+  EXPECT_EQ(lib.history()->at(0)->Title, "War and Peace");
+  EXPECT_EQ(lib.history()->at(2)->LastOpened, (DateTime{2024, 3, 5, 19, 8, 9}));
+  EXPECT_EQ(lib.at(1)->at(1)->Comment.size(), 998u);
+  EXPECT_EQ(c.core.playlist.songs.size(), 2u);
 }
 
 }  // namespace
