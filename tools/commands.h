@@ -7,5 +7,6 @@ int RunWords(int argc, char** argv);
 int RunTables(int argc, char** argv);
 int RunDetect(int argc, char** argv);
 int RunGenFreq(int argc, char** argv);
+int RunResave(int argc, char** argv);
 
 }  // namespace orv::tool

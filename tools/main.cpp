@@ -41,7 +41,18 @@ void printHelp() {
       "      question whether to add one to a file that has one already.\n"
       "      Every message is printed; exit status 1 unless it succeeded.\n"
       "\n"
-      "options (words takes all; the others take those named above):\n"
+      "  resave [options] IN OUT\n"
+      "      Reads the settings file IN as the program reads ov.ini at start-up\n"
+      "      (history category first, default delimiters when IN has none,\n"
+      "      defaults for what it lacks) and writes it to OUT (\"-\": standard\n"
+      "      output) as the program writes ov.ini. No text is opened: LastFile is\n"
+      "      written as read, DefaultCoding is the table named in IN. Exit status\n"
+      "      0 written, 1 IN or OUT cannot be opened, 2 bad usage, 3 SaveOptions\n"
+      "      is off in IN, so the program would write nothing (nothing written).\n"
+      "      A rejected value stops the reading at its line with a message on\n"
+      "      standard error, and what was read before it is written.\n"
+      "\n"
+      "options (words and resave take all; the others take those named above):\n"
       "%s"
       "\n"
       "Readings of points the program leaves open:\n"
@@ -69,6 +80,7 @@ int main(int argc, char** argv) {
   if (command == "tables") return orv::tool::RunTables(argc, argv);
   if (command == "detect") return orv::tool::RunDetect(argc, argv);
   if (command == "gen-freq") return orv::tool::RunGenFreq(argc, argv);
+  if (command == "resave") return orv::tool::RunResave(argc, argv);
   std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
   return 2;
 }

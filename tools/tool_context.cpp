@@ -17,6 +17,9 @@ bool PrintingDialogs::AskYesNo(const std::string& caption, const std::string& te
 }
 
 const char* const kOptionsHelp =
+    "  --ini FILE             take every option, delimiter, rule and exclusion tag\n"
+    "                         from the settings file FILE (as ov.ini is read at\n"
+    "                         start-up), before the options below\n"
     "  --speed N              SpeedMultiplier, 25..1000 (default 250: factor 1.0)\n"
     "  --font-size N          FontSize of the reading font in points (default 21)\n"
     "  --screen-width PX      screen width in pixels (default 1920); with the font size\n"
@@ -70,6 +73,12 @@ bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::strin
       out.maxLength = v;
     } else if (arg == "--multiple-delimiters") {
       out.multipleDelimiters = true;
+    } else if (arg == "--ini") {
+      if (i + 1 >= argc) {
+        error = "--ini needs a FILE";
+        return false;
+      }
+      out.ini = argv[++i];
     } else if (arg == "--count") {
       out.count = true;
     } else if (arg == "--language" || arg == "--table") {
@@ -113,10 +122,17 @@ std::string ToolDirectory() {
 
 bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error) {
   ReaderCore& core = engine.core;
-  // As at start-up: the rules, then the settings (none yet), then the default
-  // delimiters when nothing supplied any.
+  // As at start-up: the rules, then the settings file when one is given, then
+  // the default delimiters when nothing supplied any.
   core.InstallRules();
+  if (options.ini) {
+    if (core.ReadSettingsFile(*options.ini).status == SettingsReadResult::kMissing) {
+      error = "cannot open settings file " + *options.ini;
+      return false;
+    }
+  }
   core.InstallDefaultDelimitersIfNone();
+  core.history().BuildFileMenu();
   ReaderSettings& s = core.settings;
   if (options.speed) s.SpeedMultiplier = *options.speed;
   if (options.fontSize) s.FontSize = *options.fontSize;

@@ -53,6 +53,9 @@ struct ToolOptions {
   std::optional<std::int32_t> exactness;
   bool yes = false;
   bool utf8 = false;
+  // A settings file whose options, delimiters, rules and exclusion tags are
+  // taken before the other options of the command line.
+  std::optional<std::string> ini;
   std::vector<std::string> positional;
 };
 

@@ -180,7 +180,11 @@ std::string ReadingSession::StatisticsText(std::int32_t readingTime) const {
 
 bool ReadingSession::OpenText(const std::string& fileName) {
   std::error_code ec;
-  if (fileName.empty() || !std::filesystem::exists(fileName, ec)) return false;
+  // A folder is no file: opening one does nothing, as for a missing file.
+  if (fileName.empty() || !std::filesystem::exists(fileName, ec) ||
+      std::filesystem::is_directory(fileName, ec)) {
+    return false;
+  }
   fileName_ = fileName;
   const auto size = std::filesystem::file_size(fileName, ec);
   fileSize_ = ec ? 0 : static_cast<std::int64_t>(size);

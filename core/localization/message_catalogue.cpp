@@ -72,6 +72,7 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"Yes", "Yes"},
     {"No", "No"},
     {"SelectDirectory", "Please, select directory:"},
+    {"CannotSaveConfigFile", "Cannot save config file "},
 }};
 
 }  // namespace

@@ -85,6 +85,7 @@ enum class Msg : std::size_t {
   Yes,
   No,
   SelectDirectory,
+  CannotSaveConfigFile,
   kCount
 };
 

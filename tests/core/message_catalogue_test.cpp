@@ -7,14 +7,16 @@
 namespace orv {
 namespace {
 
-TEST(MessageCatalogue, SixtySevenKeysInRefreshOrderWithTheirDefaults) {
+TEST(MessageCatalogue, KeysInRefreshOrderWithTheirDefaults) {
+  // The 67 messages of the program, then the one of a failed settings write.
   const auto& defs = MessageCatalogue::Definitions();
-  ASSERT_EQ(defs.size(), 67u);
+  ASSERT_EQ(defs.size(), 68u);
   EXPECT_EQ(defs.front().key, "LoadingFile");
-  EXPECT_EQ(defs.back().key, "SelectDirectory");
+  EXPECT_EQ(defs[66].key, "SelectDirectory");
+  EXPECT_EQ(defs[67].key, "CannotSaveConfigFile");
   std::set<std::string_view> keys;
   for (const auto& d : defs) keys.insert(d.key);
-  EXPECT_EQ(keys.size(), 67u);
+  EXPECT_EQ(keys.size(), defs.size());
 
   MessageCatalogue m;
   EXPECT_EQ(m.Text(Msg::OVError), "Orvandelle :: Error");
@@ -41,7 +43,7 @@ TEST(MessageCatalogue, RefreshTakesTranslationsAndKeepsDefaultsForTheRest) {
     if (key == "Ready") return std::string();
     return std::string(def);
   });
-  EXPECT_EQ(asked.size(), 67u);
+  EXPECT_EQ(asked.size(), MessageCatalogue::Definitions().size());
   EXPECT_EQ(asked[0], "LoadingFile");
   EXPECT_EQ(m.Text(Msg::Paused), "Pause");
   EXPECT_EQ(m.Text(Msg::Ready), "");  // an empty entry gives an empty text

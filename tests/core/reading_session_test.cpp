@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -38,17 +40,29 @@ TEST(ReadingSession, StartRefusesWithoutAText) {
 }
 
 TEST(ReadingSession, UnreadableTextBecomesCurrentButStartRefuses) {
+  // A file that exists but cannot be read, even by root: a write-only kernel
+  // setting. Without one the case cannot be made here.
+  const std::string name = "/proc/sys/vm/compact_memory";
+  std::FILE* probe = std::fopen(name.c_str(), "rb");
+  if (probe) std::fclose(probe);
+  if (!std::filesystem::exists(name) || probe) GTEST_SKIP() << "no unreadable file here";
   Reading r;
-  std::filesystem::create_directory(r.dir.file("folder.txt"));
-  const std::string name = r.dir.file("folder.txt");
   EXPECT_TRUE(r.core.session().OpenText(name));
   EXPECT_EQ(r.core.session().fileName(), name);
-  EXPECT_EQ(r.core.session().labels().FileLabel, "folder.txt");
+  EXPECT_EQ(r.core.session().labels().FileLabel, "compact_memory");
   EXPECT_FALSE(r.core.session().Start());
   ASSERT_EQ(r.dialogs.messages.size(), 2u);
   EXPECT_EQ(r.dialogs.messages[0].text, "TText::open() - cannot open file");
   EXPECT_EQ(r.dialogs.messages[1], (ScriptedDialogs::Shown{"Orvandelle :: Error",
                                                             "Cannot open specified file"}));
+}
+
+TEST(ReadingSession, AFolderIsNoText) {
+  Reading r;
+  std::filesystem::create_directory(r.dir.file("folder.txt"));
+  EXPECT_FALSE(r.core.session().OpenText(r.dir.file("folder.txt")));
+  EXPECT_TRUE(r.core.session().fileName().empty());
+  EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
 TEST(ReadingSession, OpeningATextResetsTheLabels) {

@@ -157,6 +157,7 @@ TEST(ReaderCoreTables, SessionDrawsThroughTheCurrentTable) {
   core.tables().ScanTableFiles();
   core.tables().FinishStartup();
   ASSERT_EQ(core.CurrentTableName(), "Lower case");
+  core.settings.DetectTable = false;  // opening a text keeps the table chosen here
   auto words = [&] {
     std::vector<std::string> out;
     ReadingSession& s = core.session();

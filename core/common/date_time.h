@@ -1,0 +1,37 @@
+#pragma once
+// A local calendar date and time of day to the second, as the library stores
+// a book's LastOpened. No time zone is involved: what is written is read back
+// exactly. The text form is "DD.MM.YYYY HH:MM:SS", the time left out at
+// exactly midnight; the reader also takes the usual short-date and long-time
+// forms of other settings files (day.month.year and month/day/year, 24-hour
+// or AM/PM, two-digit years).
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace orv {
+
+struct DateTime {
+  int year = 1899;
+  int month = 12;
+  int day = 30;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+
+  friend bool operator==(const DateTime&, const DateTime&) = default;
+};
+
+// The local date and time now.
+DateTime NowLocal();
+
+// Appends the text form of the date and time.
+void AppendDateTime(std::string& out, const DateTime& value);
+std::string FormatDateTime(const DateTime& value);
+
+// Parses a date with an optional time after it; nothing when the text is no
+// valid date and time.
+std::optional<DateTime> ParseDateTime(std::string_view text);
+
+}  // namespace orv

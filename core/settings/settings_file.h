@@ -1,0 +1,64 @@
+#pragma once
+// ov.ini: every option, the delimiters, the library's categories and books
+// (the history first) and the playlist, in one 8-bit text file. The reader
+// takes the file byte by byte as the program always has (fields of at most 999
+// bytes, a doubled delimiter consumed, keys matched in upper case, unknown keys
+// and sections skipped) and applies every option through ApplyOption; the
+// writer produces the whole file from the live state and replaces the old one
+// atomically, so a failed write leaves the previous file in place.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "common/result.h"
+#include "engine/delimiters.h"
+#include "settings/option_keys.h"
+
+namespace orv {
+
+class MessageCatalogue;
+class TLibrary;
+struct Playlist;
+struct ReaderSettings;
+
+// Everything the settings file reads into and writes from.
+struct SettingsModel {
+  ReaderSettings& settings;
+  RuleList& rules;
+  OptionControls& controls;
+  OptionEffects& effects;
+  DelimiterList& delimiters;
+  TLibrary& library;  // category 0, the history, exists before reading
+  Playlist& playlist;
+};
+
+struct SettingsReadResult {
+  enum Status {
+    kComplete,      // read to the end of the data
+    kMissing,       // no such file (or it cannot be opened): nothing changed
+    kStopped,       // a value was rejected: error holds the conversion message
+    kFieldTooLong,  // a field of 999 bytes was not followed by its delimiter
+  } status = kComplete;
+  std::string error;
+};
+
+// Reads the file into the model. Everything applied before a fault stays.
+SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model);
+// The same, from bytes already in memory (CR bytes are dropped and a Ctrl-Z
+// ends the data, as the file is read in text mode).
+SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model);
+
+// The values the writer takes from the live state rather than from the record.
+struct SettingsLiveValues {
+  std::string LastFile;       // the full path of the open text, empty when none
+  std::string DefaultCoding;  // the name of the current character table
+};
+
+// The whole file as the writer produces it, CR LF line ends.
+std::string FormatSettingsFile(const SettingsModel& model, const SettingsLiveValues& live);
+// Writes data to path through a temporary file in the same folder that is then
+// renamed over it. On failure the old file is untouched and the result says why.
+Result ReplaceFileAtomically(const std::string& path, std::string_view data);
+
+}  // namespace orv

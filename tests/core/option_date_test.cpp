@@ -1,0 +1,108 @@
+// The integer parser, the date text, and the one path that applies an option.
+
+#include <gtest/gtest.h>
+
+#include "app/reader_core.h"
+#include "common/date_time.h"
+#include "settings/option_keys.h"
+#include "support/recording_dialogs.h"
+
+namespace orv {
+namespace {
+
+TEST(DateText, ReadsWhatItWritesAndTheUsualForms) {
+  for (const DateTime& d : {DateTime{2024, 2, 29, 23, 59, 58}, DateTime{1999, 1, 1, 0, 0, 0},
+                            DateTime{2024, 7, 1, 0, 0, 1}}) {
+    EXPECT_EQ(ParseDateTime(FormatDateTime(d)), d) << FormatDateTime(d);
+  }
+  EXPECT_EQ(FormatDateTime(DateTime{2024, 7, 1, 0, 0, 0}), "01.07.2024");
+  struct Case {
+    const char* text;
+    std::optional<DateTime> value;
+  };
+  const Case cases[] = {
+      {"5.3.2024 7:08:09", DateTime{2024, 3, 5, 7, 8, 9}},
+      {"3/5/2024 7:08:09 PM", DateTime{2024, 3, 5, 19, 8, 9}},
+      {"3/5/2024 12:00:00 AM", DateTime{2024, 3, 5, 0, 0, 0}},
+      {"12/31/99 1:02 pm", DateTime{1999, 12, 31, 13, 2, 0}},
+      {"05.03.24", DateTime{2024, 3, 5, 0, 0, 0}},
+      {"29.02.2023", std::nullopt},
+      {"13/01/2024", std::nullopt},
+      {"5.3.2024 24:00:00", std::nullopt},
+      {"5.3.2024 13:00 PM", std::nullopt},
+      {"5.3.2024 10:00 xx", std::nullopt},
+      {"5/3.2024", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.value) << c.text;
+}
+
+TEST(IntegerParser, AcceptsWhatTheSettingsFileWrites) {
+  struct Case {
+    const char* text;
+    std::optional<std::int32_t> value;
+  };
+  const Case cases[] = {
+      {"0", 0},           {"  -17", -17}, {"+5", 5},           {"$ff", 255},
+      {"0X1a", 26},       {"-$10", -16},  {"0xFFFFFFC8", -56}, {"2147483647", INT32_MAX},
+      {"2147483648", {}}, {"", {}},       {" ", {}},           {"0x", {}},
+      {"12a", {}},        {"1 ", {}},     {"x10", {}},         {"99999999999999999999", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
+  EXPECT_EQ(ParseInteger("x10", true), 16);
+}
+
+class Recorder : public WindowHooks {
+ public:
+  void ViewChanged(unsigned what) override { seen |= what; }
+  unsigned seen = 0;
+};
+
+TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
+  test::RecordingDialogs dialogs;
+  ReaderCore loaded(dialogs, "/nonexistent");
+  ReaderCore clicked(dialogs, "/nonexistent");
+  Recorder loadView, clickView;
+  loaded.setWindow(&loadView);
+  clicked.setWindow(&clickView);
+  SettingsModel m = loaded.settingsModel();
+  ReadSettingsData("[OPTIONS]\nPrevNext=1\nFullScreen=7\nSlowDown=1\nRemindPeriod=12\n", m);
+  clicked.session().setSlowDownCounter(99);
+  clicked.ApplyOption(OptionKey::PrevNext, 1);
+  clicked.ApplyOption(OptionKey::FullScreen, 1);
+  clicked.ApplyOption(OptionKey::SlowDown, 1);
+  clicked.ApplyOption(OptionKey::RemindPeriod, "12");
+  for (ReaderCore* c : {&loaded, &clicked}) {
+    EXPECT_TRUE(c->settings.PrevNext);
+    EXPECT_TRUE(c->settings.FullScreen);
+    EXPECT_EQ(c->session().slowDownCounter(), 0);
+    EXPECT_EQ(c->optionControls.RemindIntervalMs, 12 * 60000);
+    EXPECT_EQ(c->optionControls.RemindRestEdit, "12");
+  }
+  for (unsigned bits : {loadView.seen, clickView.seen}) {
+    EXPECT_TRUE(bits & kViewThreeWords);
+    EXPECT_TRUE(bits & kViewFullScreen);
+  }
+}
+
+TEST(ApplyOption, SpeedAndEditsFollowTheirControls) {
+  test::RecordingDialogs dialogs;
+  ReaderCore core(dialogs, "/nonexistent");
+  core.ApplyOption(OptionKey::SpeedMultiplier, 5000);
+  EXPECT_EQ(core.optionControls.SpeedScroll, 1000);  // the bar holds its range
+  EXPECT_EQ(core.settings.SpeedMultiplier, 5000);    // the key stores the value read
+  EXPECT_DOUBLE_EQ(SpeedFactor(core.settings), 4.0);
+  core.ApplyOption(OptionKey::SpeedUnit, 3);
+  EXPECT_EQ(core.settings.SpeedUnit, -1);
+
+  // An emptied edit is no number: reported, and the option keeps its value.
+  core.ApplyOption(OptionKey::SlowDownPeriod, "");
+  EXPECT_EQ(core.settings.SlowDownPeriod, 20);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].text, "'' is not a valid integer value");
+  core.ApplyOption(OptionKey::HTMLTags, 0);
+  EXPECT_FALSE(core.settings.HTMLTags);
+}
+
+}  // namespace
+}  // namespace orv

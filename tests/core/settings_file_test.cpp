@@ -1,0 +1,423 @@
+// The settings file: the round trip of every section, the quirks of the
+// byte-level reader that stored files rely on, and bad input.
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "app/reader_core.h"
+#include "settings/settings_file.h"
+#include "support/recording_dialogs.h"
+
+namespace orv {
+namespace {
+
+using test::RecordingDialogs;
+using test::TempDir;
+
+constexpr char RS = 0x1E;
+constexpr char GS = 0x1D;
+
+struct Core {
+  explicit Core(const std::string& dir = "/nonexistent") : core(dialogs, dir) {
+    core.InstallRules();
+  }
+  SettingsReadResult read(const std::string& bytes) {
+    SettingsModel m = core.settingsModel();
+    auto r = ReadSettingsData(bytes, m);
+    core.MirrorRulesToSettings();
+    return r;
+  }
+  std::string write() {
+    return FormatSettingsFile(core.settingsModel(),
+                              {core.settings.LastFile, core.CurrentTableName()});
+  }
+  RecordingDialogs dialogs;
+  ReaderCore core;
+};
+
+std::string bookLine(const std::string& category, const std::string& file, const std::string& title,
+                     const std::string& comment,
+                     const std::string& numbers =
+                         "10\x1E"
+                         "3\x1D"
+                         "250\x1E"
+                         "7\x1D"
+                         "0",
+                     const std::string& coding = "",
+                     const std::string& date = "01.02.2024 10:11:12") {
+  return category + RS + file + GS + title + RS + comment + GS + numbers + RS + coding + GS + date +
+         "\n";
+}
+
+TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
+  Core a;
+  ReaderCore& c = a.core;
+  c.settings.SpeedMultiplier = 480;
+  c.settings.PrevNext = true;
+  c.settings.FontName = "DejaVu Sans";
+  c.settings.FontColor = -2147483643;  // a system colour
+  c.settings.LastFile = "/books/a.txt";
+  c.settings.DefaultCoding = "KOI8-R";
+  c.settings.SpeedUnit = 1;
+  c.settings.ExclusionTags = {"SCRIPT", "STYLE"};
+  c.rules[kEmdashes].enabled = false;
+  c.delimiters.push_back({"SPACE", ' ', 32, 90});
+  c.delimiters.push_back({"HIGH", static_cast<char>(0xC8), -56, 140});
+  TBook* shared = c.library.makeBook();
+  *shared = TBook{"/books/a.txt",
+                  "a.txt",
+                  "Created: x",
+                  100,
+                  40,
+                  300,
+                  12,
+                  0,
+                  "CP1251",
+                  DateTime{2024, 5, 6, 7, 8, 9}};
+  TBook* own = c.library.makeBook();
+  *own = TBook{"/books/b.txt", "", "", -1, 0, 250, 0, 1, "", DateTime{2023, 12, 31, 0, 0, 0}};
+  c.library.history()->append(shared);
+  TCategory* novels = c.library.appendCategory("Novels");
+  novels->append(own);
+  novels->append(shared);
+  c.library.appendCategory("Empty");
+  TSong song = MakeSong("/music/one.mp3");
+  song.FileSize = 4700000;
+  song.PlayTimes = 3;
+  song.Length = 180000;
+  c.playlist.Append(song, song.Title);
+
+  const std::string first = a.write();
+  Core b;
+  ASSERT_EQ(b.read(first).status, SettingsReadResult::kComplete);
+  EXPECT_EQ(b.write(), first);
+
+  ReaderCore& r = b.core;
+  EXPECT_EQ(r.settings.SpeedMultiplier, 480);
+  EXPECT_EQ(r.optionControls.SpeedScroll, 480);
+  EXPECT_TRUE(r.settings.PrevNext);
+  EXPECT_EQ(r.settings.FontColor, -2147483643);
+  EXPECT_EQ(r.settings.ExclusionTags, (std::vector<std::string>{"SCRIPT", "STYLE"}));
+  EXPECT_FALSE(r.rules[kEmdashes].enabled);
+  ASSERT_EQ(r.delimiters.size(), 2u);
+  EXPECT_EQ(r.delimiters[1].code, -56);
+  EXPECT_EQ(r.delimiters[1].symbol, static_cast<char>(0xC8));
+  ASSERT_EQ(r.library.count(), 3u);
+  EXPECT_EQ(r.library.at(2)->Name, "Empty");
+  TCategory* rn = r.library.at(1);
+  ASSERT_EQ(rn->count(), 2u);
+  // The history record and its Novels entry are one object after reading.
+  EXPECT_EQ(rn->at(1), r.library.history()->at(0));
+  EXPECT_NE(rn->at(0), rn->at(1));
+  EXPECT_EQ(rn->at(0)->Size, -1);
+  EXPECT_EQ(rn->at(0)->LastOpened, (DateTime{2023, 12, 31, 0, 0, 0}));
+  ASSERT_EQ(r.playlist.songs.size(), 1u);
+  EXPECT_EQ(r.playlist.songs[0].Title, "one.mp3");
+  EXPECT_EQ(r.playlist.songs[0].PlayTimes, 3);
+  EXPECT_EQ(r.playlist.SoundList, (std::vector<std::string>{"one.mp3"}));
+}
+
+TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int minLength;  // expected MinLength (default 2)
+  };
+  const Case cases[] = {
+      {"lower-case key", "[OPTIONS]\nminlength=5\n", 5},
+      {"blank before key", "[OPTIONS]\n minlength=5\n", 2},
+      {"semicolon disables", "[OPTIONS]\nMinLength=;5\n", 2},
+      {"one empty line skipped", "[OPTIONS]\nMaxLength=9\n\nMinLength=5\n", 5},
+      {"two empty lines break the key", "[OPTIONS]\nMaxLength=9\n\n\nMinLength=5\n", 2},
+      {"line without = joins", "[OPTIONS]\nnothing\nMinLength=5\n", 2},
+      {"last one wins", "[OPTIONS]\nMinLength=5\nMinLength=6\n", 6},
+      {"CR LF and blanks before the number", "[OPTIONS]\r\nMinLength=  7\r\n", 7},
+      {"dollar hex", "[OPTIONS]\nMinLength=$10\n", 16},
+      {"0x hex and sign", "[OPTIONS]\nMinLength=-0x10\n", -16},
+      {"Ctrl-Z ends the data",
+       "[OPTIONS]\nMinLength=5\n\x1A"
+       "MinLength=6\n",
+       5},
+      {"lower-case section is unknown", "[options]\nMinLength=5\n", 2},
+      {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
+      {"empty key leaves the section", "[OPTIONS]\n=1\nMinLength=5\n", 2},
+  };
+  for (const Case& c : cases) {
+    Core core;
+    core.read(c.text);
+    EXPECT_EQ(core.core.settings.MinLength, c.minLength) << c.name;
+  }
+}
+
+TEST(SettingsFile, ExclusionTagsAccumulate) {
+  struct Case {
+    std::string text;
+    std::vector<std::string> tags;
+  };
+  const Case cases[] = {
+      {"ExclusionTags=\n", {""}},
+      {"ExclusionTags=A,B\n", {"A", "B"}},
+      {"ExclusionTags=A,\n", {"A"}},
+      {"ExclusionTags=,A\n", {"", "A"}},
+      {"ExclusionTags=A\nExclusionTags=B\n", {"A", "B"}},
+  };
+  for (const Case& c : cases) {
+    Core core;
+    core.read("[OPTIONS]\n" + c.text);
+    EXPECT_EQ(core.core.settings.ExclusionTags, c.tags) << c.text;
+  }
+}
+
+TEST(SettingsFile, RejectedNumberStopsAtItsLineAndKeepsWhatCameBefore) {
+  for (const std::string bad : {"abc", "", "2147483648", "0x100000000", "5 ", "--1"}) {
+    Core core;
+    core.core.settings.SpeedMultiplier = 250;
+    const auto r = core.read("[OPTIONS]\nMinLength=5\nMaxLength=" + bad +
+                             "\nFontSize=40\n[CATEGORIES]\nLater\n");
+    EXPECT_EQ(r.status, SettingsReadResult::kStopped) << bad;
+    EXPECT_EQ(r.error, "'" + bad + "' is not a valid integer value");
+    EXPECT_EQ(core.core.settings.MinLength, 5);
+    EXPECT_EQ(core.core.settings.MaxLength, 30);
+    EXPECT_EQ(core.core.settings.FontSize, 21);
+    EXPECT_EQ(core.core.library.count(), 1u);
+  }
+  Core edge;
+  edge.read("[OPTIONS]\nMinLength=-2147483648\nMaxLength=0xFFFFFFFF\n");
+  EXPECT_EQ(edge.core.settings.MinLength, INT32_MIN);
+  EXPECT_EQ(edge.core.settings.MaxLength, -1);
+}
+
+TEST(SettingsFile, BookLines) {
+  Core core;
+  const std::string data = "[BOOKS]\n" + bookLine("History", "/a.txt", "first", "c1") +
+                           bookLine("History", "/a.txt", "", "",
+                                    "11\x1E"
+                                    "4\x1D"
+                                    "300\x1E"
+                                    "8\x1D"
+                                    "1") +
+                           bookLine("Novels", "/a.txt", "", "",
+                                    "11\x1E"
+                                    "4\x1D"
+                                    "300\x1E"
+                                    "8\x1D"
+                                    "1") +
+                           bookLine("Novels", "/n.txt", "n", "") + bookLine("", "/x.txt", "x", "") +
+                           bookLine("Lost", "/y.txt", "y", "");
+  ASSERT_EQ(core.read(data).status, SettingsReadResult::kComplete);
+  ReaderCore& c = core.core;
+  TCategory* h = c.library.history();
+  // Two history lines of one file are one record standing twice, with the
+  // values of the later line; empty Title and Comment stay empty.
+  ASSERT_EQ(h->count(), 2u);
+  EXPECT_EQ(h->at(0), h->at(1));
+  EXPECT_EQ(h->at(0)->Title, "");
+  EXPECT_EQ(h->at(0)->Position, 4);
+  EXPECT_EQ(h->at(0)->Read, 1);
+  // A category that [CATEGORIES] did not list is made; an empty category
+  // name ends the section.
+  ASSERT_EQ(c.library.count(), 2u);
+  EXPECT_EQ(c.library.at(1)->at(0), h->at(0));
+  EXPECT_EQ(c.library.at(1)->count(), 2u);
+}
+
+TEST(SettingsFile, BadBookDateStopsTheReading) {
+  Core core;
+  const auto r = core.read("[BOOKS]\n" + bookLine("History", "/a.txt", "a", "") +
+                           bookLine("History", "/b.txt", "b", "",
+                                    "1\x1E"
+                                    "0\x1D"
+                                    "250\x1E"
+                                    "0\x1D"
+                                    "0",
+                                    "", "31.02.2024") +
+                           bookLine("History", "/c.txt", "c", ""));
+  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
+  EXPECT_EQ(r.error, "'31.02.2024' is not a valid date and time");
+  EXPECT_EQ(core.core.library.history()->count(), 1u);
+}
+
+TEST(SettingsFile, PlaylistLines) {
+  Core core;
+  auto r = core.read("[PLAYLIST]\n/m/a.mp3;100;258;5000\n/m/d.mp3;1;1;\n/m/e.mp3;1;1;1\n");
+  EXPECT_EQ(r.status, SettingsReadResult::kComplete);
+  // A line ending with ";" drops its song and ends the section.
+  ASSERT_EQ(core.core.playlist.songs.size(), 1u);
+  EXPECT_EQ(core.core.playlist.songs[0].PlayTimes, 2);  // the low eight bits of 258
+  EXPECT_EQ(core.core.playlist.songs[0].FileSize, 100);
+  EXPECT_EQ(core.core.playlist.songs[0].Length, 5000);
+
+  // An empty field merges with the next separator, so the fields after it
+  // shift and a line end lands inside PlayTimes, which is then no number.
+  Core shifted;
+  r = shifted.read("[PLAYLIST]\n/m/b.wav;1;;2\n/m/c.mp3;1;1;1\n");
+  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
+  EXPECT_TRUE(shifted.core.playlist.songs.empty());
+}
+
+TEST(SettingsFile, DelimiterBlocks) {
+  Core core;
+  const auto r = core.read(
+      "[DELIMITER]\nDASH\n0x2D\n50\n\n[DELIMITER]\nDEC\n44\n60\n"
+      "[DELIMITER]\nJUNK\nzz\n70\n[DELIMITER]\nBAD\n0x2E\nslow\n");
+  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
+  const auto& d = core.core.delimiters;
+  ASSERT_EQ(d.size(), 4u);
+  EXPECT_EQ(d[0].code, '-');
+  EXPECT_EQ(d[0].delay, 50);
+  EXPECT_EQ(d[1].code, ',');
+  EXPECT_EQ(d[2].code, 0);
+  EXPECT_EQ(d[2].delay, 70);
+  // Name and code are stored before the delay is rejected.
+  EXPECT_EQ(d[3].name, "BAD");
+  EXPECT_EQ(d[3].code, '.');
+  EXPECT_EQ(d[3].delay, 100);
+}
+
+TEST(SettingsFile, A999ByteFieldEndsTheReading) {
+  Core core;
+  const std::string name999(999, 'n');
+  core.read("[CATEGORIES]\n" + name999 + "\nSecond\n");
+  ASSERT_EQ(core.core.library.count(), 3u);
+  EXPECT_EQ(core.core.library.at(1)->Name, name999);
+  Core longer;
+  const auto r = longer.read("[CATEGORIES]\nFirst\n" + std::string(1000, 'n') + "\nLast\n");
+  EXPECT_EQ(r.status, SettingsReadResult::kFieldTooLong);
+  EXPECT_EQ(longer.core.library.count(), 2u);
+}
+
+TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {
+  Core seed;
+  seed.core.delimiters.push_back({"SPACE", ' ', 32, 90});
+  TBook* b = seed.core.library.makeBook();
+  b->FileName = "/a.txt";
+  b->LastOpened = DateTime{2024, 1, 2, 3, 4, 5};
+  seed.core.library.history()->append(b);
+  seed.core.library.appendCategory("C")->append(b);
+  seed.core.playlist.Append(MakeSong("/s.mp3"), "s.mp3");
+  const std::string good = seed.write();
+
+  // Cut anywhere: everything before the cut is read.
+  const std::size_t books = good.find("[BOOKS]");
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    Core core;
+    core.read(good.substr(0, cut));
+    if (cut > books) {
+      EXPECT_GE(core.core.library.count(), 2u) << cut;
+      EXPECT_EQ(core.core.delimiters.size(), 1u) << cut;
+    }
+  }
+
+  std::mt19937 rng(7);
+  for (int round = 0; round < 300; ++round) {
+    std::string data = good;
+    const int edits = 1 + static_cast<int>(rng() % 8);
+    for (int e = 0; e < edits && !data.empty(); ++e) {
+      const std::size_t at = rng() % data.size();
+      switch (rng() % 4) {
+        case 0:
+          data[at] = static_cast<char>(rng() % 256);
+          break;
+        case 1:
+          data.erase(at, rng() % 40);
+          break;
+        case 2:
+          data.insert(at, std::string(rng() % 3000, static_cast<char>(rng() % 256)));
+          break;
+        default:
+          data.resize(at);
+          break;
+      }
+    }
+    Core once;
+    once.read(data);
+    once.write();
+  }
+  Core huge;
+  huge.read(std::string("[OPTIONS]\n") + std::string(1 << 20, 'x') + std::string(50, '\0'));
+  EXPECT_EQ(huge.core.settings.MinLength, 2);
+}
+
+TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
+  TempDir dir;
+  RecordingDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  core.InstallRules();
+  core.WriteSettingsFile();
+  const std::string path = core.settingsPath();
+  const std::string before = test::ReadAll(path);
+  ASSERT_NE(before.find("[OPTIONS]\r\nLanguage="), std::string::npos);
+
+  // A folder in the way of the rename: the write fails, nothing half-written
+  // is left, and the first failure alone is reported.
+  const std::string blocked = dir.file("blocked");
+  std::filesystem::create_directories(blocked + "/inside");
+  EXPECT_FALSE(core.WriteSettingsFile(blocked));
+  EXPECT_FALSE(core.WriteSettingsFile(blocked));
+  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_TRUE(core.WriteSettingsFile(path));
+  EXPECT_FALSE(core.WriteSettingsFile(blocked));
+  EXPECT_EQ(dialogs.shown.size(), 2u);
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+    (void)e;
+    ++files;
+  }
+  EXPECT_EQ(files, 2u);  // ov.ini and the folder, no temporary left over
+
+  // SaveOptions off: nothing is written at all.
+  core.settings.SaveOptions = false;
+  core.settings.MinLength = 9;
+  core.session().Pause();
+  EXPECT_EQ(test::ReadAll(path), before);
+}
+
+TEST(SettingsFile, MissingFileIsReportedAndChangesNothing) {
+  TempDir dir;
+  RecordingDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  EXPECT_EQ(core.ReadSettingsFile(dir.file("none.ini")).status, SettingsReadResult::kMissing);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
+  EXPECT_EQ(dialogs.shown[0].text, "Cannot open config file");
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
+  Core c;
+  ASSERT_EQ(c.core.ReadSettingsFile(std::string(ORV_FIXTURES_DIR) + "/settings/quirks.ini").status,
+            SettingsReadResult::kComplete);
+  const ReaderSettings& s = c.core.settings;
+  EXPECT_EQ(s.Language, "russian.data");
+  EXPECT_EQ(s.SpeedMultiplier, 420);
+  EXPECT_EQ(s.MinLength, 2);   // a blank before the key
+  EXPECT_EQ(s.MaxLength, 30);  // a value beginning with ";"
+  EXPECT_TRUE(s.PrevNext);
+  EXPECT_EQ(s.FontColor, 255);
+  EXPECT_EQ(s.FontSize, 28);
+  EXPECT_EQ(s.TimesRun, 0);   // joined to the line without "="
+  EXPECT_FALSE(s.ShowClock);  // after two empty lines
+  EXPECT_FALSE(s.ShowHint);
+  EXPECT_EQ(s.SpeedUnit, -1);
+  EXPECT_EQ(s.ExclusionTags, (std::vector<std::string>{"STYLE", "", "NOSCRIPT"}));
+  ASSERT_EQ(c.core.delimiters.size(), 3u);
+  const TLibrary& lib = c.core.library;
+  ASSERT_EQ(lib.count(), 4u);
+  EXPECT_EQ(lib.at(3)->Name, "Essays");
+  ASSERT_EQ(lib.history()->count(), 3u);
+  EXPECT_EQ(lib.history()->at(0), lib.history()->at(1));
+  EXPECT_EQ(lib.at(1)->at(0), lib.history()->at(0));
+  EXPECT_EQ(lib.history()->at(0)->Title, "War and Peace");
+  EXPECT_EQ(lib.history()->at(2)->LastOpened, (DateTime{2024, 3, 5, 19, 8, 9}));
+  EXPECT_EQ(lib.at(1)->at(1)->Comment.size(), 998u);
+  EXPECT_EQ(c.core.playlist.songs.size(), 2u);
+}
+
+}  // namespace
+}  // namespace orv

@@ -1,0 +1,53 @@
+// orvandelle-tool resave: reads a settings file as the program does at start-up
+// and writes it as the program would, which is how a stored file's round trip
+// is checked.
+
+#include <cstdio>
+#include <string>
+
+#include "commands.h"
+#include "settings/settings_file.h"
+#include "tool_context.h"
+
+namespace orv::tool {
+
+int RunResave(int argc, char** argv) {
+  ToolOptions options;
+  std::string error;
+  if (!ParseOptions(argc, argv, 2, options, error) || options.positional.size() != 2) {
+    std::fprintf(stderr, "orvandelle-tool resave: %s\n",
+                 error.empty() ? "needs IN and OUT" : error.c_str());
+    return 2;
+  }
+  if (options.ini) {
+    std::fprintf(stderr, "orvandelle-tool resave: IN is the settings file; --ini is not used\n");
+    return 2;
+  }
+  options.ini = options.positional[0];
+  const std::string& out = options.positional[1];
+  Engine engine(ToolDirectory());
+  if (!BuildEngine(options, engine, error)) {
+    std::fprintf(stderr, "orvandelle-tool resave: %s\n", error.c_str());
+    return 1;
+  }
+  ReaderCore& core = engine.core;
+  if (!core.settings.SaveOptions) {
+    std::fprintf(stderr, "orvandelle-tool resave: SaveOptions is off, nothing written\n");
+    return 3;
+  }
+  const SettingsLiveValues live{core.settings.LastFile, core.CurrentTableName()};
+  const std::string data = FormatSettingsFile(core.settingsModel(), live);
+  if (out == "-") {
+    std::fwrite(data.data(), 1, data.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  const Result r = ReplaceFileAtomically(out, data);
+  if (!r) {
+    std::fprintf(stderr, "orvandelle-tool resave: cannot write %s: %s\n", out.c_str(),
+                 r.message().c_str());
+    return 1;
+  }
+  return 0;
+}
+
+}  // namespace orv::tool
