@@ -21,9 +21,15 @@ int RunWords(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
     return 2;
   }
-  if ((options.language || options.table) && !LoadTables(options, engine, error)) {
-    std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
-    return 2;
+  if (options.language || options.table) {
+    if (!LoadTables(options, engine, error)) {
+      std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
+      return 2;
+    }
+  } else {
+    // Without a table file there is no frequency data to detect a table with,
+    // as loading a language without one would switch detection off.
+    engine.core.settings.DetectTable = false;
   }
   // Counting shows no words, so there are no statistics to report.
   if (options.count) engine.core.settings.ShowStatistics = false;
