@@ -96,8 +96,8 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
 
 // Takes the common steps straight from the text source's cache: runs of plain
 // characters, each of which only appends its translation, and delimiters that
-// no rule looks at followed by a character that is no delimiter, which either
-// end the word or (for a word not longer than MinLength) extend it. Every step
+// no rule looks at, which end the word (before a character that is no
+// delimiter, in a word longer than MinLength) or extend it. Every step
 // does exactly what the general step below would do. Returns true when a word
 // was finished; otherwise the next step is left to the general step.
 [[gnu::always_inline]] inline bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared,
@@ -134,12 +134,13 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
     }
     while (i < stop && plain[p[i]]) out[len++] = table[p[i++]];
   runDone:
-    if (i + 1 >= avail || !simpleDelimiter_[p[i]] || delimIndex_[p[i + 1]] >= 0) break;
-    // The character before a delimiter that ends a word is looked up when
-    // delimiters accumulate; only the general step knows it at the start.
-    if (i == 0 && o.multipleDelimiters) break;
+    if (i + 1 >= avail || !simpleDelimiter_[p[i]]) break;
     const unsigned char c = p[i];
-    if (len > o.minLength) {
+    const int next = delimIndex_[p[i + 1]];
+    if (next < 0 && len > o.minLength) {
+      // The word ends here. When delimiters accumulate, the character before
+      // is looked up as well; that is left to the general step.
+      if (o.multipleDelimiters) break;
       shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(delimIndex_[c])];
       if (c != kLineFeed && c != kCarriageReturn && c != kTab && c != kSpace) out[len++] = table[c];
       ++i;
@@ -147,7 +148,11 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
       break;
     }
     if (len > extendLimit) break;  // the general step cuts the word
-    shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(delimIndex_[c])];
+    // The delimiter extends the word: it was looked up, and so was the next
+    // character when it is a delimiter too; the last lookup that found one
+    // sets the delay.
+    shared.currentDelimiterDelay =
+        delimDelay_[static_cast<std::size_t>(next >= 0 ? next : delimIndex_[c])];
     if (c >= kSpace) out[len++] = table[c];
     ++i;
   }
