@@ -113,13 +113,18 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
   // The window sees every key before its controls do.
   qApp->installEventFilter(this);
-  connect(qApp, &QGuiApplication::applicationStateChanged, this,
-          [this](Qt::ApplicationState state) {
-            if (state == Qt::ApplicationInactive && isActiveWindow() == false && shownOnce_ &&
-                !isMinimized()) {
-              ApplicationEvents1Deactivate();
-            }
-          });
+  // Another application took over: checked a moment later, because the
+  // program's own window changes (full screen, a dialog) pass through an
+  // inactive state too.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+    if (st != Qt::ApplicationInactive || !shownOnce_) return;
+    QTimer::singleShot(250, this, [this] {
+      if (QGuiApplication::applicationState() == Qt::ApplicationInactive && !switchingMode_ &&
+          isVisible() && !isMinimized()) {
+        ApplicationEvents1Deactivate();
+      }
+    });
+  });
 
   QPalette tips = QToolTip::palette();
   tips.setColor(QPalette::ToolTipBase, StoredToColor(kHintColor));
@@ -130,6 +135,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   ViewChanged(~0u);
   FileLabel->setText(UiText(core_->messages.Text(Msg::NoFileLoaded)));
   StatusLabel->setText(UiText(core_->messages.Text(Msg::Ready)));
+  TimeLabel->setText(u"0"_s + UiText(core_->messages.Text(Msg::SecondsLeft)));
 }
 
 TMainForm::~TMainForm() {
@@ -709,10 +715,16 @@ void TMainForm::placeTitleButtons(int startX, int pauseX) {
 }
 
 void TMainForm::placeWordLabels() {
+  // The neighbours stand in the middle of the gradient's outer zones, where
+  // their light colour shows against the darker bands.
   const int w = TextWader->width();
   const int sideHeight = WordBefore->fontMetrics().height() + 6;
-  WordBefore->setGeometry(0, MainWord->y() - sideHeight, w, sideHeight);
-  WordAfter->setGeometry(0, MainWord->y() + MainWord->height(), w, sideHeight);
+  const int top = MainWord->y();
+  const int bottom = top + MainWord->height();
+  const int beforeY = std::min(top / 2 - sideHeight / 2, top - sideHeight);
+  const int afterY = std::max((bottom + TextWader->height()) / 2 - sideHeight / 2, bottom);
+  WordBefore->setGeometry(0, beforeY, w, sideHeight);
+  WordAfter->setGeometry(0, afterY, w, sideHeight);
 }
 
 void TMainForm::LayoutWindow() {
@@ -830,6 +842,7 @@ void TMainForm::ApplyFullScreen() {
     // program's own minimize, maximize and exit buttons.
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   }
+  switchingMode_ = true;
   if (windowFlags() != flags) setWindowFlags(flags);
   if (s.FullScreen) {
     const QRect area = screenRect(this);
@@ -839,7 +852,9 @@ void TMainForm::ApplyFullScreen() {
                 std::max(s.MainHeight, kMinHeight));
   }
   if (visible && !isVisible()) show();
+  if (visible) activateWindow();
   LayoutWindow();
+  QTimer::singleShot(500, this, [this] { switchingMode_ = false; });
 }
 
 void TMainForm::ApplyShowClock() {

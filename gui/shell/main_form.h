@@ -172,6 +172,7 @@ class TMainForm : public QWidget, public WindowHooks {
   bool layoutRunning_ = false;
   bool shownOnce_ = false;
   bool startedUp_ = false;
+  bool switchingMode_ = false;  // full screen on or off: the window is re-made
   int wheelRemainder_ = 0;
 
  public:
