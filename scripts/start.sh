@@ -4,4 +4,4 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh" "$root/build"
-exec "$root/build/bin/orvandelle-tool" words "$root/build/bin/sample-en.txt"
+exec "$root/build/bin/orvandelle"

@@ -1,0 +1,976 @@
+#include "shell/main_form.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QStatusTipEvent>
+#include <QTime>
+#include <QTimer>
+#include <QToolButton>
+#include <QToolTip>
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "localization/message_catalogue.h"
+#include "settings/reader_settings.h"
+#include "shell/qt_dialogs.h"
+#include "shell/qt_step_timer.h"
+#include "shell/text_adapter.h"
+#include "widgets/shader.h"
+#include "widgets/stored_color.h"
+#include "widgets/wader.h"
+
+namespace orv::gui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int kShaderFrom = 16118771;
+constexpr int kShaderTo = 3286051;
+constexpr int kHintColor = 16579068;
+constexpr int kTitleButtonWidth = 22;
+constexpr int kStartPauseWidth = 80;
+constexpr int kInfoRowTop = 23;
+constexpr int kInfoRowHeight = 15;
+constexpr int kCaptionWidth = 62;
+
+const char* const kOpenDialogTitle = "Open Text";
+const char* const kOpenDialogFilter = "Text files|*.txt|HTML files|*.html;*.htm|All files|*.*";
+
+QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setText(caption);
+  b->setAutoRaise(true);
+  b->setFocusPolicy(Qt::NoFocus);
+  b->setMouseTracking(true);
+  return b;
+}
+
+QLabel* label(QWidget* parent, const char* name, const QString& caption = {}) {
+  auto* l = new QLabel(caption, parent);
+  l->setObjectName(QString::fromLatin1(name));
+  l->setTextFormat(Qt::PlainText);
+  l->setFocusPolicy(Qt::NoFocus);
+  return l;
+}
+
+void setTextColor(QWidget* w, const QColor& color) {
+  QPalette p = w->palette();
+  p.setColor(QPalette::WindowText, color);
+  p.setColor(QPalette::ButtonText, color);
+  p.setColor(QPalette::Text, color);
+  w->setPalette(p);
+}
+
+QRect screenRect(const QWidget* w) {
+  const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  return s ? s->geometry() : QRect(0, 0, 1920, 1080);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
+    : QWidget(parent), env_(std::move(environment)) {
+  setObjectName(u"MainForm"_s);
+  setWindowTitle(u"Orvandelle"_s);
+  if (env_.baseDir.isEmpty()) env_.baseDir = QCoreApplication::applicationDirPath();
+  if (!env_.clock) env_.clock = &SteadyNowNs;
+  if (!env_.pointer) env_.pointer = [] { return QCursor::pos(); };
+  if (!env_.dialogs) {
+    qtDialogs_ = std::make_unique<QtDialogs>();
+    qtDialogs_->setParent(this);
+    env_.dialogs = qtDialogs_.get();
+  }
+
+  // Main-window creation: the text source and the lists come with the core,
+  // every option at its default.
+  core_ = std::make_unique<ReaderCore>(*env_.dialogs, PathBytes(env_.baseDir));
+  core_->setWindow(this);
+  StepTimer* timer = env_.stepTimer;
+  if (!timer) {
+    qtStepTimer_ = std::make_unique<QtStepTimer>([this] { driver_->OnTimer(); });
+    timer = qtStepTimer_.get();
+  }
+  driver_ = std::make_unique<ReadingDriver>(core_->session(), *timer, env_.clock);
+
+  setMinimumSize(kMinWidth, kMinHeight);
+  setFocusPolicy(Qt::StrongFocus);
+  buildControls();
+  resize(698, 440 + kTitleHeight);
+
+  // The window sees every key before its controls do.
+  qApp->installEventFilter(this);
+  // Another application took over: checked a moment later, because the
+  // program's own window changes (full screen, a dialog) pass through an
+  // inactive state too.
+  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
+    if (st != Qt::ApplicationInactive || !shownOnce_) return;
+    QTimer::singleShot(250, this, [this] {
+      if (QGuiApplication::applicationState() == Qt::ApplicationInactive && !switchingMode_ &&
+          isVisible() && !isMinimized()) {
+        ApplicationEvents1Deactivate();
+      }
+    });
+  });
+
+  QPalette tips = QToolTip::palette();
+  tips.setColor(QPalette::ToolTipBase, StoredToColor(kHintColor));
+  QToolTip::setPalette(tips);
+
+  ClockLabel->setText(QTime::currentTime().toString(u"HH:mm:ss"_s));
+  ApplySettingsToWindow();
+  ViewChanged(~0u);
+  FileLabel->setText(UiText(core_->messages.Text(Msg::NoFileLoaded)));
+  StatusLabel->setText(UiText(core_->messages.Text(Msg::Ready)));
+  TimeLabel->setText(u"0"_s + UiText(core_->messages.Text(Msg::SecondsLeft)));
+}
+
+TMainForm::~TMainForm() {
+  driver_->Stop();
+  core_->setWindow(nullptr);
+}
+
+bool TMainForm::reading() const {
+  return core_->session().running();
+}
+
+void TMainForm::buildControls() {
+  // Title strip.
+  Shader4 = new TShader(this);
+  Shader4->setObjectName(u"Shader4"_s);
+  Shader4->SetFromColor(kShaderFrom);
+  Shader4->SetToColor(kShaderTo);
+  Shader4->SetSteps(21);
+  Shader4->SetDirection(false);
+  Shader4->setMouseTracking(true);
+
+  FileButton = flatButton(Shader4, "FileButton", u"File"_s);
+  FileButton->setCheckable(true);
+  FileDownButton = flatButton(Shader4, "FileDownButton", QString(QChar(0x25BE)));
+  LibraryButton = flatButton(Shader4, "LibraryButton", u"Library"_s);
+  LibraryButton->setCheckable(true);
+  LibraryDownButton = flatButton(Shader4, "LibraryDownButton", QString(QChar(0x25BE)));
+  OptionsButton = flatButton(Shader4, "OptionsButton", u"Options"_s);
+  OptionsDownButton = flatButton(Shader4, "OptionsDownButton", QString(QChar(0x25BE)));
+  StartButton = flatButton(Shader4, "StartButton", u"Start"_s);
+  PauseButton = flatButton(Shader4, "PauseButton", u"Pause"_s);
+  HelpButton = flatButton(Shader4, "HelpButton", u"?"_s);
+  MinimizeButton = flatButton(Shader4, "MinimizeButton", u"_"_s);
+  MaximizeButton = flatButton(Shader4, "MaximizeButton", u"o"_s);
+  ExitButton = flatButton(Shader4, "ExitButton", u"x"_s);
+  ClockLabel = label(Shader4, "ClockLabel");
+  ClockLabel->setAlignment(Qt::AlignCenter);
+  ClockLabel->setMouseTracking(true);
+  for (QToolButton* b : {FileButton, LibraryButton, OptionsButton, StartButton, PauseButton}) {
+    QFont f = b->font();
+    f.setBold(true);
+    b->setFont(f);
+  }
+  setHint(StartButton, u"[ENTER]"_s);
+  setHint(PauseButton, u"[SPACE]"_s);
+  setHint(ExitButton, u"Exit"_s);
+  setHint(MinimizeButton, u"Minimize [ESCAPE]"_s);
+  setHint(OptionsButton, u"Show properties (key [F12])"_s);
+
+  connect(StartButton, &QToolButton::clicked, this, &TMainForm::StartButtonClick);
+  connect(PauseButton, &QToolButton::clicked, this, &TMainForm::PauseButtonClick);
+  connect(ExitButton, &QToolButton::clicked, this, &TMainForm::ExitButtonClick);
+  connect(MinimizeButton, &QToolButton::clicked, this, &TMainForm::MinimizeButtonClick);
+  connect(MaximizeButton, &QToolButton::clicked, this, &TMainForm::MaximizeButtonClick);
+  connect(OptionsButton, &QToolButton::clicked, this, &TMainForm::OptionsButtonClick);
+  connect(OptionsDownButton, &QToolButton::clicked, this, &TMainForm::OptionsDownButtonClick);
+  connect(FileDownButton, &QToolButton::clicked, this, &TMainForm::FileDownButtonClick);
+  connect(HelpButton, &QToolButton::clicked, this, &TMainForm::HelpButtonClick);
+
+  // Reading area.
+  TextWader = new TWader(this);
+  TextWader->setObjectName(u"TextWader"_s);
+  TextWader->SetSteps(200);
+  WordBefore = label(TextWader, "WordBefore");
+  MainWord = label(TextWader, "MainWord");
+  WordAfter = label(TextWader, "WordAfter");
+  for (QLabel* l : {WordBefore, MainWord, WordAfter}) {
+    l->setAlignment(Qt::AlignCenter);
+    l->setMouseTracking(true);
+  }
+  MainWord->setAutoFillBackground(true);
+
+  // Information panel.
+  InfoPanel = new QWidget(this);
+  InfoPanel->setObjectName(u"InfoPanel"_s);
+  InfoPanel->setAutoFillBackground(true);
+  Shader3 = new TShader(InfoPanel);
+  Shader3->setObjectName(u"Shader3"_s);
+  Shader3->SetFromColor(kShaderFrom);
+  Shader3->SetToColor(kShaderTo);
+  Shader3->SetSteps(21);
+  Shader3->setMouseTracking(true);
+  PreventAutoHideButton = flatButton(Shader3, "PreventAutoHideButton", QString(QChar(0x2022)));
+  PreventAutoHideButton->setCheckable(true);
+  setHint(PreventAutoHideButton, u"Prevent panel autohide"_s);
+  connect(PreventAutoHideButton, &QToolButton::clicked, this,
+          &TMainForm::PreventAutoHideButtonClick);
+  FileLabel = label(Shader3, "FileLabel");
+  HintLabel = label(Shader3, "HintLabel");
+  for (QLabel* l : {FileLabel, HintLabel}) l->setMouseTracking(true);
+  QFont bold = FileLabel->font();
+  bold.setBold(true);
+  FileLabel->setFont(bold);
+
+  Label1 = label(InfoPanel, "Label1", u"Status:"_s);
+  Label2 = label(InfoPanel, "Label2", u"Progress:"_s);
+  Label3 = label(InfoPanel, "Label3", u"Total:"_s);
+  Label4 = label(InfoPanel, "Label4", u"Time:"_s);
+  Label5 = label(InfoPanel, "Label5", u"Speed:"_s);
+  Label6 = label(InfoPanel, "Label6", u"Coding:"_s);
+  StatusLabel = label(InfoPanel, "StatusLabel");
+  ProgressLabel = label(InfoPanel, "ProgressLabel");
+  SpeedLabel = label(InfoPanel, "SpeedLabel");
+  TotalLabel = label(InfoPanel, "TotalLabel");
+  TimeLabel = label(InfoPanel, "TimeLabel");
+  CodingLabel = label(InfoPanel, "CodingLabel");
+  for (QLabel* l : {Label5, SpeedLabel, Label6, CodingLabel}) l->setCursor(Qt::PointingHandCursor);
+
+  PositionScroll = new QScrollBar(Qt::Horizontal, InfoPanel);
+  PositionScroll->setObjectName(u"PositionScroll"_s);
+  PositionScroll->setFocusPolicy(Qt::NoFocus);
+  PositionScroll->setRange(0, 10000);
+  PositionScroll->setSingleStep(20);
+  PositionScroll->setPageStep(200);
+  connect(PositionScroll, &QScrollBar::valueChanged, this,
+          [this](int value) { core_->session().SetPositionBar(value); });
+
+  // Menus.
+  OptionsMenu = new QMenu(this);
+  OptionsMenu->setObjectName(u"OptionsMenu"_s);
+  ShowClockMenuItem = OptionsMenu->addAction(u"Show clock"_s);
+  ShowClockMenuItem->setObjectName(u"ShowClockMenuItem"_s);
+  HideMouseMenuItem = OptionsMenu->addAction(u"Hide mouse"_s);
+  HideMouseMenuItem->setObjectName(u"HideMouseMenuItem"_s);
+  ThreeWordsMenuItem = OptionsMenu->addAction(u"3-words mode"_s);
+  ThreeWordsMenuItem->setObjectName(u"ThreeWordsMenuItem"_s);
+  for (QAction* a : {ShowClockMenuItem, HideMouseMenuItem, ThreeWordsMenuItem}) {
+    a->setCheckable(true);
+  }
+  connect(ShowClockMenuItem, &QAction::triggered, this, &TMainForm::ShowClockMenuItemClick);
+  connect(HideMouseMenuItem, &QAction::triggered, this, &TMainForm::HideMouseMenuItemClick);
+  connect(ThreeWordsMenuItem, &QAction::triggered, this, &TMainForm::ThreeWordsMenuItemClick);
+
+  FileMenu = new QMenu(this);
+  FileMenu->setObjectName(u"FileMenu"_s);
+  OpenFileMenuItem = FileMenu->addAction(u"Open file"_s);
+  OpenFileMenuItem->setObjectName(u"OpenFileMenuItem"_s);
+  OpenFileMenuItem->setStatusTip(u"Open file"_s);
+  OpenFileMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+  OpenFileMenuItem->setShortcutVisibleInContextMenu(true);
+  HistorySeparator = FileMenu->addSeparator();
+  HistorySeparator->setObjectName(u"HistorySeparator"_s);
+  connect(OpenFileMenuItem, &QAction::triggered, this, &TMainForm::OpenFileMenuItemClick);
+  auto* historyGroup = new QActionGroup(FileMenu);
+  historyGroup->setObjectName(u"HistoryEntries"_s);
+  historyGroup->setExclusive(true);
+
+  // Timers.
+  UpdateTimer = new QTimer(this);
+  UpdateTimer->setObjectName(u"UpdateTimer"_s);
+  UpdateTimer->setInterval(1000);
+  connect(UpdateTimer, &QTimer::timeout, this, &TMainForm::UpdateTimerTimer);
+  UpdateTimer->start();
+  StatisticTimer = new QTimer(this);
+  StatisticTimer->setObjectName(u"StatisticTimer"_s);
+  StatisticTimer->setInterval(1000);
+  connect(StatisticTimer, &QTimer::timeout, this, &TMainForm::StatisticTimerTimer);
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName(u"Timer1"_s);
+  Timer1->setInterval(1000);
+  connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
+  Timer1->start();
+
+  // The application-wide event filter (installed by the constructor) sees the
+  // pointer over these; moves without a button need tracking.
+  for (QWidget* w : std::initializer_list<QWidget*>{Shader4, Shader3, InfoPanel, TextWader}) {
+    w->setMouseTracking(true);
+  }
+}
+
+void TMainForm::setHint(QWidget* control, const QString& hint) {
+  control->setStatusTip(hint);
+  control->setToolTip(core_ && !core_->settings.ShowHint ? QString() : hint);
+}
+
+// --- Start-up and shutdown ---
+
+void TMainForm::StartUp() {
+  if (startedUp_) return;
+  startedUp_ = true;
+  ReaderSettings& s = core_->settings;
+  // The table files are scanned first (character tables), then the rules go
+  // in and the settings file is read into the record (settings file); the
+  // record's visible options then reach the window.
+  core_->InstallRules();
+  ApplySettingsToWindow();
+  LayoutWindow();
+  core_->InstallDefaultDelimitersIfNone();
+  CodingLabel->setText(UiText(core_->CurrentTableName()));
+  ++s.TimesRun;
+  if (s.LoadLast) OpenTextFile(s.LastFile);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TMainForm::FormShow() {
+  Timer1->start();
+  shownOnce_ = true;
+  const int half = Shader4->width() / 2;
+  placeTitleButtons(half - 81, half + 1);
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TMainForm::FormClose() {
+  HideOptionsWindow();
+  if (!core_->settings.FullScreen) RememberWindowGeometry();
+  if (core_->settings.AutoSave) PauseButtonClick();
+  driver_->Stop();
+  QDir::setCurrent(env_.baseDir);
+  WriteSettingsFile();
+}
+
+void TMainForm::ExitButtonClick() {
+  PauseButtonClick();
+  close();
+}
+
+void TMainForm::MinimizeButtonClick() {
+  if (core_->settings.PauseOnMinimize) PauseButtonClick();
+  HideOptionsWindow();
+  showMinimized();
+}
+
+void TMainForm::ApplicationEvents1Deactivate() {
+  if (core_->settings.MinimizeOnDeactivate) MinimizeButtonClick();
+}
+
+void TMainForm::MaximizeButtonClick() {
+  core_->settings.FullScreen = !core_->settings.FullScreen;
+  ApplyFullScreen();
+}
+
+void TMainForm::OptionsButtonClick() {
+  // The options window shows here once it exists.
+}
+
+void TMainForm::HelpButtonClick() {
+  HideOptionsWindow();
+}
+
+void TMainForm::MainWordClick() {
+  HideOptionsWindow();
+}
+
+// --- Reading ---
+
+void TMainForm::StartButtonClick() {
+  core_->session().setScreenWidth(screenRect(this).width());
+  driver_->Start();
+}
+
+void TMainForm::PauseButtonClick() {
+  driver_->Pause();
+}
+
+void TMainForm::SetPositionBar(std::int64_t position) {
+  ReadingSession& session = core_->session();
+  // The bar follows the reading only once a second, so it may still stand
+  // where a step wants to go while the reading has moved on (Home in the
+  // first second of a run). A bar reports only real moves; step it aside
+  // first so the seek happens all the same.
+  const std::int64_t target = std::clamp<std::int64_t>(position, 0, session.positionBarMax());
+  if (target == session.positionBar() && target != session.position()) {
+    session.SetPositionBar(target > 0 ? target - 1 : target + 1);
+  }
+  session.SetPositionBar(target);
+}
+
+void TMainForm::SetSpeedPosition(int position) {
+  core_->settings.SpeedMultiplier = std::clamp(position, 25, 1000);
+}
+
+void TMainForm::UpdateTimerTimer() {
+  core_->session().UpdateTimerTick();
+}
+
+void TMainForm::StatisticTimerTimer() {
+  core_->session().StatisticTimerTick();
+}
+
+bool TMainForm::OpenTextFile(const std::string& path) {
+  std::error_code ec;
+  const std::filesystem::path p(path);
+  if (path.empty() || !std::filesystem::is_regular_file(p, ec)) return false;
+  const auto size = std::filesystem::file_size(p, ec);
+  if (!ec && size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
+    core_->dialogs().ShowMessage(core_->messages.Text(Msg::OVError),
+                                 "The file is too large to read: positions end at 2 GB.\n" + path);
+    return false;
+  }
+  return core_->session().OpenText(path);
+}
+
+void TMainForm::OpenFileMenuItemClick() {
+  WriteSettingsFile();
+  HideOptionsWindow();
+  ReaderLabels& labels = core_->session().labels();
+  const std::string status = labels.StatusLabel;
+  if (!reading()) {
+    labels.StatusLabel = core_->messages.Text(Msg::LoadingFile);
+    ViewChanged(kViewStatus);
+    InfoPanel->repaint();
+  }
+  const auto chosen = core_->dialogs().ChooseFile(kOpenDialogTitle, kOpenDialogFilter);
+  if (chosen) {
+    if (reading()) PauseButtonClick();
+    OpenTextFile(*chosen);
+  } else if (!reading()) {
+    labels.StatusLabel = status;
+    ViewChanged(kViewStatus);
+  }
+}
+
+void TMainForm::ViewChanged(unsigned what) {
+  const ReaderLabels& l = core_->session().labels();
+  if (what & (kViewWords | kViewCharset)) {
+    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset));
+    WordBefore->setText(DrawnText(l.WordBefore));
+    WordAfter->setText(DrawnText(l.WordAfter));
+  }
+  if (what & kViewStatus) StatusLabel->setText(UiText(l.StatusLabel));
+  if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
+  if (what & kViewFile) {
+    FileLabel->setText(PathText(l.FileLabel));
+    setHint(FileLabel, PathText(l.FileLabelHint));
+  }
+  if (what & kViewInfo) {
+    SpeedLabel->setText(UiText(l.SpeedLabel));
+    ProgressLabel->setText(UiText(l.ProgressLabel));
+    TotalLabel->setText(UiText(l.TotalLabel));
+    TimeLabel->setText(UiText(l.TimeLabel));
+  }
+  if (what & kViewPositionBar) {
+    const QSignalBlocker block(PositionScroll);
+    const auto clampInt = [](std::int64_t v) {
+      return static_cast<int>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
+    };
+    PositionScroll->setMaximum(clampInt(core_->session().positionBarMax()));
+    PositionScroll->setValue(clampInt(core_->session().positionBar()));
+  }
+  if (what & kViewTimers) {
+    const bool on = core_->session().statisticTimerEnabled();
+    if (on && !StatisticTimer->isActive()) StatisticTimer->start();
+    if (!on) StatisticTimer->stop();
+  }
+}
+
+// --- Keys and the mouse ---
+
+bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+  ReaderSettings& s = core_->settings;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool alt = modifiers & Qt::AltModifier;
+  const bool keypad = modifiers & Qt::KeypadModifier;
+  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+  bool consumed = false;
+
+  if (key == Qt::Key_Home) SetPositionBar(0);
+  if (key == Qt::Key_Alt) s.SpeedUnit = 1 - s.SpeedUnit;
+  if (key == Qt::Key_Up) SetSpeedPosition(s.SpeedMultiplier + 10);
+  if (key == Qt::Key_Down) SetSpeedPosition(s.SpeedMultiplier - 10);
+  if (key == Qt::Key_Plus && keypad) WordSizeStep(true);
+  if (key == Qt::Key_F6) PreventAutoHideButton->click();
+  if (key == Qt::Key_F10) ExitButtonClick();
+  if (key == Qt::Key_F && ctrl) MaximizeButtonClick();
+  if (key == Qt::Key_Minus && keypad) WordSizeStep(false);
+  if (key == Qt::Key_Space) reading() ? PauseButtonClick() : StartButtonClick();
+  if (enter && alt) {
+    MaximizeButtonClick();
+    key = 0;
+    consumed = true;
+  }
+  if ((key == Qt::Key_Return || key == Qt::Key_Enter)) StartButtonClick();
+  if (key == Qt::Key_Pause) PauseButtonClick();
+  if (key == Qt::Key_O) OpenFileMenuItemClick();
+  if (key == Qt::Key_Escape) MinimizeButtonClick();
+  if (key == Qt::Key_Right) SetPositionBar(core_->session().positionBar() + s.StepSize);
+  if (key == Qt::Key_Left) SetPositionBar(core_->session().positionBar() - s.StepSize);
+  if (key == Qt::Key_Tab && ctrl) CodingLabelClick();
+  return consumed;
+}
+
+bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
+                           Qt::MouseButtons buttons) {
+  ReaderSettings& s = core_->settings;
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const bool right = buttons & Qt::RightButton;
+  bool handled = true;
+  if (ctrl) SetSpeedPosition(s.SpeedMultiplier + (towardUser ? 10 : -10));
+  if (right) handled = WordSizeStep(!towardUser);
+  if (!ctrl && !right) {
+    SetPositionBar(core_->session().positionBar() + (towardUser ? s.StepSize : -s.StepSize));
+  }
+  return handled;
+}
+
+void TMainForm::wheelEvent(QWheelEvent* event) {
+  wheelRemainder_ += event->angleDelta().y();
+  bool handled = true;
+  while (wheelRemainder_ >= 120 || wheelRemainder_ <= -120) {
+    const bool towardUser = wheelRemainder_ < 0;
+    wheelRemainder_ += towardUser ? 120 : -120;
+    if (!WheelNotch(towardUser, event->modifiers(), event->buttons())) handled = false;
+  }
+  event->setAccepted(handled);
+}
+
+void TMainForm::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::MiddleButton) OptionsButtonClick();
+  QWidget::mousePressEvent(event);
+}
+
+bool TMainForm::WordSizeStep(bool up) {
+  ReaderSettings& s = core_->settings;
+  if (up && s.FontSize >= kMaxFontSize) return false;
+  if (!up && s.FontSize <= kMinFontSize) return false;
+  s.FontSize += up ? 1 : -1;
+  QFont f = MainWord->font();
+  f.setPointSize(s.FontSize);
+  MainWord->setFont(f);
+  const int h = s.FontSize + 40;
+  MainWord->setGeometry(MainWord->x(), (height() - h) / 2, MainWord->width(), h);
+  TextWader->SetMiddle(h);
+  return true;
+}
+
+void TMainForm::SpeedLabelClick() {
+  core_->settings.SpeedUnit = 1 - core_->settings.SpeedUnit;
+}
+
+void TMainForm::CodingLabelClick() {
+  // The next character table comes with the table registry: it selects the
+  // table after the current one (the first after the last) and names it in
+  // CodingLabel.
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      auto* w = qobject_cast<QWidget*>(watched);
+      if (!w || w->window() != this) return false;
+      // Once per key: at the widget that receives it first, not again while
+      // it travels up to the parents.
+      QWidget* focus = QApplication::focusWidget();
+      const bool first = w == focus || (w == this && (!focus || focus->window() != this));
+      if (!first) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      return FormKeyDown(key->key(), key->modifiers());
+    }
+    case QEvent::MouseMove:
+      if (watched == Shader3 || watched == FileLabel || watched == HintLabel) {
+        Shader3MouseMove();
+      } else if (watched == Shader4 || watched == ClockLabel || watched == WordBefore ||
+                 watched == MainWord || watched == WordAfter ||
+                 (qobject_cast<QToolButton*>(watched) &&
+                  static_cast<QWidget*>(watched)->parentWidget() == Shader4)) {
+        ExitButtonMouseMove();
+      }
+      return false;
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() == Qt::MiddleButton &&
+          (watched == MainWord || watched == WordBefore || watched == WordAfter)) {
+        OptionsButtonClick();
+      }
+      return false;
+    }
+    case QEvent::MouseButtonRelease:
+      if (watched == MainWord || watched == WordBefore || watched == WordAfter ||
+          watched == ClockLabel || watched == InfoPanel || watched == FileLabel ||
+          watched == StatusLabel || watched == ProgressLabel || watched == TotalLabel ||
+          watched == TimeLabel || watched == Label1 || watched == Label2 || watched == Label3 ||
+          watched == Label4) {
+        MainWordClick();
+      }
+      if (watched == MainWord) reading() ? PauseButtonClick() : StartButtonClick();
+      if (watched == Label5 || watched == SpeedLabel) SpeedLabelClick();
+      if (watched == Label6 || watched == CodingLabel) CodingLabelClick();
+      return false;
+    case QEvent::Wheel:
+      if (watched == PositionScroll) {
+        wheelEvent(static_cast<QWheelEvent*>(event));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
+    event->accept();
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TMainForm::ApplicationEvents1Hint(const QString& hint) {
+  HintLabel->setText(hint);
+}
+
+void TMainForm::ExitButtonMouseMove() {
+  if (!core_->settings.FullScreen) RememberWindowGeometry();
+}
+
+void TMainForm::RememberWindowGeometry() {
+  ReaderSettings& s = core_->settings;
+  const QRect g = geometry();
+  s.MainWidth = g.width();
+  s.MainLeft = g.x();
+  s.MainTop = g.y();
+  s.MainHeight = g.height();
+}
+
+void TMainForm::Shader3MouseMove() {
+  if (!PreventAutoHideButton->isChecked()) OpenPanel();
+}
+
+void TMainForm::PreventAutoHideButtonClick() {
+  // The options window's "Lock info panel" check box takes this path once it
+  // exists; its handler sets the option and the button.
+  core_->settings.AutoHidePanel = !PreventAutoHideButton->isChecked();
+  ApplyAutoHidePanel();
+}
+
+void TMainForm::OptionsDownButtonClick() {
+  const QPoint at = OptionsDownButton->mapToGlobal(QPoint(0, OptionsDownButton->height()));
+  OptionsMenu->popup(at);
+}
+
+void TMainForm::FileDownButtonClick() {
+  const QPoint at = FileButton->mapToGlobal(QPoint(0, FileButton->height()));
+  FileMenu->popup(at);
+}
+
+void TMainForm::ShowClockMenuItemClick() {
+  core_->settings.ShowClock = !core_->settings.ShowClock;
+  ApplyShowClock();
+}
+
+void TMainForm::HideMouseMenuItemClick() {
+  core_->settings.HideCursor = !core_->settings.HideCursor;
+  ApplyHideCursor();
+}
+
+void TMainForm::ThreeWordsMenuItemClick() {
+  core_->settings.PrevNext = !core_->settings.PrevNext;
+  ApplyPrevNext();
+}
+
+// --- Timers of the chrome ---
+
+void TMainForm::Timer1Timer() {
+  ClockLabel->setText(QTime::currentTime().toString(u"HH:mm:ss"_s));
+  ++timer1Ticks_;
+  if (timer1Ticks_ % 5 == 0 && !collapsed_) CollapsePanel();
+}
+
+// --- Layout ---
+
+int TMainForm::panelHeight() const {
+  return collapsed_ ? kPanelCollapsedHeight : kPanelOpenHeight;
+}
+
+void TMainForm::placeTitleButtons(int startX, int pauseX) {
+  StartButton->setGeometry(startX, 0, kStartPauseWidth, kTitleHeight);
+  PauseButton->setGeometry(pauseX, 0, kStartPauseWidth, kTitleHeight);
+}
+
+void TMainForm::placeWordLabels() {
+  // The neighbours stand in the middle of the gradient's outer zones, where
+  // their light colour shows against the darker bands.
+  const int w = TextWader->width();
+  const int sideHeight = WordBefore->fontMetrics().height() + 6;
+  const int top = MainWord->y();
+  const int bottom = top + MainWord->height();
+  const int beforeY = std::min(top / 2 - sideHeight / 2, top - sideHeight);
+  const int afterY = std::max((bottom + TextWader->height()) / 2 - sideHeight / 2, bottom);
+  WordBefore->setGeometry(0, beforeY, w, sideHeight);
+  WordAfter->setGeometry(0, afterY, w, sideHeight);
+}
+
+void TMainForm::LayoutWindow() {
+  if (layoutRunning_) return;
+  layoutRunning_ = true;
+  ReaderSettings& s = core_->settings;
+  const QRect g = geometry();
+  const QRect screenArea = screenRect(this);
+  const int W = width();
+  const int H = height();
+  if (!s.FullScreen && shownOnce_) {
+    if (W != screenArea.width()) s.MainWidth = W;
+    if (H != screenArea.height() - 1) s.MainHeight = H;
+    s.MainLeft = g.x();
+    s.MainTop = g.y();
+  }
+
+  // The title strip and its buttons.
+  Shader4->setGeometry(0, 0, W, kTitleHeight);
+  int x = 2;
+  for (QToolButton* b : {FileButton, FileDownButton, LibraryButton, LibraryDownButton,
+                         OptionsButton, OptionsDownButton}) {
+    const bool arrow = b == FileDownButton || b == LibraryDownButton || b == OptionsDownButton;
+    const int bw = arrow ? 14 : b->sizeHint().width() + 4;
+    b->setGeometry(x, 0, bw, kTitleHeight);
+    x += bw + (arrow ? 6 : 0);
+  }
+  int right = W - 2;
+  for (QToolButton* b : {ExitButton, MaximizeButton, MinimizeButton, HelpButton}) {
+    right -= kTitleButtonWidth;
+    b->setGeometry(right, 0, kTitleButtonWidth, kTitleHeight);
+  }
+  ClockLabel->setGeometry(right - 70, 0, 66, kTitleHeight);
+  const int half = Shader4->width() / 2;
+  placeTitleButtons(half - 81, half + 1);
+
+  // The information panel and the reading area above it.
+  const int ph = panelHeight();
+  InfoPanel->setGeometry(0, H - ph, W, ph);
+  Shader3->setGeometry(0, 0, W, kStripHeight);
+  PreventAutoHideButton->setGeometry(2, 1, 20, kStripHeight - 2);
+  FileLabel->setGeometry(28, 0, W * 2 / 5 - 28, kStripHeight);
+  HintLabel->setGeometry(W * 2 / 5 + 4, 0, W - W * 2 / 5 - 8, kStripHeight);
+  const int column = W / 2;
+  const QLabel* rows[2][3][2] = {
+      {{Label1, StatusLabel}, {Label2, ProgressLabel}, {Label3, TotalLabel}},
+      {{Label5, SpeedLabel}, {Label4, TimeLabel}, {Label6, CodingLabel}}};
+  for (int c = 0; c < 2; ++c) {
+    for (int r = 0; r < 3; ++r) {
+      const int left = 8 + c * column;
+      const int top = kInfoRowTop + r * kInfoRowHeight;
+      const_cast<QLabel*>(rows[c][r][0])->setGeometry(left, top, kCaptionWidth, kInfoRowHeight);
+      const_cast<QLabel*>(rows[c][r][1])
+          ->setGeometry(left + kCaptionWidth, top, column - kCaptionWidth - 12, kInfoRowHeight);
+    }
+  }
+  PositionScroll->setGeometry(0, kPanelOpenHeight - 17, W, 17);
+
+  TextWader->setGeometry(0, kTitleHeight, W, H - ph - kTitleHeight);
+  const int mh = s.FontSize + 40;
+  MainWord->setGeometry(0, (TextWader->height() - mh) / 2, TextWader->width(), mh);
+  TextWader->SetMiddle(mh);
+  placeWordLabels();
+  layoutRunning_ = false;
+}
+
+void TMainForm::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  LayoutWindow();
+}
+
+void TMainForm::CollapsePanel() {
+  setUpdatesEnabled(false);
+  const QPoint pointer = mapFromGlobal(env_.pointer());
+  // The pointer is above the panel's area: the panel may give way.
+  if (core_->settings.AutoHidePanel && pointer.y() < height() - kPanelOpenHeight) {
+    collapsed_ = true;
+    PositionScroll->hide();
+    TextWader->SetMiddle(core_->settings.FontSize + 40);
+  }
+  LayoutWindow();
+  setUpdatesEnabled(true);
+}
+
+void TMainForm::OpenPanel() {
+  if (!collapsed_) return;
+  setUpdatesEnabled(false);
+  collapsed_ = false;
+  LayoutWindow();
+  Timer1->start();
+  PositionScroll->show();
+  setUpdatesEnabled(true);
+}
+
+// --- Settings with a visible effect ---
+
+void TMainForm::ApplySettingsToWindow() {
+  ApplyFontAndColors();
+  ApplyShowClock();
+  ApplyHideCursor();
+  ApplyPrevNext();
+  ApplyShowHint();
+  ApplyAutoHidePanel();
+  ApplyFullScreen();
+}
+
+void TMainForm::ApplyFullScreen() {
+  const ReaderSettings& s = core_->settings;
+  const bool visible = isVisible();
+  Qt::WindowFlags flags = Qt::Window;
+  if (s.FullScreen) {
+    flags |= Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
+  } else {
+    // The desktop's resizable frame stays; the title strip holds the
+    // program's own minimize, maximize and exit buttons.
+    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+  }
+  switchingMode_ = true;
+  if (windowFlags() != flags) setWindowFlags(flags);
+  if (s.FullScreen) {
+    const QRect area = screenRect(this);
+    setGeometry(area.x(), area.y(), area.width(), area.height() - 1);
+  } else {
+    setGeometry(s.MainLeft, s.MainTop, std::max(s.MainWidth, kMinWidth),
+                std::max(s.MainHeight, kMinHeight));
+  }
+  if (visible && !isVisible()) show();
+  if (visible) activateWindow();
+  LayoutWindow();
+  QTimer::singleShot(500, this, [this] { switchingMode_ = false; });
+}
+
+void TMainForm::ApplyShowClock() {
+  ClockLabel->setVisible(core_->settings.ShowClock);
+  ShowClockMenuItem->setChecked(core_->settings.ShowClock);
+}
+
+void TMainForm::ApplyHideCursor() {
+  if (core_->settings.HideCursor) {
+    TextWader->setCursor(Qt::BlankCursor);
+  } else {
+    TextWader->unsetCursor();
+  }
+  HideMouseMenuItem->setChecked(core_->settings.HideCursor);
+}
+
+void TMainForm::ApplyPrevNext() {
+  WordBefore->setVisible(core_->settings.PrevNext);
+  WordAfter->setVisible(core_->settings.PrevNext);
+  ThreeWordsMenuItem->setChecked(core_->settings.PrevNext);
+}
+
+void TMainForm::ApplyShowHint() {
+  const bool on = core_->settings.ShowHint;
+  for (QWidget* w : findChildren<QWidget*>()) w->setToolTip(on ? w->statusTip() : QString());
+}
+
+void TMainForm::ApplyAutoHidePanel() {
+  PreventAutoHideButton->setChecked(!core_->settings.AutoHidePanel);
+}
+
+void TMainForm::ApplyFontAndColors() {
+  const ReaderSettings& s = core_->settings;
+  const QColor first = StoredToColor(s.FirstGradientColor);
+  const QColor second = StoredToColor(s.SecondGradientColor);
+  QPalette windowPalette = palette();
+  windowPalette.setColor(QPalette::Window, second);
+  setPalette(windowPalette);
+  setAutoFillBackground(true);
+
+  TextWader->SetFromColor(s.FirstGradientColor);
+  TextWader->SetToColor(s.SecondGradientColor);
+  TextWader->SetMiddle(s.FontSize + 40);
+
+  QFont wordFont(QString::fromUtf8(s.FontName.c_str()), std::max(s.FontSize, 1), QFont::Bold);
+  MainWord->setFont(wordFont);
+  QPalette word = MainWord->palette();
+  word.setColor(QPalette::Window, second);
+  word.setColor(QPalette::WindowText, StoredToColor(s.FontColor));
+  MainWord->setPalette(word);
+  QFont sideFont = wordFont;
+  sideFont.setPointSize(std::max(s.FontSize * 3 / 4, 1));
+  for (QLabel* l : {WordBefore, WordAfter}) {
+    l->setFont(sideFont);
+    setTextColor(l, second);
+  }
+
+  QPalette panel = InfoPanel->palette();
+  panel.setColor(QPalette::Window, first);
+  InfoPanel->setPalette(panel);
+  for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, StatusLabel, ProgressLabel,
+                    SpeedLabel, TotalLabel, TimeLabel, CodingLabel}) {
+    setTextColor(l, second);
+  }
+  const QColor stripText = StoredToColor(kShaderTo);
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           FileLabel, HintLabel, PreventAutoHideButton, FileButton, FileDownButton, LibraryButton,
+           LibraryDownButton, OptionsButton, OptionsDownButton, StartButton, PauseButton,
+           HelpButton, MinimizeButton, MaximizeButton, ExitButton, ClockLabel}) {
+    setTextColor(w, stripText);
+  }
+  LayoutWindow();
+}
+
+// --- Settings file and history ---
+
+void TMainForm::StoreLiveStateInSettings() {
+  ReaderSettings& s = core_->settings;
+  if (!s.FullScreen) RememberWindowGeometry();
+  s.LastFile = core_->session().fileName();
+}
+
+void TMainForm::WriteSettingsFile() {
+  StoreLiveStateInSettings();
+  core_->WriteSettingsFile();
+}
+
+void TMainForm::InsertHistoryMenuEntry(const std::string& title, int position, bool ticked) {
+  auto* group = FileMenu->findChild<QActionGroup*>(u"HistoryEntries"_s);
+  auto* entry = new QAction(UiText(title), FileMenu);
+  entry->setObjectName(u"HistoryEntry"_s);
+  entry->setData(QByteArray(title.data(), static_cast<qsizetype>(title.size())));
+  entry->setCheckable(true);
+  group->addAction(entry);
+  entry->setChecked(ticked);
+  const QList<QAction*> actions = FileMenu->actions();
+  QAction* before = position >= 0 && position < actions.size() ? actions[position] : nullptr;
+  FileMenu->insertAction(before, entry);
+  connect(entry, &QAction::triggered, this, [this, entry] { OpenHistoryEntry(entry); });
+}
+
+void TMainForm::TickHistoryMenuEntries(const std::string& title) {
+  const QByteArray bytes(title.data(), static_cast<qsizetype>(title.size()));
+  for (QAction* a : FileMenu->actions()) {
+    if (a->isCheckable() && a->data().toByteArray() == bytes) a->setChecked(true);
+  }
+}
+
+void TMainForm::OpenHistoryEntry(QAction* entry) {
+  PauseButtonClick();
+  entry->setChecked(true);
+  const QByteArray bytes = entry->data().toByteArray();
+  if (!historyLookup_) return;
+  if (const auto file = historyLookup_(std::string(bytes.constData(), bytes.size()))) {
+    OpenTextFile(*file);
+  }
+}
+
+}  // namespace orv::gui

@@ -1,0 +1,237 @@
+#pragma once
+// TMainForm: the main window. It owns the reader core (options, delimiters,
+// rules, messages, the reading session) for the whole run, shows what the
+// session keeps in its labels, paces the reading loop through ReadingDriver on
+// a precise timer so the window answers during every wait, and maps keys, the
+// mouse and the chrome's buttons onto the program's commands.
+//
+// Callers may rely on: StartUp() runs the start-up sequence once, before the
+// window is shown; every control carries its objectName (the localizer finds
+// controls by name); settings changes that have a visible effect go through
+// the Apply... methods.
+
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/reader_core.h"
+#include "engine/reading_driver.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QTimer;
+class QToolButton;
+
+namespace orv::gui {
+
+class QtDialogs;
+class QtStepTimer;
+class TShader;
+class TWader;
+
+// What a test (or a benchmark) replaces; every empty entry means the real thing.
+struct MainFormEnvironment {
+  UserDialogs* dialogs = nullptr;   // message boxes and file dialogs of Qt
+  QString baseDir;                  // the executable's folder
+  ReadingDriver::Clock clock;       // the steady clock
+  StepTimer* stepTimer = nullptr;   // a precise single-shot QTimer
+  std::function<QPoint()> pointer;  // the mouse pointer's screen position
+};
+
+class TMainForm : public QWidget, public WindowHooks {
+  Q_OBJECT
+
+ public:
+  explicit TMainForm(MainFormEnvironment environment = {}, QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  ReaderCore& core() { return *core_; }
+  ReadingSession& session() { return core_->session(); }
+  ReadingDriver& driver() { return *driver_; }
+  bool reading() const;
+  bool panelCollapsed() const { return collapsed_; }
+
+  // The start-up sequence, once, before the window is shown.
+  void StartUp();
+
+  // --- Commands (the buttons' click handlers and the chrome's) ---
+  void StartButtonClick();
+  void PauseButtonClick();
+  void ExitButtonClick();
+  void MinimizeButtonClick();
+  void MaximizeButtonClick();
+  void OptionsButtonClick();
+  void HelpButtonClick();
+  void OpenFileMenuItemClick();
+  void OptionsDownButtonClick();
+  void FileDownButtonClick();
+  void PreventAutoHideButtonClick();
+  void ShowClockMenuItemClick();
+  void HideMouseMenuItemClick();
+  void ThreeWordsMenuItemClick();
+  void SpeedLabelClick();
+  void CodingLabelClick();
+  void MainWordClick();
+
+  // Opens a text as every way of choosing one does. A directory counts as no
+  // file; a file past the 32-bit positions is refused with a message.
+  bool OpenTextFile(const std::string& path);
+
+  // Key dispatch of the main window; true when the key was consumed.
+  bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+  // One wheel notch; false when a word-size step stopped at its limit.
+  bool WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
+  // Font size of MainWord one point up or down within 3..90; false at a limit.
+  bool WordSizeStep(bool up);
+  // The speed scroll position (SpeedMultiplier), held within 25..1000.
+  void SetSpeedPosition(int position);
+  void SetPositionBar(std::int64_t position);
+
+  // --- Timers ---
+  void UpdateTimerTimer();
+  void StatisticTimerTimer();
+  void Timer1Timer();
+
+  // --- Layout and the information panel ---
+  void LayoutWindow();
+  void CollapsePanel();
+  void OpenPanel();
+
+  // --- Settings with a visible effect: the options window's handlers call
+  // these, and so does the settings reader after a file has been read. ---
+  void ApplySettingsToWindow();
+  void ApplyFullScreen();
+  void ApplyShowClock();
+  void ApplyHideCursor();
+  void ApplyPrevNext();
+  void ApplyShowHint();
+  void ApplyAutoHidePanel();
+  void ApplyFontAndColors();
+
+  // --- Integration points for the settings file and the history ---
+  // Puts the window's live state (geometry, word size, current file) into the
+  // settings record; the settings writer calls it before it writes.
+  void StoreLiveStateInSettings();
+  // Writes ov.ini through the core (the settings branch supplies the writer;
+  // it writes nothing while SaveOptions is off).
+  void WriteSettingsFile();
+  // The file menu's history entries (radio-style, at most one ticked).
+  void InsertHistoryMenuEntry(const std::string& title, int position, bool ticked);
+  void TickHistoryMenuEntries(const std::string& title);
+  // The history's answer to "which file has this title"; set by the history.
+  void setHistoryLookup(std::function<std::optional<std::string>(const std::string&)> lookup) {
+    historyLookup_ = std::move(lookup);
+  }
+  void OpenHistoryEntry(QAction* entry);
+  QMenu* fileMenu() const { return FileMenu; }
+  QMenu* optionsMenu() const { return OptionsMenu; }
+
+  // WindowHooks
+  void HideOptionsWindow() override {}
+  void HideLibraryPanel() override {}
+  void ViewChanged(unsigned what) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+ private:
+  void buildControls();
+  void FormShow();
+  void FormClose();
+  void ExitButtonMouseMove();
+  void Shader3MouseMove();
+  void ApplicationEvents1Hint(const QString& hint);
+  void ApplicationEvents1Deactivate();
+  void RememberWindowGeometry();
+  void placeWordLabels();
+  void placeTitleButtons(int startX, int pauseX);
+  void setHint(QWidget* control, const QString& hint);
+  void showInfoPanelContent(bool open);
+  int panelHeight() const;
+
+  MainFormEnvironment env_;
+  std::unique_ptr<QtDialogs> qtDialogs_;
+  std::unique_ptr<ReaderCore> core_;
+  std::unique_ptr<QtStepTimer> qtStepTimer_;
+  std::unique_ptr<ReadingDriver> driver_;
+  std::function<std::optional<std::string>(const std::string&)> historyLookup_;
+
+  bool collapsed_ = false;
+  int timer1Ticks_ = 0;
+  bool layoutRunning_ = false;
+  bool shownOnce_ = false;
+  bool startedUp_ = false;
+  bool switchingMode_ = false;  // full screen on or off: the window is re-made
+  int wheelRemainder_ = 0;
+
+ public:
+  // The controls, named as the program names them (also their objectName).
+  TShader* Shader4 = nullptr;
+  QLabel* ClockLabel = nullptr;
+  QToolButton* FileButton = nullptr;
+  QToolButton* FileDownButton = nullptr;
+  QToolButton* LibraryButton = nullptr;
+  QToolButton* LibraryDownButton = nullptr;
+  QToolButton* OptionsButton = nullptr;
+  QToolButton* OptionsDownButton = nullptr;
+  QToolButton* StartButton = nullptr;
+  QToolButton* PauseButton = nullptr;
+  QToolButton* HelpButton = nullptr;
+  QToolButton* MinimizeButton = nullptr;
+  QToolButton* MaximizeButton = nullptr;
+  QToolButton* ExitButton = nullptr;
+  TWader* TextWader = nullptr;
+  QLabel* WordBefore = nullptr;
+  QLabel* MainWord = nullptr;
+  QLabel* WordAfter = nullptr;
+  QWidget* InfoPanel = nullptr;
+  QLabel* Label1 = nullptr;  // "Status:"
+  QLabel* Label2 = nullptr;  // "Progress:"
+  QLabel* Label3 = nullptr;  // "Total:"
+  QLabel* Label4 = nullptr;  // "Time:"
+  QLabel* Label5 = nullptr;  // "Speed:"
+  QLabel* Label6 = nullptr;  // "Coding:"
+  QLabel* StatusLabel = nullptr;
+  QLabel* ProgressLabel = nullptr;
+  QLabel* SpeedLabel = nullptr;
+  QLabel* TotalLabel = nullptr;
+  QLabel* TimeLabel = nullptr;
+  QLabel* CodingLabel = nullptr;
+  QScrollBar* PositionScroll = nullptr;
+  TShader* Shader3 = nullptr;
+  QToolButton* PreventAutoHideButton = nullptr;
+  QLabel* FileLabel = nullptr;
+  QLabel* HintLabel = nullptr;
+  QMenu* OptionsMenu = nullptr;
+  QAction* ShowClockMenuItem = nullptr;
+  QAction* HideMouseMenuItem = nullptr;
+  QAction* ThreeWordsMenuItem = nullptr;
+  QMenu* FileMenu = nullptr;
+  QAction* OpenFileMenuItem = nullptr;
+  QAction* HistorySeparator = nullptr;
+  QTimer* UpdateTimer = nullptr;
+  QTimer* StatisticTimer = nullptr;
+  QTimer* Timer1 = nullptr;
+
+  static constexpr int kTitleHeight = 23;
+  static constexpr int kPanelOpenHeight = 86;
+  static constexpr int kPanelCollapsedHeight = 24;
+  static constexpr int kStripHeight = 22;
+  static constexpr int kMinWidth = 550;
+  static constexpr int kMinHeight = 350;
+  static constexpr int kMinFontSize = 3;
+  static constexpr int kMaxFontSize = 90;
+};
+
+}  // namespace orv::gui

@@ -1,0 +1,14 @@
+#pragma once
+// Colours as the settings store them (0x00BBGGRR, or a negative system-colour
+// code) turned into Qt colours at the edge.
+
+#include <QColor>
+#include <cstdint>
+
+namespace orv::gui {
+
+// An explicit colour as its bytes say; a system-colour code as the palette
+// role it names (window text when the code is not one the program knows).
+QColor StoredToColor(std::int32_t stored);
+
+}  // namespace orv::gui

@@ -1,0 +1,102 @@
+#pragma once
+// What the main window's tests share: dialogs that record what was shown and
+// answer from a script, a step timer and a clock that the test moves by hand,
+// and a fresh folder that stands for the executable's folder.
+
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/user_interface.h"
+#include "engine/reading_driver.h"
+#include "shell/main_form.h"
+
+namespace orv::gui::test {
+
+struct ShownMessage {
+  std::string caption;
+  std::string text;
+};
+
+class RecordingDialogs : public UserDialogs {
+ public:
+  void ShowMessage(const std::string& caption, const std::string& text) override {
+    shown.push_back({caption, text});
+  }
+  bool AskYesNo(const std::string& caption, const std::string& text) override {
+    shown.push_back({caption, text});
+    return false;
+  }
+  std::optional<std::string> ChooseFile(const std::string& title, const std::string&) override {
+    fileDialogTitles.push_back(title);
+    if (files.empty()) return std::nullopt;
+    auto next = files.front();
+    files.pop_front();
+    return next;
+  }
+  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
+
+  std::vector<ShownMessage> shown;
+  std::vector<std::string> fileDialogTitles;
+  std::deque<std::optional<std::string>> files;  // the dialog's next answers
+};
+
+// A timer that only remembers what it was armed with; the test fires it.
+class ManualStepTimer : public StepTimer {
+ public:
+  void Arm(std::int64_t delayNs) override {
+    armed = true;
+    delays.push_back(delayNs);
+  }
+  void Cancel() override { armed = false; }
+  bool armed = false;
+  std::vector<std::int64_t> delays;
+};
+
+// A main window in a fresh folder, with the scripted dialogs, the hand-moved
+// clock and timer, and a pointer the test places.
+struct FormFixture {
+  FormFixture() {
+    MainFormEnvironment env;
+    env.dialogs = &dialogs;
+    env.baseDir = dir.path();
+    env.clock = [this] { return nowNs; };
+    env.stepTimer = &timer;
+    env.pointer = [this] { return pointer; };
+    form = std::make_unique<TMainForm>(env);
+  }
+
+  // Writes a text file into the folder and returns its path.
+  std::string writeFile(const QString& name, const QByteArray& bytes) const {
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path.toStdString();
+  }
+
+  // Fires the step timer as the event loop would, the clock moving by the
+  // armed delay plus lateNs, until reading stops or maxSteps is reached.
+  int runUntilIdle(int maxSteps = 10000, std::int64_t lateNs = 0) {
+    int steps = 0;
+    while (form->driver().active() && timer.armed && steps < maxSteps) {
+      timer.armed = false;
+      nowNs += timer.delays.back() + lateNs;
+      form->driver().OnTimer();
+      ++steps;
+    }
+    return steps;
+  }
+
+  QTemporaryDir dir;
+  RecordingDialogs dialogs;
+  ManualStepTimer timer;
+  std::int64_t nowNs = 1'000'000'000;
+  QPoint pointer;
+  std::unique_ptr<TMainForm> form;
+};
+
+}  // namespace orv::gui::test

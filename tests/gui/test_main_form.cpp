@@ -1,0 +1,497 @@
+// The main window: reading from keys and the mouse, the steps and their
+// limits, the end of a text, opening, the information panel and the layout.
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QWheelEvent>
+
+#include "engine/reading_session.h"
+#include "gui_test_support.h"
+#include "settings/reader_settings.h"
+#include "widgets/shader.h"
+#include "widgets/wader.h"
+
+using namespace orv;
+using namespace orv::gui;
+using namespace orv::gui::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void sendWheel(QWidget* target, int deltaY, Qt::MouseButtons buttons,
+               Qt::KeyboardModifiers modifiers, bool* accepted = nullptr) {
+  QWheelEvent e(QPointF(10, 10), target->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, deltaY),
+                buttons, modifiers, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(target, &e);
+  if (accepted) *accepted = e.isAccepted();
+}
+
+}  // namespace
+
+class MainFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void startAndPauseFromKeysAndMouse();
+  void startWithoutTextAsksForOne();
+  void positionAndSpeedSteps_data();
+  void positionAndSpeedSteps();
+  void homeRewindsWhileReading();
+  void endOfText_data();
+  void endOfText();
+  void pacingRunsFromDeadlines();
+  void openingMissingOrUnusableFiles();
+  void openFileDialogCancelKeepsStatus();
+  void panelAutoHideAndReopen();
+  void wordSizeLimits_data();
+  void wordSizeLimits();
+  void wordSizeStepPlacesTheWord();
+  void layoutAfterResize();
+  void chromeToggles();
+  void historyEntryOpensItsFile();
+  void everyControlHasItsName();
+};
+
+void MainFormTest::startAndPauseFromKeysAndMouse() {
+  FormFixture f;
+  f.form->StartUp();
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"t.txt"_s, "one two three four five six ")));
+  TMainForm& w = *f.form;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+  QTest::keyClick(&w, Qt::Key_Space);
+  QVERIFY(w.reading());
+  QCOMPARE(w.StatusLabel->text(), u"Reading file"_s);
+  QVERIFY(f.timer.armed);
+  QTest::keyClick(&w, Qt::Key_Space);
+  QVERIFY(!w.reading());
+  QCOMPARE(w.StatusLabel->text(), u"Paused"_s);
+  QVERIFY(!f.timer.armed);
+
+  QTest::keyClick(&w, Qt::Key_Return);
+  QVERIFY(w.reading());
+  // Enter during reading is ignored: no second run, the schedule stands.
+  const auto armedBefore = f.timer.delays.size();
+  QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);
+  QVERIFY(w.reading());
+  QCOMPARE(f.timer.delays.size(), armedBefore);
+  QTest::keyClick(&w, Qt::Key_Pause);
+  QVERIFY(!w.reading());
+
+  // Any button released over the word toggles.
+  QTest::mouseClick(w.MainWord, Qt::LeftButton);
+  QVERIFY(w.reading());
+  QTest::mouseClick(w.MainWord, Qt::RightButton);
+  QVERIFY(!w.reading());
+  w.StartButton->click();
+  QVERIFY(w.reading());
+  w.PauseButton->click();
+  QVERIFY(!w.reading());
+  QVERIFY(f.dialogs.shown.empty());
+}
+
+void MainFormTest::startWithoutTextAsksForOne() {
+  FormFixture f;
+  f.form->StartUp();
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  QVERIFY(!f.form->reading());
+  QCOMPARE(f.dialogs.shown.size(), 1u);
+  QCOMPARE(f.dialogs.shown[0].caption, std::string("Orvandelle :: Message"));
+  QCOMPARE(f.dialogs.shown[0].text, std::string("Specify file before reading - use 'open' button"));
+}
+
+void MainFormTest::positionAndSpeedSteps_data() {
+  QTest::addColumn<int>("position");
+  QTest::addColumn<int>("speed");
+  QTest::addColumn<int>("key");  // 0: a wheel notch instead
+  QTest::addColumn<int>("wheel");
+  QTest::addColumn<int>("modifiers");
+  QTest::addColumn<int>("wantPosition");  // -1: the end of the text
+  QTest::addColumn<int>("wantSpeed");
+
+  const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+  QTest::newRow("Right steps") << 500 << 250 << int(Qt::Key_Right) << 0 << none << 600 << 250;
+  QTest::newRow("Right at the end") << -1 << 250 << int(Qt::Key_Right) << 0 << none << -1 << 250;
+  QTest::newRow("Left from 30") << 30 << 250 << int(Qt::Key_Left) << 0 << none << 0 << 250;
+  QTest::newRow("Up at 1000") << 0 << 1000 << int(Qt::Key_Up) << 0 << none << 0 << 1000;
+  QTest::newRow("Up steps") << 0 << 250 << int(Qt::Key_Up) << 0 << none << 0 << 260;
+  QTest::newRow("Down at 25") << 0 << 25 << int(Qt::Key_Down) << 0 << none << 0 << 25;
+  QTest::newRow("Down near 25") << 0 << 30 << int(Qt::Key_Down) << 0 << none << 0 << 25;
+  QTest::newRow("wheel down") << 500 << 250 << 0 << -120 << none << 600 << 250;
+  QTest::newRow("wheel up") << 500 << 250 << 0 << 120 << none << 400 << 250;
+  QTest::newRow("wheel down at the end") << -1 << 250 << 0 << -120 << none << -1 << 250;
+  QTest::newRow("Ctrl wheel down") << 500 << 250 << 0 << -120 << ctrl << 500 << 260;
+  QTest::newRow("Ctrl wheel up at 25") << 500 << 25 << 0 << 120 << ctrl << 500 << 25;
+}
+
+void MainFormTest::positionAndSpeedSteps() {
+  QFETCH(int, position);
+  QFETCH(int, speed);
+  QFETCH(int, key);
+  QFETCH(int, wheel);
+  QFETCH(int, modifiers);
+  QFETCH(int, wantPosition);
+  QFETCH(int, wantSpeed);
+
+  FormFixture f;
+  f.form->StartUp();
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"t.txt"_s, QByteArray(2000, 'a'))));
+  const std::int64_t end = f.form->session().fileSize();
+  f.form->SetPositionBar(position < 0 ? end : position);
+  f.form->core().settings.SpeedMultiplier = speed;
+  const auto mods = Qt::KeyboardModifiers(modifiers);
+  if (key != 0) {
+    QTest::keyClick(f.form.get(), Qt::Key(key), mods);
+  } else {
+    sendWheel(f.form.get(), wheel, Qt::NoButton, mods);
+  }
+  QCOMPARE(f.form->session().position(), wantPosition < 0 ? end : std::int64_t{wantPosition});
+  QCOMPARE(f.form->PositionScroll->value(), int(f.form->session().positionBar()));
+  QCOMPARE(f.form->core().settings.SpeedMultiplier, wantSpeed);
+}
+
+void MainFormTest::homeRewindsWhileReading() {
+  FormFixture f;
+  f.form->StartUp();
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"t.txt"_s, "alpha beta gamma delta epsilon ")));
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  f.runUntilIdle(3);
+  QVERIFY(f.form->reading());
+  QVERIFY(f.form->session().position() > 0);
+  QTest::keyClick(f.form.get(), Qt::Key_Home);
+  QCOMPARE(f.form->session().position(), std::int64_t{0});
+  QVERIFY(f.form->reading());
+}
+
+void MainFormTest::endOfText_data() {
+  QTest::addColumn<bool>("threeWords");
+  QTest::addColumn<QString>("main");
+  QTest::addColumn<QString>("after");
+  QTest::newRow("one word") << false << u"<< End of file >>"_s << u"--------------"_s;
+  QTest::newRow("three words") << true << u"delta"_s << u"<< End of file >>"_s;
+}
+
+void MainFormTest::endOfText() {
+  QFETCH(bool, threeWords);
+  QFETCH(QString, main);
+  QFETCH(QString, after);
+  FormFixture f;
+  f.form->StartUp();
+  f.form->core().settings.PrevNext = threeWords;
+  f.form->ApplyPrevNext();
+  const QByteArray text = "alpha beta gamma delta ";
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"story.txt"_s, text)));
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  // Three seconds of reading pass on the statistics timer.
+  for (int i = 0; i < 3; ++i) f.form->StatisticTimerTimer();
+  f.runUntilIdle();
+
+  QVERIFY(!f.form->reading());
+  QCOMPARE(f.form->MainWord->text(), main);
+  QCOMPARE(f.form->WordAfter->text(), after);
+  QCOMPARE(f.form->StatusLabel->text(), u"End of file reached"_s);
+  QCOMPARE(f.form->session().position(), std::int64_t{0});
+  QVERIFY(!f.form->StatisticTimer->isActive());
+
+  QCOMPARE(f.dialogs.shown.size(), 1u);
+  QCOMPARE(f.dialogs.shown[0].caption, std::string("Statistics"));
+  // 23 bytes, the four words shown, three seconds.
+  const std::string expected =
+      "      story.txt      \n\n"
+      "Coding:  \n"
+      "Total symbols: 23\n"
+      "Total words: 4\n"
+      "Average word length: 4\n"
+      "ReadingTime: 3 sec\n"
+      "Average speed: 5 char/sec\n"
+      "Average speed: 60 word/min\n"
+      "Average speed: 10 page/hour\n";
+  QCOMPARE(f.dialogs.shown[0].text, expected);
+  QCOMPARE(f.form->session().readingTime(), 0);
+}
+
+void MainFormTest::pacingRunsFromDeadlines() {
+  // Every word of this text waits 100 ms at speed 1.0. A timer that fires
+  // 3 ms late must not stretch the schedule: the next wait is shortened.
+  FormFixture f;
+  f.form->StartUp();
+  QVERIFY(f.form->OpenTextFile(
+      f.writeFile(u"t.txt"_s, "alpha bravo charlie delta echo foxtrot golf hotel ")));
+  const std::int64_t start = f.nowNs;
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  f.runUntilIdle(10000, 3'000'000);
+  QVERIFY(!f.form->reading());
+  const std::vector<std::int64_t>& d = f.timer.delays;
+  QCOMPARE(d.size(), 8u);
+  QCOMPARE(d.front(), std::int64_t{100'000'000});
+  for (std::size_t i = 1; i < d.size(); ++i) QCOMPARE(d[i], std::int64_t{97'000'000});
+  // Eight waits of 100 ms and the last timer's lateness.
+  QCOMPARE(f.nowNs - start, std::int64_t{800'000'000 + 3'000'000});
+}
+
+void MainFormTest::openingMissingOrUnusableFiles() {
+  FormFixture f;
+  f.form->StartUp();
+  const std::string good = f.writeFile(u"good.txt"_s, "one two three ");
+  QVERIFY(f.form->OpenTextFile(good));
+  QCOMPARE(f.form->MainWord->text(), u"good.txt"_s);
+  QCOMPARE(f.form->FileLabel->text(), u"good.txt"_s);
+  QCOMPARE(f.form->StatusLabel->text(), u"File loaded"_s);
+  QCOMPARE(f.form->PositionScroll->maximum(), 14);
+
+  // A vanished file, an empty name and a folder change nothing, silently.
+  for (const std::string& bad :
+       {f.dir.filePath(u"gone.txt"_s).toStdString(), std::string(), f.dir.path().toStdString()}) {
+    QVERIFY(!f.form->OpenTextFile(bad));
+    QCOMPARE(f.form->session().fileName(), good);
+    QCOMPARE(f.form->FileLabel->text(), u"good.txt"_s);
+  }
+  QVERIFY(f.dialogs.shown.empty());
+  // The old text still reads.
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  QVERIFY(f.form->reading());
+}
+
+void MainFormTest::openFileDialogCancelKeepsStatus() {
+  FormFixture f;
+  f.form->StartUp();
+  const std::string first = f.writeFile(u"a.txt"_s, "one two three four ");
+  const std::string second = f.writeFile(u"b.txt"_s, "five six seven ");
+  QVERIFY(f.form->OpenTextFile(first));
+  f.dialogs.files = {std::nullopt, second};
+
+  QTest::keyClick(f.form.get(), Qt::Key_O, Qt::ControlModifier);
+  QCOMPARE(f.dialogs.fileDialogTitles, std::vector<std::string>{"Open Text"});
+  QCOMPARE(f.form->StatusLabel->text(), u"File loaded"_s);
+
+  // Choosing a file while reading pauses first, then opens it.
+  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  QVERIFY(f.form->reading());
+  f.form->OpenFileMenuItem->trigger();
+  QVERIFY(!f.form->reading());
+  QCOMPARE(f.form->session().fileName(), second);
+  QCOMPARE(f.form->MainWord->text(), u"b.txt"_s);
+}
+
+void MainFormTest::panelAutoHideAndReopen() {
+  FormFixture f;
+  f.form->StartUp();
+  TMainForm& w = *f.form;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  const int open = w.InfoPanel->height();
+  QCOMPARE(open, TMainForm::kPanelOpenHeight);
+
+  // The pointer over the panel: nothing collapses.
+  f.pointer = w.mapToGlobal(QPoint(20, w.height() - 40));
+  for (int i = 0; i < 5; ++i) w.Timer1Timer();
+  QVERIFY(!w.panelCollapsed());
+
+  // Over the reading area: the fifth tick collapses it.
+  f.pointer = w.mapToGlobal(QPoint(20, 60));
+  for (int i = 0; i < 4; ++i) w.Timer1Timer();
+  QVERIFY(!w.panelCollapsed());
+  w.Timer1Timer();
+  QVERIFY(w.panelCollapsed());
+  QCOMPARE(w.InfoPanel->height(), TMainForm::kPanelCollapsedHeight);
+  QVERIFY(!w.PositionScroll->isVisible());
+  QCOMPARE(w.TextWader->height(), w.height() - TMainForm::kTitleHeight - 24);
+  QCOMPARE(w.MainWord->y(), (w.TextWader->height() - w.MainWord->height()) / 2);
+
+  // Passing over the file-name strip brings it back.
+  QTest::mouseMove(w.FileLabel, QPoint(5, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.FileLabel->mapToGlobal(QPointF(5, 5)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(w.FileLabel, &move);
+  QVERIFY(!w.panelCollapsed());
+  QCOMPARE(w.InfoPanel->height(), open);
+  QVERIFY(w.PositionScroll->isVisible());
+
+  // The pin (F6) turns auto-hide off: no collapse; pressed while collapsed,
+  // the strip no longer opens the panel.
+  QTest::keyClick(&w, Qt::Key_F6);
+  QVERIFY(!w.core().settings.AutoHidePanel);
+  for (int i = 0; i < 10; ++i) w.Timer1Timer();
+  QVERIFY(!w.panelCollapsed());
+  QTest::keyClick(&w, Qt::Key_F6);
+  QVERIFY(w.core().settings.AutoHidePanel);
+  for (int i = 0; i < 5; ++i) w.Timer1Timer();
+  QVERIFY(w.panelCollapsed());
+  w.PreventAutoHideButton->click();
+  QApplication::sendEvent(w.Shader3, &move);
+  QVERIFY(w.panelCollapsed());
+}
+
+void MainFormTest::wordSizeLimits_data() {
+  QTest::addColumn<int>("size");
+  QTest::addColumn<bool>("useWheel");
+  QTest::addColumn<bool>("up");
+  QTest::addColumn<int>("want");
+  QTest::newRow("keypad + at 90") << 90 << false << true << 90;
+  QTest::newRow("wheel up at 90") << 90 << true << true << 90;
+  QTest::newRow("keypad - at 3") << 3 << false << false << 3;
+  QTest::newRow("wheel down at 3") << 3 << true << false << 3;
+  QTest::newRow("keypad + from 3") << 3 << false << true << 4;
+  QTest::newRow("keypad - from 90") << 90 << false << false << 89;
+  QTest::newRow("wheel up from 21") << 21 << true << true << 22;
+}
+
+void MainFormTest::wordSizeLimits() {
+  QFETCH(int, size);
+  QFETCH(bool, useWheel);
+  QFETCH(bool, up);
+  QFETCH(int, want);
+  FormFixture f;
+  f.form->StartUp();
+  f.form->core().settings.FontSize = size;
+  f.form->ApplyFontAndColors();
+  bool accepted = true;
+  if (useWheel) {
+    sendWheel(f.form.get(), up ? 120 : -120, Qt::RightButton, Qt::NoModifier, &accepted);
+    QCOMPARE(accepted, want != size);
+  } else {
+    QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus, Qt::KeypadModifier);
+  }
+  QCOMPARE(f.form->core().settings.FontSize, want);
+  QCOMPARE(f.form->MainWord->font().pointSize(), want);
+  QCOMPARE(f.form->TextWader->Middle(), want + 40);
+  // The main keyboard's + and - leave the word alone.
+  QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus);
+  QCOMPARE(f.form->core().settings.FontSize, want);
+}
+
+void MainFormTest::wordSizeStepPlacesTheWord() {
+  FormFixture f;
+  f.form->StartUp();
+  f.form->core().settings.FontSize = 28;
+  f.form->ApplyFontAndColors();
+  f.form->resize(700, 467);
+  QVERIFY(f.form->WordSizeStep(true));
+  QCOMPARE(f.form->core().settings.FontSize, 29);
+  QCOMPARE(f.form->MainWord->height(), 69);
+  QCOMPARE(f.form->MainWord->y(), 199);
+}
+
+void MainFormTest::layoutAfterResize() {
+  FormFixture f;
+  f.form->StartUp();
+  TMainForm& w = *f.form;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  w.resize(760, 520);
+  QTRY_COMPARE(w.width(), 760);
+  const ReaderSettings& s = w.core().settings;
+  QCOMPARE(s.MainWidth, 760);
+  QCOMPARE(s.MainHeight, 520);
+  QCOMPARE(w.InfoPanel->geometry(), QRect(0, 520 - 86, 760, 86));
+  QCOMPARE(w.TextWader->geometry(), QRect(0, 23, 760, 520 - 86 - 23));
+  QCOMPARE(w.MainWord->width(), 760);
+  QCOMPARE(w.MainWord->height(), s.FontSize + 40);
+  QCOMPARE(w.MainWord->y(), (w.TextWader->height() - w.MainWord->height()) / 2);
+  // Start and Pause straddle the middle of the title strip.
+  QCOMPARE(w.StartButton->x(), 380 - 81);
+  QCOMPARE(w.PauseButton->x(), 380 + 1);
+  // A window as wide as the screen leaves the remembered width alone.
+  w.resize(w.screen()->geometry().width(), 500);
+  QTRY_COMPARE(s.MainHeight, 500);
+  QCOMPARE(s.MainWidth, 760);
+  QVERIFY(w.MainWord->y() > w.WordBefore->y());
+  QVERIFY(w.WordAfter->y() >= w.MainWord->y() + w.MainWord->height());
+}
+
+void MainFormTest::chromeToggles() {
+  FormFixture f;
+  f.form->StartUp();
+  TMainForm& w = *f.form;
+  ReaderSettings& s = w.core().settings;
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+
+  // The speed label switches its unit at the next display tick.
+  w.UpdateTimerTimer();
+  QVERIFY(w.SpeedLabel->text().endsWith(u" word/min"_s));
+  QTest::mouseClick(w.SpeedLabel, Qt::LeftButton);
+  QCOMPARE(s.SpeedUnit, 1);
+  w.UpdateTimerTimer();
+  QVERIFY(w.SpeedLabel->text().endsWith(u" char/sec"_s));
+  QTest::mouseClick(w.Label5, Qt::LeftButton);
+  QCOMPARE(s.SpeedUnit, 0);
+
+  // The options menu flips its three options and their effects.
+  QVERIFY(!w.ClockLabel->isVisible());
+  w.ShowClockMenuItem->trigger();
+  QVERIFY(s.ShowClock);
+  QVERIFY(w.ClockLabel->isVisible());
+  QVERIFY(!w.ClockLabel->text().isEmpty());
+  w.ThreeWordsMenuItem->trigger();
+  QVERIFY(s.PrevNext);
+  QVERIFY(w.WordBefore->isVisible() && w.WordAfter->isVisible());
+  w.HideMouseMenuItem->trigger();
+  QVERIFY(s.HideCursor);
+  QCOMPARE(w.TextWader->cursor().shape(), Qt::BlankCursor);
+
+  // Alt toggles the speed unit; Alt+Enter then switches full screen.
+  // (The Alt key-down comes first, as a keyboard sends it.)
+  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  QCOMPARE(s.SpeedUnit, 1);
+  QVERIFY(s.FullScreen);
+  QVERIFY(!w.reading());
+  QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+  QVERIFY(!s.FullScreen);
+  QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+}
+
+void MainFormTest::historyEntryOpensItsFile() {
+  FormFixture f;
+  f.form->StartUp();
+  const std::string file = f.writeFile(u"novel.txt"_s, "one two three ");
+  f.form->setHistoryLookup([&](const std::string& title) -> std::optional<std::string> {
+    if (title == "novel.txt") return file;
+    return std::nullopt;
+  });
+  f.form->InsertHistoryMenuEntry("novel.txt", 2, false);
+  f.form->InsertHistoryMenuEntry("other.txt", 2, true);
+  const QList<QAction*> actions = f.form->fileMenu()->actions();
+  QCOMPARE(actions[0]->text(), u"Open file"_s);
+  QCOMPARE(actions[2]->text(), u"other.txt"_s);
+  QCOMPARE(actions[3]->text(), u"novel.txt"_s);
+  actions[3]->trigger();
+  QVERIFY(actions[3]->isChecked());
+  QVERIFY(!actions[2]->isChecked());
+  QCOMPARE(f.form->session().fileName(), file);
+  QCOMPARE(f.form->MainWord->text(), u"novel.txt"_s);
+}
+
+void MainFormTest::everyControlHasItsName() {
+  FormFixture f;
+  for (const char* name :
+       {"Shader4",        "ClockLabel",        "FileButton",    "FileDownButton",
+        "LibraryButton",  "LibraryDownButton", "OptionsButton", "OptionsDownButton",
+        "StartButton",    "PauseButton",       "HelpButton",    "MinimizeButton",
+        "MaximizeButton", "ExitButton",        "TextWader",     "WordBefore",
+        "MainWord",       "WordAfter",         "InfoPanel",     "StatusLabel",
+        "ProgressLabel",  "SpeedLabel",        "TotalLabel",    "TimeLabel",
+        "CodingLabel",    "PositionScroll",    "Shader3",       "PreventAutoHideButton",
+        "FileLabel",      "HintLabel",         "OptionsMenu",   "FileMenu"}) {
+    QVERIFY2(f.form->findChild<QObject*>(QString::fromLatin1(name)), name);
+  }
+  // Captions and hints as the program shows them.
+  QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+  QCOMPARE(f.form->StartButton->statusTip(), u"[ENTER]"_s);
+  QCOMPARE(f.form->PauseButton->statusTip(), u"[SPACE]"_s);
+  QCOMPARE(f.form->MinimizeButton->statusTip(), u"Minimize [ESCAPE]"_s);
+  QCOMPARE(f.form->PreventAutoHideButton->statusTip(), u"Prevent panel autohide"_s);
+  QCOMPARE(f.form->MainWord->textFormat(), Qt::PlainText);
+  QCOMPARE(f.form->FileLabel->textFormat(), Qt::PlainText);
+}
+
+QTEST_MAIN(MainFormTest)
+#include "test_main_form.moc"
