@@ -276,12 +276,7 @@ void TMainForm::buildControls() {
   OpenFileMenuItem->setStatusTip(u"Open file"_s);
   OpenFileMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   OpenFileMenuItem->setShortcutVisibleInContextMenu(true);
-  HistorySeparator = FileMenu->addSeparator();
-  HistorySeparator->setObjectName(u"HistorySeparator"_s);
   connect(OpenFileMenuItem, &QAction::triggered, this, &TMainForm::OpenFileMenuItemClick);
-  auto* historyGroup = new QActionGroup(FileMenu);
-  historyGroup->setObjectName(u"HistoryEntries"_s);
-  historyGroup->setExclusive(true);
 
   // Timers.
   UpdateTimer = new QTimer(this);
@@ -317,16 +312,24 @@ void TMainForm::StartUp() {
   if (startedUp_) return;
   startedUp_ = true;
   ReaderSettings& s = core_->settings;
-  // The table files are scanned first (character tables), then the rules go
-  // in and the settings file is read into the record (settings file); the
-  // record's visible options then reach the window.
+  // In this order, because each step reads what the ones before produced:
+  // the table files, the rules (the history category came with the core),
+  // the settings file with every visible effect of its options, the
+  // language's tables, the history entries of the file menu, the layout, the
+  // default delimiters when the file had none, the current table, and last
+  // the text that was open.
+  core_->tables().ScanTableFiles();
   core_->InstallRules();
+  core_->ReadSettingsFile(core_->settingsPath());
+  core_->LoadLanguage();
+  core_->history().BuildFileMenu();
   ApplySettingsToWindow();
   LayoutWindow();
   core_->InstallDefaultDelimitersIfNone();
-  CodingLabel->setText(UiText(core_->CurrentTableName()));
+  core_->tables().FinishStartup();
+  ViewChanged(kViewTables | kViewHistoryMenu);
   ++s.TimesRun;
-  if (s.LoadLast) OpenTextFile(s.LastFile);
+  OpenTextFile(core_->history().StartupFile());
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -412,7 +415,8 @@ void TMainForm::SetPositionBar(std::int64_t position) {
 }
 
 void TMainForm::SetSpeedPosition(int position) {
-  core_->settings.SpeedMultiplier = std::clamp(position, 25, 1000);
+  // The speed bar's path: the option and the bar the history records follow.
+  core_->SetSpeedScroll(std::clamp(position, 25, 1000));
 }
 
 void TMainForm::UpdateTimerTimer() {
@@ -459,9 +463,9 @@ void TMainForm::OpenFileMenuItemClick() {
 void TMainForm::ViewChanged(unsigned what) {
   const ReaderLabels& l = core_->session().labels();
   if (what & (kViewWords | kViewCharset)) {
-    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset));
-    WordBefore->setText(DrawnText(l.WordBefore));
-    WordAfter->setText(DrawnText(l.WordAfter));
+    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
+    WordBefore->setText(DrawnText(l.WordBefore, core_->tables()));
+    WordAfter->setText(DrawnText(l.WordAfter, core_->tables()));
   }
   if (what & kViewStatus) StatusLabel->setText(UiText(l.StatusLabel));
   if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
@@ -487,6 +491,48 @@ void TMainForm::ViewChanged(unsigned what) {
     const bool on = core_->session().statisticTimerEnabled();
     if (on && !StatisticTimer->isActive()) StatisticTimer->start();
     if (!on) StatisticTimer->stop();
+  }
+  // The visible effects of options, whoever set them: the settings reader,
+  // a menu switch, later the options window.
+  if (what & (kViewFont | kViewColors)) ApplyFontAndColors();
+  if (what & kViewClock) ApplyShowClock();
+  if (what & kViewCursor) ApplyHideCursor();
+  if (what & kViewThreeWords) ApplyPrevNext();
+  if (what & kViewHints) ApplyShowHint();
+  if (what & kViewPanelLock) ApplyAutoHidePanel();
+  if ((what & kViewFullScreen) && startedUp_) ApplyFullScreen();
+  if (what & kViewTables) {
+    CodingLabel->setText(UiText(core_->CurrentTableName()));
+    // The words on screen are drawn through the new table from now on.
+    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
+  }
+  if (what & kViewHistoryMenu) RebuildFileMenu();
+}
+
+void TMainForm::RebuildFileMenu() {
+  for (QAction* a : FileMenu->actions()) {
+    if (a == OpenFileMenuItem) continue;
+    FileMenu->removeAction(a);
+    a->deleteLater();  // an entry may be the one whose click got us here
+  }
+  FileMenu->removeAction(OpenFileMenuItem);
+  const auto& items = core_->history().FileMenu();
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    const FileMenuItem& item = items[i];
+    if (item.kind == FileMenuItem::kOpenFile) {
+      FileMenu->addAction(OpenFileMenuItem);
+    } else if (item.kind == FileMenuItem::kSeparator) {
+      FileMenu->addSeparator();
+    } else {
+      QAction* entry = FileMenu->addAction(UiText(item.caption));
+      entry->setObjectName(u"HistoryEntry"_s);
+      entry->setCheckable(true);
+      entry->setChecked(item.checked);
+      connect(entry, &QAction::triggered, this, [this, i] { OpenHistoryEntry(i); });
+    }
+  }
+  if (!FileMenu->actions().contains(OpenFileMenuItem)) {
+    FileMenu->insertAction(FileMenu->actions().value(0), OpenFileMenuItem);
   }
 }
 
@@ -574,9 +620,7 @@ void TMainForm::SpeedLabelClick() {
 }
 
 void TMainForm::CodingLabelClick() {
-  // The next character table comes with the table registry: it selects the
-  // table after the current one (the first after the last) and names it in
-  // CodingLabel.
+  core_->SelectNextTable();
 }
 
 bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
@@ -666,8 +710,7 @@ void TMainForm::Shader3MouseMove() {
 void TMainForm::PreventAutoHideButtonClick() {
   // The options window's "Lock info panel" check box takes this path once it
   // exists; its handler sets the option and the button.
-  core_->settings.AutoHidePanel = !PreventAutoHideButton->isChecked();
-  ApplyAutoHidePanel();
+  core_->ApplyOption(OptionKey::AutoHidePanel, PreventAutoHideButton->isChecked() ? 0 : 1);
 }
 
 void TMainForm::OptionsDownButtonClick() {
@@ -680,19 +723,18 @@ void TMainForm::FileDownButtonClick() {
   FileMenu->popup(at);
 }
 
+// The menu switches go through the options' one apply path, which reports
+// the visible effect back (ViewChanged).
 void TMainForm::ShowClockMenuItemClick() {
-  core_->settings.ShowClock = !core_->settings.ShowClock;
-  ApplyShowClock();
+  core_->ApplyOption(OptionKey::ShowClock, core_->settings.ShowClock ? 0 : 1);
 }
 
 void TMainForm::HideMouseMenuItemClick() {
-  core_->settings.HideCursor = !core_->settings.HideCursor;
-  ApplyHideCursor();
+  core_->ApplyOption(OptionKey::HideCursor, core_->settings.HideCursor ? 0 : 1);
 }
 
 void TMainForm::ThreeWordsMenuItemClick() {
-  core_->settings.PrevNext = !core_->settings.PrevNext;
-  ApplyPrevNext();
+  core_->ApplyOption(OptionKey::PrevNext, core_->settings.PrevNext ? 0 : 1);
 }
 
 // --- Timers of the chrome ---
@@ -942,35 +984,10 @@ void TMainForm::WriteSettingsFile() {
   core_->WriteSettingsFile();
 }
 
-void TMainForm::InsertHistoryMenuEntry(const std::string& title, int position, bool ticked) {
-  auto* group = FileMenu->findChild<QActionGroup*>(u"HistoryEntries"_s);
-  auto* entry = new QAction(UiText(title), FileMenu);
-  entry->setObjectName(u"HistoryEntry"_s);
-  entry->setData(QByteArray(title.data(), static_cast<qsizetype>(title.size())));
-  entry->setCheckable(true);
-  group->addAction(entry);
-  entry->setChecked(ticked);
-  const QList<QAction*> actions = FileMenu->actions();
-  QAction* before = position >= 0 && position < actions.size() ? actions[position] : nullptr;
-  FileMenu->insertAction(before, entry);
-  connect(entry, &QAction::triggered, this, [this, entry] { OpenHistoryEntry(entry); });
-}
-
-void TMainForm::TickHistoryMenuEntries(const std::string& title) {
-  const QByteArray bytes(title.data(), static_cast<qsizetype>(title.size()));
-  for (QAction* a : FileMenu->actions()) {
-    if (a->isCheckable() && a->data().toByteArray() == bytes) a->setChecked(true);
-  }
-}
-
-void TMainForm::OpenHistoryEntry(QAction* entry) {
-  PauseButtonClick();
-  entry->setChecked(true);
-  const QByteArray bytes = entry->data().toByteArray();
-  if (!historyLookup_) return;
-  if (const auto file = historyLookup_(std::string(bytes.constData(), bytes.size()))) {
-    OpenTextFile(*file);
-  }
+void TMainForm::OpenHistoryEntry(std::size_t menuIndex) {
+  // The history pauses the reading itself; the schedule stops here.
+  driver_->Stop();
+  core_->history().OpenHistoryEntry(menuIndex);
 }
 
 }  // namespace orv::gui

@@ -120,14 +120,11 @@ class TMainForm : public QWidget, public WindowHooks {
   // Writes ov.ini through the core (the settings branch supplies the writer;
   // it writes nothing while SaveOptions is off).
   void WriteSettingsFile();
-  // The file menu's history entries (radio-style, at most one ticked).
-  void InsertHistoryMenuEntry(const std::string& title, int position, bool ticked);
-  void TickHistoryMenuEntries(const std::string& title);
-  // The history's answer to "which file has this title"; set by the history.
-  void setHistoryLookup(std::function<std::optional<std::string>(const std::string&)> lookup) {
-    historyLookup_ = std::move(lookup);
-  }
-  void OpenHistoryEntry(QAction* entry);
+  // The file menu follows the history's model of it: "Open file", the
+  // separators and an entry per record, the current one ticked.
+  void RebuildFileMenu();
+  // A click on the history entry at this index of the file menu.
+  void OpenHistoryEntry(std::size_t menuIndex);
   QMenu* fileMenu() const { return FileMenu; }
   QMenu* optionsMenu() const { return OptionsMenu; }
 
@@ -165,7 +162,6 @@ class TMainForm : public QWidget, public WindowHooks {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<ReadingDriver> driver_;
-  std::function<std::optional<std::string>(const std::string&)> historyLookup_;
 
   bool collapsed_ = false;
   int timer1Ticks_ = 0;
@@ -219,7 +215,6 @@ class TMainForm : public QWidget, public WindowHooks {
   QAction* ThreeWordsMenuItem = nullptr;
   QMenu* FileMenu = nullptr;
   QAction* OpenFileMenuItem = nullptr;
-  QAction* HistorySeparator = nullptr;
   QTimer* UpdateTimer = nullptr;
   QTimer* StatisticTimer = nullptr;
   QTimer* Timer1 = nullptr;

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include "tables/table_registry.h"
+
 namespace orv::gui {
 
-QString DrawnText(std::string_view bytes) {
-  return QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()));
+QString DrawnText(std::string_view bytes, TableRegistry& tables) {
+  return QString::fromStdString(tables.ScreenText(bytes));
 }
 
 QString UiText(std::string_view text) {
@@ -16,8 +18,8 @@ QString UiText(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-QString LabelText(std::string_view bytes, int charset) {
-  return charset == 1 ? UiText(bytes) : DrawnText(bytes);
+QString LabelText(std::string_view bytes, int charset, TableRegistry& tables) {
+  return charset == 1 ? UiText(bytes) : DrawnText(bytes, tables);
 }
 
 QString PathText(const std::string& path) {

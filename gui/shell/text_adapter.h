@@ -7,11 +7,16 @@
 #include <string>
 #include <string_view>
 
+namespace orv {
+class TableRegistry;
+}
+
 namespace orv::gui {
 
-// Bytes that passed through the current character table, as screen text. The
-// table's code page is not known here yet, so the bytes are read as Latin-1.
-QString DrawnText(std::string_view bytes);
+// Bytes that passed through the current character table, as screen text: the
+// code page of the table's language and the option Charset decide (the
+// registry's decoder).
+QString DrawnText(std::string_view bytes, TableRegistry& tables);
 
 // A text the program composed itself (a message, a status word, a statistics
 // box that quotes a file name): UTF-8 when it is valid UTF-8, else Latin-1, so
@@ -20,7 +25,7 @@ QString UiText(std::string_view text);
 
 // A label's caption under the character set its font was given: 1 (the
 // interface's own) shows program text, every other set shows drawn bytes.
-QString LabelText(std::string_view bytes, int charset);
+QString LabelText(std::string_view bytes, int charset, TableRegistry& tables);
 
 // Paths: core's byte strings are the file system's own names.
 QString PathText(const std::string& path);

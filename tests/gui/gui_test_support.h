@@ -16,6 +16,8 @@
 
 namespace orv::gui::test {
 
+using namespace Qt::StringLiterals;
+
 struct ShownMessage {
   std::string caption;
   std::string text;
@@ -60,13 +62,21 @@ class ManualStepTimer : public StepTimer {
 // clock and timer, and a pointer the test places.
 struct FormFixture {
   FormFixture() {
+    // A settings file that sets nothing, so that start-up reads one and every
+    // option keeps its default.
+    writeFile(u"ov.ini"_s, "[OPTIONS]\r\n");
+    form = makeForm();
+  }
+
+  // Another main window in the same folder, as the next run of the program.
+  std::unique_ptr<TMainForm> makeForm() {
     MainFormEnvironment env;
     env.dialogs = &dialogs;
     env.baseDir = dir.path();
     env.clock = [this] { return nowNs; };
     env.stepTimer = &timer;
     env.pointer = [this] { return pointer; };
-    form = std::make_unique<TMainForm>(env);
+    return std::make_unique<TMainForm>(env);
   }
 
   // Writes a text file into the folder and returns its path.

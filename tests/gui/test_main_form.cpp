@@ -39,6 +39,8 @@ class MainFormTest : public QObject {
  private slots:
   void startAndPauseFromKeysAndMouse();
   void startWithoutTextAsksForOne();
+  void startUpWithoutSettingsFile();
+  void shutdownWritesWhatTheNextStartUpReads();
   void positionAndSpeedSteps_data();
   void positionAndSpeedSteps();
   void homeRewindsWhileReading();
@@ -94,6 +96,55 @@ void MainFormTest::startAndPauseFromKeysAndMouse() {
   w.PauseButton->click();
   QVERIFY(!w.reading());
   QVERIFY(f.dialogs.shown.empty());
+}
+
+void MainFormTest::startUpWithoutSettingsFile() {
+  FormFixture f;
+  QFile::remove(f.dir.filePath(u"ov.ini"_s));
+  f.form->StartUp();
+  QCOMPARE(f.dialogs.shown.size(), 1u);
+  QCOMPARE(f.dialogs.shown[0].caption, std::string("Orvandelle :: Error"));
+  QCOMPARE(f.dialogs.shown[0].text, std::string("Cannot open config file"));
+  const ReaderSettings& s = f.form->core().settings;
+  QCOMPARE(s.TimesRun, 1);
+  QCOMPARE(s.SpeedMultiplier, 250);
+  QCOMPARE(f.form->core().delimiters.size(), 9u);
+  QVERIFY(!s.DetectTable);  // no table file, no frequency data
+  QVERIFY(f.form->session().fileName().empty());
+  QVERIFY(!f.form->CodingLabel->text().isEmpty());
+}
+
+void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
+  FormFixture f;
+  f.form->StartUp();
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three four five six ");
+  QVERIFY(f.form->OpenTextFile(book));
+  f.form->ShowClockMenuItemClick();
+  f.form->ThreeWordsMenuItemClick();
+  f.form->SetSpeedPosition(500);
+  f.form->setGeometry(40, 50, 700, 480);
+  f.form->close();
+
+  auto next = f.makeForm();
+  next->StartUp();
+  QVERIFY(f.dialogs.shown.empty());
+  const ReaderSettings& s = next->core().settings;
+  QCOMPARE(s.TimesRun, 2);
+  QVERIFY(s.ShowClock);
+  QVERIFY(!next->ClockLabel->isHidden());
+  QVERIFY(s.PrevNext);
+  QVERIFY(!next->WordBefore->isHidden());
+  QCOMPARE(s.SpeedMultiplier, 500);
+  QCOMPARE(s.MainWidth, 700);
+  QCOMPARE(s.MainHeight, 480);
+  // The last text is open again, and its record heads the file menu.
+  QCOMPARE(next->session().fileName(), book);
+  QCOMPARE(next->MainWord->text(), u"book.txt"_s);
+  QStringList entries;
+  for (QAction* a : next->fileMenu()->actions()) {
+    if (a->objectName() == u"HistoryEntry"_s) entries << a->text();
+  }
+  QCOMPARE(entries.value(0), u"book.txt"_s);
 }
 
 void MainFormTest::startWithoutTextAsksForOne() {
@@ -201,10 +252,13 @@ void MainFormTest::endOfText() {
 
   QCOMPARE(f.dialogs.shown.size(), 1u);
   QCOMPARE(f.dialogs.shown[0].caption, std::string("Statistics"));
-  // 23 bytes, the four words shown, three seconds.
+  // 23 bytes, the four words shown, three seconds; the table of a start
+  // without table files is the built-in OEM one.
+  const std::string table = f.form->core().CurrentTableName();
+  QVERIFY(table.starts_with("OEM codepage"));
   const std::string expected =
       "      story.txt      \n\n"
-      "Coding:  \n"
+      "Coding: " + table + " \n"
       "Total symbols: 23\n"
       "Total words: 4\n"
       "Average word length: 4\n"
@@ -452,22 +506,36 @@ void MainFormTest::chromeToggles() {
 void MainFormTest::historyEntryOpensItsFile() {
   FormFixture f;
   f.form->StartUp();
-  const std::string file = f.writeFile(u"novel.txt"_s, "one two three ");
-  f.form->setHistoryLookup([&](const std::string& title) -> std::optional<std::string> {
-    if (title == "novel.txt") return file;
-    return std::nullopt;
-  });
-  f.form->InsertHistoryMenuEntry("novel.txt", 2, false);
-  f.form->InsertHistoryMenuEntry("other.txt", 2, true);
-  const QList<QAction*> actions = f.form->fileMenu()->actions();
-  QCOMPARE(actions[0]->text(), u"Open file"_s);
-  QCOMPARE(actions[2]->text(), u"other.txt"_s);
-  QCOMPARE(actions[3]->text(), u"novel.txt"_s);
-  actions[3]->trigger();
-  QVERIFY(actions[3]->isChecked());
-  QVERIFY(!actions[2]->isChecked());
-  QCOMPARE(f.form->session().fileName(), file);
+  const std::string novel = f.writeFile(u"novel.txt"_s, "one two three ");
+  const std::string other = f.writeFile(u"other.txt"_s, "four five six ");
+  QVERIFY(f.form->OpenTextFile(novel));
+  QVERIFY(f.form->OpenTextFile(other));
+  auto entries = [&] {
+    QList<QAction*> out;
+    for (QAction* a : f.form->fileMenu()->actions()) {
+      if (a->objectName() == u"HistoryEntry"_s) out.append(a);
+    }
+    return out;
+  };
+  QCOMPARE(f.form->fileMenu()->actions().value(0)->text(), u"Open file"_s);
+  QList<QAction*> list = entries();
+  QCOMPARE(list.size(), 2);
+  QCOMPARE(list[0]->text(), u"other.txt"_s);  // the newest record stands first
+  QVERIFY(list[0]->isChecked());
+  QCOMPARE(list[1]->text(), u"novel.txt"_s);
+  QVERIFY(!list[1]->isChecked());
+
+  list[1]->trigger();
+  QCOMPARE(f.form->session().fileName(), novel);
   QCOMPARE(f.form->MainWord->text(), u"novel.txt"_s);
+  int ticked = 0;
+  for (QAction* a : entries()) {
+    if (a->isChecked()) {
+      ++ticked;
+      QCOMPARE(a->text(), u"novel.txt"_s);
+    }
+  }
+  QCOMPARE(ticked, 1);
 }
 
 void MainFormTest::everyControlHasItsName() {
