@@ -132,10 +132,12 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
   ClockLabel->setText(QTime::currentTime().toString(u"HH:mm:ss"_s));
   ApplySettingsToWindow();
+  // The labels as a translation leaves them while no text is open.
+  ReaderLabels& labels = core_->session().labels();
+  labels.FileLabel = core_->messages.Text(Msg::NoFileLoaded);
+  labels.StatusLabel = core_->messages.Text(Msg::Ready);
+  labels.TimeLabel = "0" + core_->messages.Text(Msg::SecondsLeft);
   ViewChanged(~0u);
-  FileLabel->setText(UiText(core_->messages.Text(Msg::NoFileLoaded)));
-  StatusLabel->setText(UiText(core_->messages.Text(Msg::Ready)));
-  TimeLabel->setText(u"0"_s + UiText(core_->messages.Text(Msg::SecondsLeft)));
 }
 
 TMainForm::~TMainForm() {
