@@ -18,7 +18,9 @@
 #include <chrono>
 #include <vector>
 
+#include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "large_library.h"
 #include "engine/reading_session.h"
 #include "settings/reader_settings.h"
 #include "shell/main_form.h"
@@ -117,11 +119,27 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
 }
 BENCHMARK(BM_SpaceDuringLongWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Start-up as the program does it: ov.ini read (with state.range(0) on, one
+// of 10 000 books and 1 000 songs), the last text of 1 MB reopened, the window
+// shown and painted.
 void BM_WindowShownWith1MBText(benchmark::State& state) {
   QTemporaryDir dir;
   QByteArray text;
   while (text.size() < 1024 * 1024) text += "Reading one word at a time, the eyes stay still. ";
   const std::string path = writeText(dir, text);
+  {
+    SilentUser user;
+    ReaderCore core(user, dir.path().toStdString());
+    if (state.range(0)) {
+      orv::bench::FillLargeLibrary(core);
+    } else {
+      core.InstallRules();
+      core.InstallDefaultDelimitersIfNone();
+    }
+    core.settings.TimesRun = 1;
+    core.session().OpenText(path);  // the writer stores the open text as LastFile
+    core.WriteSettingsFile(core.settingsPath());
+  }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     SilentUser user;
@@ -129,7 +147,6 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
     env.dialogs = &user;
     env.baseDir = dir.path();
     TMainForm form(env);
-    form.core().settings.LastFile = path;
     form.StartUp();
     form.show();
     runUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
@@ -144,6 +161,9 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
   state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_WindowShownWith1MBText)
+    ->ArgName("library")
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(10)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
