@@ -172,6 +172,7 @@ void TMainForm::buildControls() {
   HelpButton = flatButton(Shader4, "HelpButton", u"?"_s);
   MinimizeButton = flatButton(Shader4, "MinimizeButton", u"_"_s);
   MaximizeButton = flatButton(Shader4, "MaximizeButton", u"o"_s);
+  MaximizeButton->setCheckable(true);  // down while the window is full screen
   ExitButton = flatButton(Shader4, "ExitButton", u"x"_s);
   ClockLabel = label(Shader4, "ClockLabel");
   ClockLabel->setAlignment(Qt::AlignCenter);
@@ -611,8 +612,11 @@ bool TMainForm::WordSizeStep(bool up) {
   QFont f = MainWord->font();
   f.setPointSize(s.FontSize);
   MainWord->setFont(f);
+  // The word stays centred in the reading area, on the solid middle band
+  // that grows with it; centring on the whole window would drop it below the
+  // band by half the chrome's height until the next layout.
   const int h = s.FontSize + 40;
-  MainWord->setGeometry(MainWord->x(), (height() - h) / 2, MainWord->width(), h);
+  MainWord->setGeometry(MainWord->x(), (TextWader->height() - h) / 2, MainWord->width(), h);
   TextWader->SetMiddle(h);
   return true;
 }
@@ -716,7 +720,8 @@ void TMainForm::PreventAutoHideButtonClick() {
 }
 
 void TMainForm::OptionsDownButtonClick() {
-  const QPoint at = OptionsDownButton->mapToGlobal(QPoint(0, OptionsDownButton->height()));
+  // Below the options button itself, as the file menu drops below FileButton.
+  const QPoint at = OptionsButton->mapToGlobal(QPoint(0, OptionsButton->height()));
   OptionsMenu->popup(at);
 }
 
@@ -886,6 +891,7 @@ void TMainForm::ApplyFullScreen() {
     // program's own minimize, maximize and exit buttons.
     flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
   }
+  MaximizeButton->setChecked(s.FullScreen);
   switchingMode_ = true;
   if (windowFlags() != flags) setWindowFlags(flags);
   if (s.FullScreen) {

@@ -13,6 +13,7 @@
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
 #include "settings/reader_settings.h"
+#include "widgets/gradient_bands.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 
@@ -258,7 +259,9 @@ void MainFormTest::endOfText() {
   QVERIFY(table.starts_with("OEM codepage"));
   const std::string expected =
       "      story.txt      \n\n"
-      "Coding: " + table + " \n"
+      "Coding: " +
+      table +
+      " \n"
       "Total symbols: 23\n"
       "Total words: 4\n"
       "Average word length: 4\n"
@@ -426,10 +429,18 @@ void MainFormTest::wordSizeStepPlacesTheWord() {
   f.form->core().settings.FontSize = 28;
   f.form->ApplyFontAndColors();
   f.form->resize(700, 467);
+  f.form->LayoutWindow();
   QVERIFY(f.form->WordSizeStep(true));
   QCOMPARE(f.form->core().settings.FontSize, 29);
   QCOMPARE(f.form->MainWord->height(), 69);
-  QCOMPARE(f.form->MainWord->y(), 199);
+  // Centred in the reading area (467 - 86 - 23 = 358 high), exactly on the
+  // solid middle band that grew with it.
+  QCOMPARE(f.form->TextWader->height(), 358);
+  QCOMPARE(f.form->MainWord->y(), (358 - 69) / 2);
+  const auto bands = WaderBands(0, 0xFFFFFF, 200, 69, 358);
+  QCOMPARE(f.form->MainWord->y(), bands[200].top);
+  QVERIFY(f.form->WordSizeStep(false));
+  QCOMPARE(f.form->MainWord->y(), (358 - 68) / 2);
 }
 
 void MainFormTest::layoutAfterResize() {
@@ -489,6 +500,12 @@ void MainFormTest::chromeToggles() {
   w.HideMouseMenuItem->trigger();
   QVERIFY(s.HideCursor);
   QCOMPARE(w.TextWader->cursor().shape(), Qt::BlankCursor);
+  // The menu drops below the options button, not below its arrow.
+  w.OptionsDownButtonClick();
+  QVERIFY(w.optionsMenu()->isVisible());
+  QCOMPARE(w.optionsMenu()->pos(),
+           w.OptionsButton->mapToGlobal(QPoint(0, w.OptionsButton->height())));
+  w.optionsMenu()->hide();
 
   // Alt toggles the speed unit; Alt+Enter then switches full screen.
   // (The Alt key-down comes first, as a keyboard sends it.)
@@ -498,8 +515,10 @@ void MainFormTest::chromeToggles() {
   QVERIFY(!w.reading());
   QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
+  QVERIFY(w.MaximizeButton->isChecked());
   QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(!s.FullScreen);
+  QVERIFY(!w.MaximizeButton->isChecked());
   QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
 }
 
