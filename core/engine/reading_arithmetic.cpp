@@ -11,13 +11,16 @@ std::int64_t ProgressPercent(std::int64_t position, std::int64_t fileSize) {
 
 std::int64_t RemainingSeconds(std::int64_t fileSize, std::int64_t position,
                               std::int64_t readingTime) {
-  const std::int64_t perSecond = (position + 1) / (readingTime + 1) + 1;
+  // A reading time of -1 (a history record may hold any number) counts as 0
+  // rather than dividing by zero.
+  const std::int64_t time1 = readingTime + 1 == 0 ? 1 : readingTime + 1;
+  const std::int64_t perSecond = (position + 1) / time1 + 1;
   if (perSecond == 0) return 0;  // only a negative position could get here
   return (fileSize - position) / perSecond;
 }
 
 std::string StatisticsText(const StatisticsFigures& f, const MessageCatalogue& m) {
-  const std::int64_t time1 = f.readingTime + 1;
+  const std::int64_t time1 = f.readingTime + 1 == 0 ? 1 : f.readingTime + 1;
   std::string s;
   s += "      " + f.fileName + "      \n\n";
   s += m.Text(Msg::Coding) + f.tableName + " \n";

@@ -37,8 +37,9 @@ void ReadingHistory::ApplyHistory(const std::string& path) {
     host_.SelectTableByName(book->Coding);
     if (!settings_.DontCorrect && settings_.DetectTable) host_.DetectFileTable(path);
     currentBook_ = book;
-    history->removeAt(found);
-    history->insertFront(book);
+    // Moved to the front: its first occurrence leaves, as RemoveBook takes it.
+    RemoveBook(*history, book);
+    InsertBook(*history, book);
     for (std::size_t i = 0; i < fileMenu_.size(); ++i) {
       if (fileMenu_[i].kind == FileMenuItem::kHistoryEntry && fileMenu_[i].caption == book->Title) {
         tick(i);

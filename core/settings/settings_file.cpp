@@ -81,6 +81,8 @@ class SettingsReader {
       if (in_.get() != '[') continue;
       if (!field(']', name_)) break;
       in_.get();
+      // Section names count whatever their case, like the keys.
+      upperAscii(name_);
       if (name_ == "OPTIONS") {
         options();
       } else if (name_ == "DELIMITER") {

@@ -2,10 +2,11 @@
 // ov.ini: every option, the delimiters, the library's categories and books
 // (the history first) and the playlist, in one 8-bit text file. The reader
 // takes the file byte by byte as the program always has (fields of at most 999
-// bytes, a doubled delimiter consumed, keys matched in upper case, unknown keys
-// and sections skipped) and applies every option through ApplyOption; the
-// writer produces the whole file from the live state and replaces the old one
-// atomically, so a failed write leaves the previous file in place.
+// bytes, a doubled delimiter consumed, keys and section names matched in upper
+// case, unknown keys and sections skipped) and applies every option through
+// ApplyOption; the writer produces the whole file from the live state and
+// replaces the old one atomically, so a failed write leaves the previous file
+// in place.
 
 #include <cstdint>
 #include <string>

@@ -147,6 +147,41 @@ TEST_F(History, APositionBeyondTheEndOfAShorterFileGoesToItsEnd) {
   EXPECT_EQ(old->Position, 0);
 }
 
+TEST_F(History, ResumeMovesTheFirstOccurrenceOfARecordStandingTwice) {
+  // A file opened twice without UseHistory and read back from the settings
+  // file: one record at two places of the history.
+  core.settings.UseHistory = true;
+  TBook* twice = core.library.makeBook();
+  *twice = TBook{text, "book.txt", "", 1005, 10, 250, 0, 0, "", DateTime{}};
+  TBook* other = core.library.makeBook();
+  other->FileName = "/other.txt";
+  TCategory* h = core.library.history();
+  h->append(twice);
+  h->append(other);
+  h->append(twice);
+  ASSERT_TRUE(core.session().OpenText(text));
+  EXPECT_EQ(h->books(), (std::vector<TBook*>{twice, other, twice}));
+}
+
+TEST_F(History, AStoredReadTimeOfMinusOneDoesNotDivideByZero) {
+  core.settings.UseHistory = true;
+  core.settings.ShowStatistics = true;
+  TBook* odd = core.library.makeBook();
+  *odd = TBook{text, "book.txt", "", 1005, 1000, 250, -1, 0, "", DateTime{}};
+  core.library.history()->append(odd);
+  ReadingSession& s = core.session();
+  ASSERT_TRUE(s.OpenText(text));
+  EXPECT_EQ(s.readingTime(), -1);
+  EXPECT_EQ(s.labels().TimeLabel, "0 seconds left");  // (1005-1000) / (1001/1 + 1)
+  // The text ends before a second has been counted: the statistics too.
+  ASSERT_TRUE(s.Start());
+  auto kind = ReadingSession::Step::kContinue;
+  for (int i = 0; i < 100 && kind != ReadingSession::Step::kEnd; ++i) kind = s.Advance().kind;
+  ASSERT_EQ(kind, ReadingSession::Step::kEnd);
+  ASSERT_FALSE(dialogs.shown.empty());
+  EXPECT_NE(dialogs.shown.back().text.find("ReadingTime: -1"), std::string::npos);
+}
+
 TEST_F(History, HistoryEntriesOpenTheirRecordByTitle) {
   const std::string second = dir.write("second.txt", "two words");
   core.session().OpenText(text);

@@ -139,7 +139,8 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
        "[OPTIONS]\nMinLength=5\n\x1A"
        "MinLength=6\n",
        5},
-      {"lower-case section is unknown", "[options]\nMinLength=5\n", 2},
+      {"section name in any case", "[Options]\nMinLength=5\n", 5},
+      {"blank in a section name", "[ OPTIONS]\nMinLength=5\n", 2},
       {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
       {"empty key leaves the section", "[OPTIONS]\n=1\nMinLength=5\n", 2},
   };
