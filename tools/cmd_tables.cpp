@@ -34,18 +34,15 @@ int RunTables(int argc, char** argv) {
   }
   TableRegistry& tables = engine.core.tables();
   if (!options.positional.empty()) {
+    // A file that cannot be read is reported as the program reports it, and
+    // the language then has only its built-in tables.
     const std::filesystem::path file = std::filesystem::absolute(options.positional[0]);
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec)) {
-      std::fprintf(stderr, "orvandelle-tool tables: no such file: %s\n",
-                   options.positional[0].c_str());
-      return 1;
-    }
     tables.setTableDirectory(file.parent_path().string());
     engine.core.settings.Language = file.filename().string();
+    engine.dialogs.lastMessage.clear();
     tables.LoadLanguage();
     printLanguage(engine.core.settings.Language, tables);
-    return 0;
+    return engine.dialogs.lastMessage.empty() ? 0 : 1;
   }
   tables.ScanTableFiles();
   for (std::size_t i = 0; i < tables.tableFiles().size(); ++i) {

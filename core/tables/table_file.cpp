@@ -13,6 +13,8 @@ class Cursor {
   int get() { return at_ < data_.size() ? static_cast<unsigned char>(data_[at_++]) : -1; }
   int peek() const { return at_ < data_.size() ? static_cast<unsigned char>(data_[at_]) : -1; }
   bool end() const { return at_ >= data_.size(); }
+  std::string_view rest() const { return data_.substr(at_); }
+  void skip(std::size_t n) { at_ += n; }
 
  private:
   std::string_view data_;
@@ -66,19 +68,16 @@ std::string upper(std::string s) {
   return s;
 }
 
-// "OEM=866" / "WINDOWS=1251" lines; stops at the first other line, leaving
-// the rest to the outer loop.
+// "OEM=866" / "WINDOWS=1251" lines. The first line that is not one of them is
+// left unread, so the outer loop reads it byte by byte exactly as a reader
+// that does not know this section would (a "[" or ";" in it keeps its meaning).
 void readCodePages(Cursor& in, CodePagePair& pages) {
-  std::string line;
   while (!in.end() && in.peek() != '[') {
-    line.clear();
-    while (!in.end() && in.peek() != '\n' && line.size() < kTableNameLimit) {
-      line.push_back(static_cast<char>(in.get()));
-    }
-    if (in.peek() == '\n') in.get();
+    const std::string_view rest = in.rest();
+    const std::string_view line = rest.substr(0, rest.find('\n'));
     const auto eq = line.find('=');
-    if (eq == std::string::npos) return;
-    const std::string key = upper(line.substr(0, eq));
+    if (eq == std::string_view::npos) return;
+    const std::string key = upper(std::string(line.substr(0, eq)));
     int value = 0;
     const char* first = line.data() + eq + 1;
     const char* last = line.data() + line.size();
@@ -91,6 +90,7 @@ void readCodePages(Cursor& in, CodePagePair& pages) {
     } else {
       return;
     }
+    in.skip(line.size() + (line.size() < rest.size() ? 1 : 0));
   }
 }
 

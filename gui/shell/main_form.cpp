@@ -470,7 +470,12 @@ void TMainForm::ViewChanged(unsigned what) {
     WordBefore->setText(DrawnText(l.WordBefore, core_->tables()));
     WordAfter->setText(DrawnText(l.WordAfter, core_->tables()));
   }
-  if (what & kViewStatus) StatusLabel->setText(UiText(l.StatusLabel));
+  if (what & kViewStatus) {
+    StatusLabel->setText(UiText(l.StatusLabel));
+    // Table detection runs without returning to the event loop: its status
+    // text is only seen when drawn at once.
+    if (StatusLabel->isVisible()) StatusLabel->repaint();
+  }
   if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
   if (what & kViewFile) {
     FileLabel->setText(PathText(l.FileLabel));

@@ -52,6 +52,28 @@ TEST(TableFile, SectionsCommentsAndTheSkippedByte) {
   EXPECT_EQ(c.frequency->entries[0xAE], 255);
 }
 
+// The code-page section must not change how the rest of the file reads: a
+// line it does not take is read byte by byte as by any older reader.
+TEST(TableFile, CodePageLinesAndWhatFollowsThem) {
+  struct Case {
+    std::string data;
+    CodePagePair pages;
+    std::string language;
+  };
+  const Case cases[] = {
+      {"[CODEPAGES]\noem=852\nWindows=1250\n\n[LANGUAGE]\nA\n", {852, 1250}, "A"},
+      {"[CODEPAGES]\nOEM=852\nnotes [LANGUAGE]\nA\n", {852, 0}, "A"},
+      {"[CODEPAGES]\nOEM=852[LANGUAGE]\nA\n", {0, 0}, "A"},
+      {"[CODEPAGES]\nOEM=x\n;[LANGUAGE]\nB\n[LANGUAGE]\nA\n", {0, 0}, "A"},
+      {"[CODEPAGES]\nWINDOWS=1250\n[LANGUAGE]\nA\n; [LANGUAGE]\nB", {0, 1250}, "A"},
+  };
+  for (const auto& c : cases) {
+    const auto got = ParseTableData(c.data);
+    EXPECT_EQ(got.codePages, c.pages) << c.data;
+    EXPECT_EQ(got.languageName, c.language) << c.data;
+  }
+}
+
 TEST(TableFile, TruncatedValuesBecome239) {
   const auto c = parseFixture("truncated.data");
   ASSERT_EQ(c.tables.size(), 1u);

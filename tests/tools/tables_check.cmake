@@ -1,0 +1,20 @@
+# orvandelle-tool tables on hand-made table files: the language and its tables
+# as loading the language makes them, and a file that cannot be read.
+set(fixtures ${FIXTURES}/tables)
+execute_process(COMMAND ${TOOL} tables ${fixtures}/quirks.data
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(expected "quirks.data\tQuirky\n\tLower case\n\tNo empty line after me\n"
+             "\tOEM codepage (quirks.data)\n\tWindows codepage (quirks.data)\n")
+string(JOIN "" expected ${expected})
+if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
+  message(FATAL_ERROR "tables quirks.data (${rc}):\n${out}${err}")
+endif()
+execute_process(COMMAND ${TOOL} tables ${fixtures}/missing.data
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+set(expected "missing.data\tmissing\n\tOEM codepage (missing.data)\n"
+             "\tWindows codepage (missing.data)\n")
+string(JOIN "" expected ${expected})
+if(NOT rc EQUAL 1 OR NOT out STREQUAL expected
+   OR NOT err STREQUAL "Orvandelle :: Error: Cannot open data file: missing.data\n")
+  message(FATAL_ERROR "tables missing.data (${rc}):\n${out}${err}")
+endif()
