@@ -41,16 +41,24 @@ int RunWords(int argc, char** argv) {
   }
   if (!session.Start()) return 1;
 
+  long long steps = 0;
+  if (options.count) {
+    // Counting needs the steps, not what they show.
+    for (;;) {
+      const auto taken = session.AdvanceUnseen(1 << 20);
+      steps += taken.steps;
+      if (taken.last != ReadingSession::Step::kWord && taken.last != ReadingSession::Step::kContinue) break;
+    }
+    std::printf("%lld\n", steps);
+    return 0;
+  }
   static char outBuffer[1 << 20];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
-  long long steps = 0;
   for (;;) {
     const auto step = session.Advance();
     if (step.kind == ReadingSession::Step::kContinue) continue;
     if (step.kind != ReadingSession::Step::kWord) break;
     ++steps;
-    // Counting needs the steps, not what they show.
-    if (options.count) continue;
     const long long wait = session.Display();
     const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
                                           : std::string(session.mainText());
@@ -58,7 +66,6 @@ int RunWords(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     std::fputc('\n', stdout);
   }
-  if (options.count) std::printf("%lld\n", steps);
   std::fflush(stdout);
   return 0;
 }

@@ -61,9 +61,7 @@ void ReadingSession::countShownWord() {
   ++wordCount_;
 }
 
-ReadingSession::Step ReadingSession::Advance() {
-  countShownWord();
-  if (!running_) return {};
+ScannerOptions ReadingSession::scannerOptions() {
   ScannerOptions options = WordScanner::OptionsFrom(settings_, rules_);
   // The characters-per-line limit changes only with the font or the screen.
   if (settings_.FontSize != limitFontSize_ || screenWidth_ != limitScreenWidth_) {
@@ -72,6 +70,38 @@ ReadingSession::Step ReadingSession::Advance() {
     charsPerLine_ = WordScanner::CharsPerLine(screenWidth_, limitFontSize_);
   }
   options.charsPerLine = charsPerLine_;
+  return options;
+}
+
+ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
+  Unseen result;
+  countShownWord();
+  if (!running_) return result;
+  // Nothing outside can change the options while this runs.
+  const ScannerOptions options = scannerOptions();
+  const DelimiterList& delimiters = delimiters_;
+  for (;;) {
+    const auto outcome = scanner_.Run(text_, options, delimiters, settings_.ExclusionTags, shared_,
+                                      kSliceBudget);
+    position_ = text_.count();
+    if (outcome == WordScanner::Outcome::kBudget) {
+      result.last = Step::kContinue;
+      return result;
+    }
+    if (outcome == WordScanner::Outcome::kEnd) break;
+    wordPending_ = true;
+    result.last = Step::kWord;
+    if (++result.steps >= maxSteps) return result;
+  }
+  endOfText();
+  result.last = Step::kEnd;
+  return result;
+}
+
+ReadingSession::Step ReadingSession::Advance() {
+  countShownWord();
+  if (!running_) return {};
+  const ScannerOptions options = scannerOptions();
   const auto outcome = scanner_.Run(text_, options, std::as_const(delimiters_), settings_.ExclusionTags, shared_,
                                     kSliceBudget);
   position_ = text_.count();

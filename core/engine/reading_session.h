@@ -119,6 +119,16 @@ class ReadingSession {
   };
   // Counts the word whose wait has passed, then scans up to the next word.
   Step Advance();
+  // Takes up to maxSteps display steps without showing their words, as as many
+  // calls of Advance would with no Display between them; for a caller that
+  // needs the steps but neither their words nor their waits. Stops early when
+  // a slice uses its budget (last is kContinue: call again) or the text ends
+  // (kEnd: the end-of-text handling ran); kIdle when not running.
+  struct Unseen {
+    std::int64_t steps = 0;
+    Step::Kind last = Step::kIdle;
+  };
+  Unseen AdvanceUnseen(std::int64_t maxSteps);
   // Shows the word Advance found and returns its wait in milliseconds (0 when
   // the pause flag is off).
   std::int64_t Display();
@@ -184,6 +194,7 @@ class ReadingSession {
   void positionBarChange();
   void endOfText();
   void countShownWord();
+  ScannerOptions scannerOptions();
   void setTimeLabel(std::int64_t seconds);
   void materialize() const;
   std::string_view slotText(int slot) const {

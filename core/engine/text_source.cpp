@@ -1,6 +1,7 @@
 #include "engine/text_source.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 #include <sys/stat.h>
@@ -13,7 +14,10 @@ namespace {
 // The stream's own buffer: blocks of the cache size are taken from it, so a
 // small cache does not mean one system call per block.
 constexpr std::size_t kStreamBufferSize = 64 * 1024;
+std::atomic<std::uint64_t> lastBlock{0};
 }  // namespace
+
+void TText::newBlock() { block_ = lastBlock.fetch_add(1, std::memory_order_relaxed) + 1; }
 
 TText::~TText() { close(); }
 
@@ -24,6 +28,7 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   index_ = 0;
   count_ = 0;
   end_ = false;
+  newBlock();
   close();
   file_ = std::fopen(fileName.c_str(), "rb");
   // A folder opens as a stream on Linux but has no bytes to read: it is no text.
@@ -52,6 +57,7 @@ void TText::seekg(std::int64_t offset) {
   count_ = offset;
   fill_ = 0;
   index_ = 0;
+  newBlock();
   // An offset before the start can only be a stray value: it reads as the end.
   end_ = offset < 0 || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
 }
@@ -70,6 +76,7 @@ bool TText::readBlock() {
     if (!std::memchr(data, 13, got) && !std::memchr(data, 26, got)) {
       fill_ = static_cast<std::int32_t>(got);
       index_ = 0;
+      newBlock();
       return true;
     }
     std::size_t out = 0;
@@ -84,6 +91,7 @@ bool TText::readBlock() {
     }
     fill_ = static_cast<std::int32_t>(out);
     index_ = 0;
+    newBlock();
     if (out > 0) return true;
   }
   fill_ = 0;

@@ -64,6 +64,10 @@ class TText {
     index_ += n;
     count_ += n;
   }
+  // Names the bytes the cache holds now: it changes whenever the cache is
+  // filled anew, and no two fillings in the process share a name. A caller
+  // that keeps facts about the buffered bytes checks it before using them.
+  std::uint64_t block() const { return block_; }
 
   // Characters taken since open, or since the last seek plus its offset.
   std::int64_t count() const { return count_; }
@@ -71,6 +75,7 @@ class TText {
 
  private:
   bool readBlock();
+  void newBlock();
   void report(const char* text);
 
   UserDialogs* dialogs_;
@@ -81,6 +86,7 @@ class TText {
   std::int32_t fill_ = 0;
   std::int32_t index_ = 0;
   std::int64_t count_ = 0;
+  std::uint64_t block_ = 0;
   bool end_ = false;
 };
 

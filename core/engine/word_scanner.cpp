@@ -4,6 +4,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "engine/text_source.h"
 #include "engine/word_timing.h"
 #include "settings/reader_settings.h"
@@ -19,16 +23,49 @@ constexpr int kSpace = 32;
 
 bool isBlank(int c) { return c == kSpace || c == kTab || c == kLineFeed; }
 
-// A word is cut before it can outgrow the buffer: the character that ends it
-// and a dialogue dash may each still add one.
-constexpr std::size_t kForcedCut = WordScanner::kWordBufferSize - 2;
+#if defined(__x86_64__)
+// The plain bits of 32 bytes: the low nibble of each byte picks its row of the
+// two tables, the high nibble the bit in the row.
+[[gnu::target("avx2")]] inline std::uint32_t PlainBits32(const unsigned char* q, __m256i lowTable,
+                                                         __m256i highTable, __m256i bitOf) {
+  const __m256i nibble = _mm256_set1_epi8(0x0f);
+  const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i lo = _mm256_and_si256(v, nibble);
+  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+  // A byte from 128 on has its top bit set: it takes its row from the high table.
+  const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(lowTable, lo),
+                                         _mm256_shuffle_epi8(highTable, lo), v);
+  const __m256i bit = _mm256_shuffle_epi8(bitOf, hi);
+  const __m256i hit = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
+}
+
+// The plain bits of `words` groups of 64 bytes.
+[[gnu::target("avx2")]] void PlainBitsAvx2(const unsigned char* from, std::int64_t words,
+                                           const unsigned char* low, const unsigned char* high,
+                                           std::uint64_t* out) {
+  const __m256i lowTable =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low)));
+  const __m256i highTable =
+      _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high)));
+  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
+                                         1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  for (std::int64_t w = 0; w < words; ++w) {
+    const unsigned char* q = from + w * 64;
+    out[w] = PlainBits32(q, lowTable, highTable, bitOf) |
+             static_cast<std::uint64_t>(PlainBits32(q + 32, lowTable, highTable, bitOf)) << 32;
+  }
+}
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+#else
+const bool kHaveAvx2 = false;
+#endif
 
 }  // namespace
 
 WordScanner::WordScanner() {
   for (std::size_t i = 0; i < identity_.size(); ++i) identity_[i] = static_cast<unsigned char>(i);
   table_ = identity_.data();
-  delimIndex_.fill(-1);
 }
 
 void WordScanner::Reset() {
@@ -41,21 +78,24 @@ void WordScanner::Reset() {
   phase_ = Phase::kStepStart;
   tagLength_ = 0;
   tagOverflow_ = false;
+  ahead_.count = 0;
 }
 
 void WordScanner::rebuildDelimiters(const DelimiterList& delimiters) {
   delimSource_ = &delimiters;
   delimRevision_ = delimiters.revision();
   plainBuilt_ = false;
-  delimDelay_.clear();
-  delimIndex_.fill(-1);
-  for (const auto& d : delimiters) delimDelay_.push_back(d.delay);
+  window_.block = 0;
+  ahead_.count = 0;
+  class_.fill(0);
+  delayOf_.fill(0);
   // The first delimiter in list order wins, as a walk of the list would find it.
   for (int b = 0; b < 256; ++b) {
     const std::int32_t code = DelimiterCode(static_cast<unsigned char>(b));
-    for (std::size_t i = 0; i < delimiters.size() && i < 32767; ++i) {
-      if (delimiters[i].code == code) {
-        delimIndex_[static_cast<std::size_t>(b)] = static_cast<std::int16_t>(i);
+    for (const TDelim& d : delimiters) {
+      if (d.code == code) {
+        class_[static_cast<std::size_t>(b)] = kDelimiter;
+        delayOf_[static_cast<std::size_t>(b)] = d.delay;
         break;
       }
     }
@@ -63,20 +103,26 @@ void WordScanner::rebuildDelimiters(const DelimiterList& delimiters) {
 }
 
 void WordScanner::rebuildPlain(const ScannerOptions& o) {
+  plainLow_.fill(0);
+  plainHigh_.fill(0);
   for (int b = 0; b < 256; ++b) {
-    bool p = b >= kSpace && delimIndex_[static_cast<std::size_t>(b)] < 0;
-    if (o.htmlTags && (b == '<' || b == '&')) p = false;
-    if ((o.emdashes || o.hyphens) && b == '-') p = false;
-    if (o.underscores && b == '_') p = false;
-    plain_[static_cast<std::size_t>(b)] = p;
-    bool simple = delimIndex_[static_cast<std::size_t>(b)] >= 0;
-    if (o.htmlTags && (b == '<' || b == '&')) simple = false;
-    if ((o.emdashes || o.hyphens) && b == '-') simple = false;
-    if (o.underscores && b == '_') simple = false;
-    simpleDelimiter_[static_cast<std::size_t>(b)] = simple;
+    std::uint8_t& k = class_[static_cast<std::size_t>(b)];
+    const bool delimiter = k & kDelimiter;
+    k = delimiter ? kDelimiter : 0;
+    const bool ruled = (o.htmlTags && (b == '<' || b == '&')) ||
+                       ((o.emdashes || o.hyphens) && b == '-') || (o.underscores && b == '_');
+    if (b >= kSpace && !delimiter && !ruled) {
+      k |= kPlain;
+      auto& half = b < 128 ? plainLow_ : plainHigh_;
+      half[static_cast<std::size_t>(b & 15)] |= static_cast<unsigned char>(1u << ((b >> 4) & 7));
+    }
+    if (delimiter && !ruled) k |= kSimpleDelimiter;
+    if (b == kLineFeed || b == kCarriageReturn || b == kTab || b == kSpace) k |= kBlank;
   }
   plainRules_ = o.ruleKey();
   plainBuilt_ = true;
+  window_.block = 0;
+  ahead_.count = 0;
 }
 
 bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const {
@@ -94,102 +140,193 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
   return std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return t == name; });
 }
 
-// Takes the common steps straight from the text source's cache: runs of plain
-// characters, each of which only appends its translation, and delimiters that
-// no rule looks at, which end the word (before a character that is no
-// delimiter, in a word longer than MinLength) or extend it. Every step
-// does exactly what the general step below would do. Returns true when a word
-// was finished; otherwise the next step is left to the general step.
-[[gnu::always_inline]] inline bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared,
-                            std::int64_t& budget, std::int64_t extendLimit) {
-  const unsigned char* p = text.buffered();
-  const std::int64_t avail = std::min<std::int64_t>(text.bufferedCount(), budget);
-  const unsigned char* table = table_;
-  const std::uint8_t* plain = plain_.data();
-  unsigned char* out = word_.data();
-  std::int64_t len = static_cast<std::int64_t>(length_);
-  std::int64_t i = 0;
-  bool finished = false;
+void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::int64_t n) {
+  ahead_.count = 0;
+  window_.block = block;
+  window_.begin = from;
+  window_.size = n;
+  const std::int64_t full = n / 64;
+  std::uint64_t* bits = window_.plain.data();
+  if (kHaveAvx2) {
+#if defined(__x86_64__)
+    PlainBitsAvx2(from, full, plainLow_.data(), plainHigh_.data(), bits);
+#endif
+  } else {
+    for (std::int64_t w = 0; w < full; ++w) {
+      const unsigned char* q = from + w * 64;
+      std::uint64_t m = 0;
+      for (int k = 0; k < 64; ++k) m |= static_cast<std::uint64_t>((class_[q[k]] & kPlain) != 0) << k;
+      bits[w] = m;
+    }
+  }
+  std::uint64_t m = 0;
+  for (std::int64_t k = full * 64; k < n; ++k) {
+    m |= static_cast<std::uint64_t>((class_[from[k]] & kPlain) != 0) << (k - full * 64);
+  }
+  bits[full] = m;
+  if (full + 1 < static_cast<std::int64_t>(window_.plain.size())) bits[full + 1] = 0;
+  unsigned char* drawn = window_.drawn.data();
+  if (table_ == identity_.data()) {
+    std::memcpy(drawn, from, static_cast<std::size_t>(n));
+  } else {
+    const unsigned char* table = table_;
+    for (std::int64_t k = 0; k < n; ++k) drawn[k] = table[from[k]];
+  }
+}
+
+// The common steps, taken straight from the window: runs of plain characters,
+// each of which only appends its drawn byte, and delimiters that no rule looks
+// at, which end the word (before a character that is no delimiter, in a word
+// longer than MinLength) or extend it. Every step does exactly what the
+// general step below would do; the first step that needs more ends the scan.
+[[gnu::always_inline]] inline WordScanner::Scanned WordScanner::scanWord(
+    std::int64_t pos, std::int64_t len, std::int64_t limit, std::int64_t extendLimit,
+    const ScannerOptions& o, ScannerShared& shared, unsigned char* out) const {
+  const unsigned char* base = window_.begin;
+  const unsigned char* drawn = window_.drawn.data();
   for (;;) {
     // A plain character extends the word while it holds at most extendLimit.
-    const std::int64_t stop = std::min(avail, i + std::max<std::int64_t>(extendLimit - len + 1, 0));
-    // Eight characters at a time: classify and translate all eight, then keep
-    // the plain ones at the front. This keeps the branches predictable.
-    while (i + 8 <= stop) {
-      std::uint64_t chunk;
-      std::memcpy(&chunk, p + i, sizeof chunk);
-      std::uint64_t drawn = 0;
-      unsigned mask = 0;
-#pragma GCC unroll 8
-      for (int k = 0; k < 8; ++k) {
-        const unsigned c = static_cast<unsigned>(chunk >> (8 * k)) & 0xffu;
-        mask |= static_cast<unsigned>(plain[c]) << k;
-        drawn |= static_cast<std::uint64_t>(table[c]) << (8 * k);
-      }
-      std::memcpy(out + len, &drawn, sizeof drawn);
-      const int run = std::countr_one(mask);
-      i += run;
-      len += run;
-      if (run < 8) goto runDone;
-    }
-    while (i < stop && plain[p[i]]) out[len++] = table[p[i++]];
-  runDone:
-    if (i + 1 >= avail || !simpleDelimiter_[p[i]]) break;
-    const unsigned char c = p[i];
-    const int next = delimIndex_[p[i + 1]];
-    if (next < 0 && len > o.minLength) {
+    const std::int64_t stop =
+        std::min({nextNonPlain(pos), limit, pos + std::max<std::int64_t>(extendLimit - len + 1, 0)});
+    std::memcpy(out + len, drawn + pos, 32);
+    for (std::int64_t k = 32; k < stop - pos; k += 32) std::memcpy(out + len + k, drawn + pos + k, 32);
+    len += stop - pos;
+    pos = stop;
+    if (pos + 1 >= limit) break;
+    const unsigned char c = base[pos];
+    if (!(class_[c] & kSimpleDelimiter)) break;
+    const unsigned char next = base[pos + 1];
+    const bool nextIsDelimiter = class_[next] & kDelimiter;
+    if (!nextIsDelimiter && len > o.minLength) {
       // The word ends here. When delimiters accumulate, the character before
       // is looked up as well; that is left to the general step.
       if (o.multipleDelimiters) break;
-      shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(delimIndex_[c])];
-      if (c != kLineFeed && c != kCarriageReturn && c != kTab && c != kSpace) out[len++] = table[c];
-      ++i;
-      finished = true;
-      break;
+      shared.currentDelimiterDelay = delayOf_[c];
+      if (!(class_[c] & kBlank)) out[len++] = drawn[pos];
+      return {pos + 1, len, true};
     }
     if (len > extendLimit) break;  // the general step cuts the word
     // The delimiter extends the word: it was looked up, and so was the next
     // character when it is a delimiter too; the last lookup that found one
     // sets the delay.
-    shared.currentDelimiterDelay =
-        delimDelay_[static_cast<std::size_t>(next >= 0 ? next : delimIndex_[c])];
-    if (c >= kSpace) out[len++] = table[c];
-    ++i;
+    shared.currentDelimiterDelay = delayOf_[nextIsDelimiter ? next : c];
+    if (c >= kSpace) out[len++] = drawn[pos];
+    ++pos;
   }
-  if (i == 0) return false;
-  previous_ = i >= 2 ? p[i - 2] : current_;
-  current_ = p[i - 1];
+  return {pos, len, false};
+}
+
+// Finds the words that follow window position pos, until a step needs the
+// general step or the window ends. The steps are those of scanWord for a word
+// that starts empty; a word with a control character in it is left to
+// scanWord itself, which copies it.
+void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
+                                 std::int64_t extendLimit) {
+  const unsigned char* base = window_.begin;
+  const std::int64_t size = window_.size;
+  ahead_.pos = pos;
+  ahead_.options = o;
+  ahead_.next = 0;
+  std::size_t n = 0;
+  if (o.multipleDelimiters) {
+    ahead_.count = 0;
+    return;
+  }
+  std::int32_t copied = 0;
+  std::int64_t from = pos;  // where the word starts
+  std::int64_t len = 0;
+  while (n < kWordsAhead) {
+    const std::int64_t stop = nextNonPlain(pos);
+    len += stop - pos;
+    pos = stop;
+    if (len > extendLimit + 1 || pos + 1 >= size) break;
+    const unsigned char c = base[pos];
+    const std::uint8_t k = class_[c];
+    if (!(k & kSimpleDelimiter)) break;
+    if (!(class_[base[pos + 1]] & kDelimiter) && len > o.minLength) {
+      if (!(k & kBlank)) ++len;
+      if (len == 0) break;  // an empty word end shows nothing
+      ++pos;
+      ahead_.words[n++] = {static_cast<std::int32_t>(pos), static_cast<std::int32_t>(len), -1};
+      from = pos;
+      len = 0;
+      continue;
+    }
+    if (len > extendLimit) break;  // the general step cuts the word
+    if (c < kSpace) {
+      ScannerShared scratch;
+      const Scanned w =
+          scanWord(from, 0, size, extendLimit, o, scratch, ahead_.bytes.data() + copied);
+      if (!w.finished || w.len == 0) break;
+      ahead_.words[n++] = {static_cast<std::int32_t>(w.pos), static_cast<std::int32_t>(w.len), copied};
+      copied += static_cast<std::int32_t>(w.len);
+      pos = from = w.pos;
+      len = 0;
+      continue;
+    }
+    ++len;
+    ++pos;
+  }
+  ahead_.count = n;
+}
+
+// Takes the common steps of one word; returns true when a word was finished.
+// Otherwise the next step is left to the general step.
+bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared,
+                            std::int64_t& budget) {
+  const unsigned char* p = text.buffered();
+  if (window_.block != text.block() ||
+      static_cast<std::uint64_t>(p - window_.begin) >= static_cast<std::uint64_t>(window_.size)) {
+    analyze(text.block(), p, std::min<std::int64_t>(text.bufferedCount(), kWindowSize));
+  }
+  const unsigned char* base = window_.begin;
+  const std::int64_t start = p - base;
+  const std::int64_t limit = budget < window_.size - start ? start + budget : window_.size;
+  const std::int64_t extendLimit = ExtendLimit(o);
+  const Scanned w = scanWord(start, static_cast<std::int64_t>(length_), limit, extendLimit, o, shared, word_.data());
+  const std::int64_t taken = w.pos - start;
+  if (taken == 0) return false;
+  previous_ = taken >= 2 ? base[w.pos - 2] : current_;
+  current_ = base[w.pos - 1];
   shared.pause = true;
-  text.skip(static_cast<std::int32_t>(i));
-  budget -= i;
-  if (!finished || len == 0) {  // an empty word end shows nothing
-    length_ = static_cast<std::size_t>(len);
+  text.skip(static_cast<std::int32_t>(taken));
+  budget -= taken;
+  if (!w.finished || w.len == 0) {  // an empty word end shows nothing
+    length_ = static_cast<std::size_t>(w.len);
     return false;
   }
-  lastWordLength_ = static_cast<std::size_t>(len);
+  wordData_ = word_.data();
+  lastWordLength_ = static_cast<std::size_t>(w.len);
   lastExtraWait_ = pendingExtraWait_;
   pendingExtraWait_ = 0;
   length_ = 0;
+  findWordsAhead(w.pos, o, extendLimit);
   return true;
 }
 
-WordScanner::Outcome WordScanner::Run(TText& text, const ScannerOptions& o,
-                                      const DelimiterList& delimiters,
-                                      const std::vector<std::string>& exclusionTags,
-                                      ScannerShared& shared, std::int64_t budget) {
-  refreshTables(delimiters, o);
-  lastWordLength_ = 0;
-  lastExtraWait_ = 0;
-  // A plain character extends the word while it holds at most this many.
-  const std::int64_t extendLimit =
-      std::min<std::int64_t>({o.charsPerLine, o.maxLength, std::int64_t{kForcedCut} - 1});
+// The rest of Run when no word found ahead can be taken.
+WordScanner::Outcome WordScanner::RunFrom(TText& text, const ScannerOptions& o,
+                                          const DelimiterList& delimiters,
+                                          const std::vector<std::string>& exclusionTags,
+                                          ScannerShared& shared, std::int64_t budget) {
+  if (phase_ == Phase::kStepStart && budget > 0 && fastStepsOn_ && text.bufferedCount() > 0 &&
+      tablesFit(delimiters, o) && fastSteps(text, o, shared, budget)) {
+    return Outcome::kWord;
+  }
+  return RunSteps(text, o, delimiters, exclusionTags, shared, budget);
+}
 
+WordScanner::Outcome WordScanner::RunSteps(TText& text, const ScannerOptions& o,
+                                           const DelimiterList& delimiters,
+                                           const std::vector<std::string>& exclusionTags,
+                                           ScannerShared& shared, std::int64_t budget) {
+  refreshTables(delimiters, o);
   for (;;) {
     switch (phase_) {
       case Phase::kStepStart: {
         if (text.eof()) return Outcome::kEnd;
         if (budget <= 0) return Outcome::kBudget;
-        if (fastStepsOn_ && fastSteps(text, o, shared, budget, extendLimit)) return Outcome::kWord;
+        if (fastStepsOn_ && fastSteps(text, o, shared, budget)) return Outcome::kWord;
         if (budget <= 0 || text.eof()) break;
         --budget;
         previous_ = current_;
@@ -329,6 +466,7 @@ bool WordScanner::finishStep(TText& text, const ScannerOptions& o, ScannerShared
     append(table_[static_cast<unsigned char>(current_)]);
   }
   if (length_ == 0) return false;
+  wordData_ = word_.data();
   lastWordLength_ = length_;
   lastExtraWait_ = pendingExtraWait_;
   pendingExtraWait_ = 0;

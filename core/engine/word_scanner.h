@@ -11,18 +11,19 @@
 // exactly where the slice stopped, even inside a tag or a script block. So a
 // huge tag never holds up the window that drives it.
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/delimiters.h"
+#include "engine/text_source.h"
 #include "settings/reader_settings.h"
 
 namespace orv {
-
-class TText;
 
 // State that the scanner sets and other parts read; it outlives a run.
 struct ScannerShared {
@@ -52,6 +53,9 @@ struct ScannerOptions {
 class WordScanner {
  public:
   static constexpr std::size_t kWordBufferSize = 200;
+  // A word is cut before it can outgrow the buffer: the character that ends it
+  // and a dialogue dash may each still add one.
+  static constexpr std::size_t kForcedCut = kWordBufferSize - 2;
 
   enum class Outcome {
     kWord,    // a word is finished: word() and extraWaitMs() describe it
@@ -68,18 +72,33 @@ class WordScanner {
   // Takes steps until an outcome. budget bounds the characters taken.
   Outcome Run(TText& text, const ScannerOptions& options, const DelimiterList& delimiters,
               const std::vector<std::string>& exclusionTags, ScannerShared& shared,
-              std::int64_t budget);
+              std::int64_t budget) {
+    lastWordLength_ = 0;
+    lastExtraWait_ = 0;
+    // Most words are found by the fast steps alone, between two steps and with
+    // the tables as they were for the last word; most of those were already
+    // found ahead, when the fast steps found the word before.
+    if (canTakeWordAhead(text, options, delimiters, budget)) {
+      takeWordAhead(text, shared);
+      return Outcome::kWord;
+    }
+    return RunFrom(text, options, delimiters, exclusionTags, shared, budget);
+  }
 
   // The finished word (translated bytes), valid until the next Run or Reset.
   std::string_view word() const {
-    return {reinterpret_cast<const char*>(word_.data()), lastWordLength_};
+    return {reinterpret_cast<const char*>(wordData_), lastWordLength_};
   }
   // The extra wait of accumulated delimiters before the word is displayed.
   std::int64_t extraWaitMs() const { return lastExtraWait_; }
 
   // The character table: 256 bytes, text byte to drawn byte. Null draws bytes
   // unchanged. The table must outlive the scanner's use of it.
-  void setTranslation(const unsigned char* table) { table_ = table ? table : identity_.data(); }
+  void setTranslation(const unsigned char* table) {
+    table_ = table ? table : identity_.data();
+    window_.block = 0;
+    ahead_.count = 0;
+  }
 
   // The longest word a line of the screen holds: screen width / font size,
   // where a font size below 1 counts as 1 point.
@@ -97,10 +116,17 @@ class WordScanner {
     o.minLength = settings.MinLength;
     o.maxLength = settings.MaxLength;
     o.multipleDelimiters = settings.MultipleDelimiters;
-    o.hyphens = RuleEnabled(rules, kHyphens);
-    o.underscores = RuleEnabled(rules, kUnderscores);
-    o.emdashes = RuleEnabled(rules, kEmdashes);
-    o.htmlTags = RuleEnabled(rules, kHtmlTags);
+    if (rules.size() >= kRuleCount) {
+      o.hyphens = rules[kHyphens].enabled;
+      o.underscores = rules[kUnderscores].enabled;
+      o.emdashes = rules[kEmdashes].enabled;
+      o.htmlTags = rules[kHtmlTags].enabled;
+    } else {
+      o.hyphens = RuleEnabled(rules, kHyphens);
+      o.underscores = RuleEnabled(rules, kUnderscores);
+      o.emdashes = RuleEnabled(rules, kEmdashes);
+      o.htmlTags = RuleEnabled(rules, kHtmlTags);
+    }
     return o;
   }
 
@@ -108,24 +134,35 @@ class WordScanner {
   enum class Phase { kStepStart, kTagName, kSkipToGt, kSeekLt, kAfterTag };
   enum class TagContext { kOpening, kClosing };
 
+  Outcome RunFrom(TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
+                  const std::vector<std::string>& exclusionTags, ScannerShared& shared,
+                  std::int64_t budget);
+  Outcome RunSteps(TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
+                   const std::vector<std::string>& exclusionTags, ScannerShared& shared,
+                   std::int64_t budget);
   bool finishStep(TText& text, const ScannerOptions& o, ScannerShared& shared);
-  bool fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared, std::int64_t& budget,
-                 std::int64_t extendLimit);
+  bool fastSteps(TText& text, const ScannerOptions& o, ScannerShared& shared, std::int64_t& budget);
+  // A plain character extends a word while it holds at most this many.
+  static std::int64_t ExtendLimit(const ScannerOptions& o) {
+    return std::min<std::int64_t>({o.charsPerLine, o.maxLength, std::int64_t{kForcedCut} - 1});
+  }
   bool lookup(int c, ScannerShared& shared) const {
-    if (c < 0) return false;
-    const int idx = delimIndex_[static_cast<unsigned char>(c)];
-    if (idx < 0) return false;
-    shared.currentDelimiterDelay = delimDelay_[static_cast<std::size_t>(idx)];
+    if (c < 0 || !(class_[static_cast<unsigned char>(c)] & kDelimiter)) return false;
+    shared.currentDelimiterDelay = delayOf_[static_cast<unsigned char>(c)];
     return true;
   }
   bool isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const;
   // The lookup tables follow the delimiters and options; rebuilt only when
   // either changed since the last slice.
+  bool tablesFit(const DelimiterList& delimiters, const ScannerOptions& options) const {
+    // Only the rules change which characters are plain.
+    return delimSource_ == &delimiters && delimRevision_ == delimiters.revision() && plainBuilt_ &&
+           plainRules_ == options.ruleKey();
+  }
   void refreshTables(const DelimiterList& delimiters, const ScannerOptions& options) {
     if (delimSource_ != &delimiters || delimRevision_ != delimiters.revision()) {
       rebuildDelimiters(delimiters);
     }
-    // Only the rules change which characters are plain.
     if (!plainBuilt_ || plainRules_ != options.ruleKey()) rebuildPlain(options);
   }
   void rebuildDelimiters(const DelimiterList& delimiters);
@@ -133,30 +170,127 @@ class WordScanner {
   void append(unsigned char c) {
     if (length_ < kWordBufferSize) word_[length_++] = c;
   }
+  // What the fast steps know of a stretch of the text source's cache, found
+  // for all its bytes at once: which of them are plain, and how each is drawn.
+  // It holds for one filling of the cache (the text source's block) under the
+  // current tables and translation, and is dropped when any of them changes.
+  static constexpr std::int64_t kWindowSize = 4096;
+  struct Window {
+    std::uint64_t block = 0;  // 0: nothing known
+    const unsigned char* begin = nullptr;
+    std::int64_t size = 0;
+    // Bit k of word w: byte 64 w + k is plain. Past the end every bit is 0,
+    // and one more word of zeros ends every search.
+    std::array<std::uint64_t, kWindowSize / 64 + 1> plain{};
+    // The drawn bytes, with room for copies of 32 bytes that run past the end.
+    std::array<unsigned char, kWindowSize + 32> drawn{};
+  };
+  void analyze(std::uint64_t block, const unsigned char* from, std::int64_t n);
+
+  // Words of the window found ahead by the fast steps, each as the fast steps
+  // would find it when the text source stands at its start between two steps,
+  // under the same tables, translation and options, and with a budget above
+  // the characters it takes. Most words are a view of the window's drawn
+  // bytes; one whose bytes do not stand together there (a control character
+  // in it is not drawn) is copied.
+  static constexpr std::size_t kWordsAhead = 512;
+  struct WordAhead {
+    std::int32_t end;     // the window position after its last character
+    std::int32_t length;  // its length in bytes
+    std::int32_t copy;    // where its copy starts in Ahead::bytes; -1: none
+  };
+  struct Ahead {
+    std::size_t count = 0;  // 0: nothing found ahead
+    std::size_t next = 0;
+    std::int64_t pos = 0;  // where the next word starts in the window
+    ScannerOptions options;
+    std::array<WordAhead, kWordsAhead> words{};
+    // The copies, with room for copies of 32 bytes that run past the end.
+    std::array<unsigned char, kWindowSize + 64> bytes{};
+  };
+  // The words ahead are dropped whenever the tables change; the delimiters
+  // are checked because an edit of the list rebuilds the tables only on the
+  // next general step.
+  bool canTakeWordAhead(const TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
+                        std::int64_t budget) const {
+    return ahead_.next < ahead_.count && text.buffered() == window_.begin + ahead_.pos &&
+           text.block() == window_.block && ahead_.words[ahead_.next].end - ahead_.pos < budget &&
+           delimSource_ == &delimiters && delimRevision_ == delimiters.revision() &&
+           phase_ == Phase::kStepStart && ahead_.options == o;
+  }
+  void takeWordAhead(TText& text, ScannerShared& shared) {
+    const WordAhead w = ahead_.words[ahead_.next++];
+    const unsigned char* base = window_.begin;
+    wordData_ = w.copy < 0 ? window_.drawn.data() + ahead_.pos : ahead_.bytes.data() + w.copy;
+    lastWordLength_ = static_cast<std::size_t>(w.length);
+    lastExtraWait_ = pendingExtraWait_;
+    pendingExtraWait_ = 0;
+    length_ = 0;
+    previous_ = base[w.end - 2];
+    current_ = base[w.end - 1];
+    shared.pause = true;
+    // The word's last character was the last lookup that found a delimiter.
+    shared.currentDelimiterDelay = delayOf_[base[w.end - 1]];
+    text.skip(static_cast<std::int32_t>(w.end - ahead_.pos));
+    ahead_.pos = w.end;
+  }
+  // One word's steps from window position pos with len bytes in out, as far as
+  // the fast steps take them: the position and length after them, and whether
+  // they finished the word.
+  struct Scanned {
+    std::int64_t pos;
+    std::int64_t len;
+    bool finished;
+  };
+  Scanned scanWord(std::int64_t pos, std::int64_t len, std::int64_t limit, std::int64_t extendLimit,
+                   const ScannerOptions& o, ScannerShared& shared, unsigned char* out) const;
+  void findWordsAhead(std::int64_t pos, const ScannerOptions& o, std::int64_t extendLimit);
+  // The first byte at or after pos that is not plain; the window's size when
+  // every byte from pos on is plain.
+  std::int64_t nextNonPlain(std::int64_t pos) const {
+    std::size_t w = static_cast<std::size_t>(pos >> 6);
+    std::uint64_t m = ~window_.plain[w] >> (pos & 63);
+    if (m != 0) return pos + std::countr_zero(m);
+    for (;;) {
+      m = ~window_.plain[++w];
+      if (m != 0) return static_cast<std::int64_t>(w) * 64 + std::countr_zero(m);
+    }
+  }
 
   std::array<unsigned char, 256> identity_{};
   const unsigned char* table_;
 
-  // Index of the first delimiter for each byte, -1 when none, and the delays,
-  // rebuilt whenever the delimiter list differs from the copy they came from.
-  std::array<std::int16_t, 256> delimIndex_{};
-  std::vector<std::int32_t> delimDelay_;
+  // What each byte is, under the delimiters and the rules the tables were
+  // built for.
+  enum : std::uint8_t {
+    kDelimiter = 1,        // some delimiter has its code
+    kPlain = 2,            // can only extend a word: no delimiter, no control
+                           // character, none that a rule looks at
+    kSimpleDelimiter = 4,  // a delimiter whose step no rule changes
+    kBlank = 8,            // line feed, carriage return, tab or space
+  };
+  std::array<std::uint8_t, 256> class_{};
+  // The delay of the first delimiter in list order with the byte's code.
+  std::array<std::int32_t, 256> delayOf_{};
   const DelimiterList* delimSource_ = nullptr;
   std::uint64_t delimRevision_ = 0;
-  // Bytes that can only extend a word under the options of plainFor_: no
-  // delimiter, no control character, and none that a rule looks at. A run of
-  // them is taken straight from the text source's cache.
-  std::array<std::uint8_t, 256> plain_{};
-  // Delimiters whose step no rule changes.
-  std::array<bool, 256> simpleDelimiter_{};
+  // The plain bytes as two tables of 16 bytes for a vector lookup: entry L of
+  // the low table has bit h set when byte 16 h + L is plain (h below 8), the
+  // high table the same for h from 8 on.
+  std::array<unsigned char, 16> plainLow_{};
+  std::array<unsigned char, 16> plainHigh_{};
   std::uint32_t plainRules_ = 0;
   bool fastStepsOn_ = true;
   bool plainBuilt_ = false;
 
-  // Room past the buffer's end for the eight characters translated at once.
-  std::array<unsigned char, kWordBufferSize + 8> word_{};
+  Window window_;
+  Ahead ahead_;
+
+  // Room past the buffer's end for the copies of 32 bytes at once.
+  std::array<unsigned char, kWordBufferSize + 48> word_{};
   std::size_t length_ = 0;
   std::size_t lastWordLength_ = 0;
+  const unsigned char* wordData_ = word_.data();
   std::int64_t pendingExtraWait_ = 0;
   std::int64_t lastExtraWait_ = 0;
 

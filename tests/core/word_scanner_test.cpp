@@ -186,16 +186,18 @@ struct ScanTrace {
 };
 
 ScanTrace trace(const std::string& file, const ScannerOptions& o, const DelimiterList& delims,
-                bool fast, std::int32_t cacheSize) {
+                bool fast, std::int32_t cacheSize, std::int64_t budget,
+                const unsigned char* table) {
   TText text;
   text.open(file, cacheSize);
   WordScanner scanner;
   scanner.setFastSteps(fast);
+  scanner.setTranslation(table);
   ScannerShared shared;
   const std::vector<std::string> tags = {"SCRIPT", "STYLE"};
   ScanTrace t;
   for (;;) {
-    const auto outcome = scanner.Run(text, o, delims, tags, shared, 1000);
+    const auto outcome = scanner.Run(text, o, delims, tags, shared, budget);
     if (outcome == WordScanner::Outcome::kEnd) break;
     if (outcome != WordScanner::Outcome::kWord) continue;
     t.words.emplace_back(scanner.word());
@@ -217,8 +219,17 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
     if (c == 26) c = 'q';  // a Ctrl-Z would end the text
     bytes.push_back(c);
   }
+  // And prose: words of every length up to past the line, mostly between the
+  // usual delimiters, which the fast steps take many words at a time.
+  std::string prose;
+  const char* const gaps[] = {" ", " ", " ", ", ", ". ", "\n", "  ", "\t", " - ", ",\n", "\n\n", "<i>"};
+  for (int i = 0; i < 20000; ++i) {
+    const std::size_t length = gen() % 50 == 0 ? 40 + gen() % 200 : 1 + gen() % 9;
+    for (std::size_t k = 0; k < length; ++k) prose.push_back(static_cast<char>('a' + gen() % 26));
+    prose += gaps[gen() % std::size(gaps)];
+  }
   test::TempDir dir;
-  const std::string file = dir.write("mix.txt", bytes);
+  const std::string files[] = {dir.write("mix.txt", bytes), dir.write("prose.txt", prose)};
   DelimiterList delims = DefaultDelimiters();
   delims.push_back({"HIGH", '\xe9', DelimiterCode(0xe9), 77});
   std::vector<ScannerOptions> sets(6);
@@ -230,11 +241,27 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
   sets[4].minLength = 6;
   sets[5].multipleDelimiters = true;
   sets[5].minLength = 0;
-  for (std::size_t i = 0; i < sets.size(); ++i) {
-    for (std::int32_t cache : {1000, 7}) {
-      const ScanTrace general = trace(file, sets[i], delims, false, cache);
-      EXPECT_GT(general.words.size(), 1000u);
-      EXPECT_EQ(trace(file, sets[i], delims, true, cache), general) << "option set " << i;
+  // A table that draws every byte differently, so that a byte drawn twice or
+  // not at all shows.
+  std::array<unsigned char, 256> table{};
+  for (std::size_t b = 0; b < table.size(); ++b) table[b] = static_cast<unsigned char>(255 - b);
+  struct Run {
+    std::int32_t cache;
+    std::int64_t budget;
+    const unsigned char* table;
+  };
+  // Small and large caches (past the scanner's own window of the cache), a
+  // budget that cuts words, and a translation.
+  const Run runs[] = {{1000, 1000, nullptr}, {7, 1000, nullptr}, {20000, 1 << 16, nullptr},
+                      {1000, 5, nullptr}, {1000, 1000, table.data()}};
+  for (const std::string& file : files) {
+    for (std::size_t i = 0; i < sets.size(); ++i) {
+      for (const Run& r : runs) {
+        const ScanTrace general = trace(file, sets[i], delims, false, r.cache, r.budget, r.table);
+        EXPECT_GT(general.words.size(), 1000u);
+        EXPECT_EQ(trace(file, sets[i], delims, true, r.cache, r.budget, r.table), general)
+            << file << ", option set " << i << ", cache " << r.cache << ", budget " << r.budget;
+      }
     }
   }
 }
