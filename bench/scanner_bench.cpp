@@ -1,5 +1,6 @@
 // The scanner over a real text of 50 MB and more, the way the reading loop
-// drives it: every display step is found, and (in the second benchmark) shown.
+// drives it: every display step is found, and (in the second benchmark) shown;
+// the third takes the steps many at a time without showing them.
 // The peak resident size is reported so that its independence from the text's
 // size can be seen across the sizes.
 
@@ -18,7 +19,9 @@ long peakRssKb() {
   return u.ru_maxrss;
 }
 
-void readThrough(benchmark::State& state, bool display) {
+enum class Mode { kSteps, kDisplay, kUnseen };
+
+void readThrough(benchmark::State& state, Mode mode) {
   const std::string file = orv::bench::RealTextCorpus(state.range(0) << 20);
   orv::SilentDialogs dialogs;
   orv::ReaderCore core(dialogs, "/tmp");
@@ -30,12 +33,20 @@ void readThrough(benchmark::State& state, bool display) {
     orv::ReadingSession& s = core.session();
     s.OpenText(file);
     s.Start();
-    for (;;) {
+    while (mode == Mode::kUnseen) {
+      const auto taken = s.AdvanceUnseen(1 << 20);
+      steps += taken.steps;
+      if (taken.last != orv::ReadingSession::Step::kWord &&
+          taken.last != orv::ReadingSession::Step::kContinue) {
+        break;
+      }
+    }
+    while (mode != Mode::kUnseen) {
       const auto step = s.Advance();
       if (step.kind == orv::ReadingSession::Step::kContinue) continue;
       if (step.kind != orv::ReadingSession::Step::kWord) break;
       ++steps;
-      if (display) benchmark::DoNotOptimize(s.Display());
+      if (mode == Mode::kDisplay) benchmark::DoNotOptimize(s.Display());
     }
   }
   state.SetBytesProcessed(state.iterations() * core.session().fileSize());
@@ -43,11 +54,21 @@ void readThrough(benchmark::State& state, bool display) {
   state.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
 }
 
-void BM_ScanSteps(benchmark::State& state) { readThrough(state, false); }
-void BM_ScanAndDisplay(benchmark::State& state) { readThrough(state, true); }
+void BM_ScanSteps(benchmark::State& state) {
+  readThrough(state, Mode::kSteps);
+}
+void BM_ScanAndDisplay(benchmark::State& state) {
+  readThrough(state, Mode::kDisplay);
+}
+// The steps taken many at a time without showing them, as orvandelle-tool
+// words --count takes them.
+void BM_ScanUnseen(benchmark::State& state) {
+  readThrough(state, Mode::kUnseen);
+}
 
 BENCHMARK(BM_ScanSteps)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanAndDisplay)->Arg(50)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanUnseen)->Arg(50)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -47,7 +47,9 @@ int RunWords(int argc, char** argv) {
     for (;;) {
       const auto taken = session.AdvanceUnseen(1 << 20);
       steps += taken.steps;
-      if (taken.last != ReadingSession::Step::kWord && taken.last != ReadingSession::Step::kContinue) break;
+      if (taken.last != ReadingSession::Step::kWord &&
+          taken.last != ReadingSession::Step::kContinue)
+        break;
     }
     std::printf("%lld\n", steps);
     return 0;

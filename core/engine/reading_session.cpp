@@ -80,18 +80,24 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
   // Nothing outside can change the options while this runs.
   const ScannerOptions options = scannerOptions();
   const DelimiterList& delimiters = delimiters_;
-  for (;;) {
-    const auto outcome = scanner_.Run(text_, options, delimiters, settings_.ExclusionTags, shared_,
-                                      kSliceBudget);
-    position_ = text_.count();
-    if (outcome == WordScanner::Outcome::kBudget) {
+  if (maxSteps <= 0) {
+    result.last = Step::kWord;
+    return result;
+  }
+  WordScanner::Outcome outcome;
+  result.steps = scanner_.RunWords(text_, options, delimiters, settings_.ExclusionTags, shared_,
+                                   kSliceBudget, maxSteps, outcome);
+  position_ = text_.count();
+  if (result.steps > 0) wordPending_ = true;
+  switch (outcome) {
+    case WordScanner::Outcome::kWord:
+      result.last = Step::kWord;
+      return result;
+    case WordScanner::Outcome::kBudget:
       result.last = Step::kContinue;
       return result;
-    }
-    if (outcome == WordScanner::Outcome::kEnd) break;
-    wordPending_ = true;
-    result.last = Step::kWord;
-    if (++result.steps >= maxSteps) return result;
+    case WordScanner::Outcome::kEnd:
+      break;
   }
   endOfText();
   result.last = Step::kEnd;

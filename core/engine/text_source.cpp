@@ -17,9 +17,13 @@ constexpr std::size_t kStreamBufferSize = 64 * 1024;
 std::atomic<std::uint64_t> lastBlock{0};
 }  // namespace
 
-void TText::newBlock() { block_ = lastBlock.fetch_add(1, std::memory_order_relaxed) + 1; }
+void TText::newBlock() {
+  block_ = lastBlock.fetch_add(1, std::memory_order_relaxed) + 1;
+}
 
-TText::~TText() { close(); }
+TText::~TText() {
+  close();
+}
 
 void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   cacheSize_ = std::clamp(cacheSize, 1, kMaxCacheSize);
@@ -66,7 +70,8 @@ bool TText::readBlock() {
   // Blocks of carriage returns only deliver nothing; read on until a block
   // delivers a character or the text ends.
   while (!end_ && file_) {
-    const std::size_t got = std::fread(cache_.get(), 1, static_cast<std::size_t>(cacheSize_), file_);
+    const std::size_t got =
+        std::fread(cache_.get(), 1, static_cast<std::size_t>(cacheSize_), file_);
     if (got == 0) {
       end_ = true;
       break;

@@ -21,7 +21,9 @@ constexpr int kLineFeed = 10;
 constexpr int kCarriageReturn = 13;
 constexpr int kSpace = 32;
 
-bool isBlank(int c) { return c == kSpace || c == kTab || c == kLineFeed; }
+bool isBlank(int c) {
+  return c == kSpace || c == kTab || c == kLineFeed;
+}
 
 #if defined(__x86_64__)
 // The plain bits of 32 bytes: the low nibble of each byte picks its row of the
@@ -33,8 +35,8 @@ bool isBlank(int c) { return c == kSpace || c == kTab || c == kLineFeed; }
   const __m256i lo = _mm256_and_si256(v, nibble);
   const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
   // A byte from 128 on has its top bit set: it takes its row from the high table.
-  const __m256i row = _mm256_blendv_epi8(_mm256_shuffle_epi8(lowTable, lo),
-                                         _mm256_shuffle_epi8(highTable, lo), v);
+  const __m256i row =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(lowTable, lo), _mm256_shuffle_epi8(highTable, lo), v);
   const __m256i bit = _mm256_shuffle_epi8(bitOf, hi);
   const __m256i hit = _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
   return static_cast<std::uint32_t>(_mm256_movemask_epi8(hit));
@@ -48,8 +50,9 @@ bool isBlank(int c) { return c == kSpace || c == kTab || c == kLineFeed; }
       _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(low)));
   const __m256i highTable =
       _mm256_broadcastsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(high)));
-  const __m256i bitOf = _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128,
-                                         1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i bitOf =
+      _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                       32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
   for (std::int64_t w = 0; w < words; ++w) {
     const unsigned char* q = from + w * 64;
     out[w] = PlainBits32(q, lowTable, highTable, bitOf) |
@@ -155,7 +158,8 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
     for (std::int64_t w = 0; w < full; ++w) {
       const unsigned char* q = from + w * 64;
       std::uint64_t m = 0;
-      for (int k = 0; k < 64; ++k) m |= static_cast<std::uint64_t>((class_[q[k]] & kPlain) != 0) << k;
+      for (int k = 0; k < 64; ++k)
+        m |= static_cast<std::uint64_t>((class_[q[k]] & kPlain) != 0) << k;
       bits[w] = m;
     }
   }
@@ -186,10 +190,11 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
   const unsigned char* drawn = window_.drawn.data();
   for (;;) {
     // A plain character extends the word while it holds at most extendLimit.
-    const std::int64_t stop =
-        std::min({nextNonPlain(pos), limit, pos + std::max<std::int64_t>(extendLimit - len + 1, 0)});
+    const std::int64_t stop = std::min(
+        {nextNonPlain(pos), limit, pos + std::max<std::int64_t>(extendLimit - len + 1, 0)});
     std::memcpy(out + len, drawn + pos, 32);
-    for (std::int64_t k = 32; k < stop - pos; k += 32) std::memcpy(out + len + k, drawn + pos + k, 32);
+    for (std::int64_t k = 32; k < stop - pos; k += 32)
+      std::memcpy(out + len + k, drawn + pos + k, 32);
     len += stop - pos;
     pos = stop;
     if (pos + 1 >= limit) break;
@@ -258,7 +263,8 @@ void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
       const Scanned w =
           scanWord(from, 0, size, extendLimit, o, scratch, ahead_.bytes.data() + copied);
       if (!w.finished || w.len == 0) break;
-      ahead_.words[n++] = {static_cast<std::int32_t>(w.pos), static_cast<std::int32_t>(w.len), copied};
+      ahead_.words[n++] = {static_cast<std::int32_t>(w.pos), static_cast<std::int32_t>(w.len),
+                           copied};
       copied += static_cast<std::int32_t>(w.len);
       pos = from = w.pos;
       len = 0;
@@ -283,7 +289,8 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
   const std::int64_t start = p - base;
   const std::int64_t limit = budget < window_.size - start ? start + budget : window_.size;
   const std::int64_t extendLimit = ExtendLimit(o);
-  const Scanned w = scanWord(start, static_cast<std::int64_t>(length_), limit, extendLimit, o, shared, word_.data());
+  const Scanned w = scanWord(start, static_cast<std::int64_t>(length_), limit, extendLimit, o,
+                             shared, word_.data());
   const std::int64_t taken = w.pos - start;
   if (taken == 0) return false;
   previous_ = taken >= 2 ? base[w.pos - 2] : current_;
@@ -302,6 +309,44 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
   length_ = 0;
   findWordsAhead(w.pos, o, extendLimit);
   return true;
+}
+
+std::int64_t WordScanner::RunWords(TText& text, const ScannerOptions& options,
+                                   const DelimiterList& delimiters,
+                                   const std::vector<std::string>& exclusionTags,
+                                   ScannerShared& shared, std::int64_t budget,
+                                   std::int64_t maxWords, Outcome& last) {
+  std::int64_t taken = 0;
+  last = Outcome::kWord;
+  while (taken < maxWords) {
+    if (!canTakeWordAhead(text, options, delimiters, budget)) {
+      last = Run(text, options, delimiters, exclusionTags, shared, budget);
+      if (last != Outcome::kWord) break;
+      ++taken;
+      continue;
+    }
+    // The words ahead that each Run would take, up to the last one wanted:
+    // all but that one are passed over, and it is taken as Run takes it.
+    const std::size_t first = ahead_.next;
+    const std::size_t stop =
+        first + static_cast<std::size_t>(std::min<std::int64_t>(
+                    static_cast<std::int64_t>(ahead_.count - first), maxWords - taken));
+    std::size_t final = first;
+    while (final + 1 < stop && ahead_.words[final + 1].end - ahead_.words[final].end < budget)
+      ++final;
+    if (final > first) {
+      const std::int64_t to = ahead_.words[final - 1].end;
+      text.skip(static_cast<std::int32_t>(to - ahead_.pos));
+      ahead_.pos = to;
+      ahead_.next = final;
+      pendingExtraWait_ = 0;  // the first word took it
+    }
+    lastWordLength_ = 0;
+    lastExtraWait_ = 0;
+    takeWordAhead(text, shared);
+    taken += static_cast<std::int64_t>(final - first) + 1;
+  }
+  return taken;
 }
 
 // The rest of Run when no word found ahead can be taken.

@@ -15,6 +15,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,15 +35,20 @@ struct ScannerShared {
 // What the scanner needs to know about the display and the options; taken
 // afresh at every slice.
 struct ScannerOptions {
-  bool operator==(const ScannerOptions&) const = default;
   std::int32_t minLength = 2;
   std::int32_t maxLength = 30;
-  bool multipleDelimiters = false;
   std::int32_t charsPerLine = 91;  // screen width / font size
+  bool multipleDelimiters = false;
   bool hyphens = true;
   bool underscores = true;
   bool emdashes = true;
   bool htmlTags = true;
+  // Fills the struct to a size without padding, so that it compares as bytes.
+  std::uint8_t spare[3] = {};
+  bool operator==(const ScannerOptions& other) const {
+    static_assert(sizeof(ScannerOptions) == 20, "ScannerOptions must have no padding");
+    return std::memcmp(this, &other, sizeof other) == 0;
+  }
   // The four rule switches as one number, for a cheap check of whether they changed.
   std::uint32_t ruleKey() const {
     return (hyphens ? 1u : 0u) | (underscores ? 2u : 0u) | (emdashes ? 4u : 0u) |
@@ -84,6 +90,14 @@ class WordScanner {
     }
     return RunFrom(text, options, delimiters, exclusionTags, shared, budget);
   }
+
+  // Takes up to maxWords words as as many calls of Run with this budget each
+  // would, for a caller that looks at none of them but the last: word() and
+  // extraWaitMs() describe that one. Returns the words taken; last is the
+  // outcome of the last Run (kWord when maxWords were taken).
+  std::int64_t RunWords(TText& text, const ScannerOptions& options, const DelimiterList& delimiters,
+                        const std::vector<std::string>& exclusionTags, ScannerShared& shared,
+                        std::int64_t budget, std::int64_t maxWords, Outcome& last);
 
   // The finished word (translated bytes), valid until the next Run or Reset.
   std::string_view word() const {

@@ -297,3 +297,56 @@ TEST(ReadingSession, EmptyTextGoesStraightToTheEnd) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// Steps taken unseen are the steps Advance takes: the same number, the same
+// last word, and the same end of the text, whether they come many at a time
+// or stop at a slice's budget inside a long tag.
+TEST(ReadingSession, StepsTakenUnseenAreTheStepsOfAdvance) {
+  std::string text;
+  for (int i = 0; i < 3000; ++i) {
+    text += (i % 7 == 0 ? "a " : "word" + std::to_string(i) + (i % 5 == 0 ? ",\n" : " "));
+    if (i == 1500) text += "<p " + std::string(ReadingSession::kSliceBudget + 10, 'x') + ">";
+  }
+  test::Reading byAdvance;
+  byAdvance.Open(text);
+  const auto steps = byAdvance.ReadAll();
+  ASSERT_GT(steps.size(), 2500u);
+  ASSERT_EQ(byAdvance.continues, 1);
+
+  for (const std::int64_t batch : {std::int64_t{1}, std::int64_t{37}, std::int64_t{1} << 20}) {
+    test::Reading r;
+    r.Open(text);
+    ReadingSession& s = r.core.session();
+    ASSERT_TRUE(s.Start());
+    std::int64_t total = 0;
+    int continues = 0;
+    for (;;) {
+      const auto taken = s.AdvanceUnseen(batch);
+      EXPECT_LE(taken.steps, batch);
+      total += taken.steps;
+      if (taken.last == ReadingSession::Step::kContinue) ++continues;
+      if (taken.last == ReadingSession::Step::kWord) {
+        EXPECT_EQ(taken.steps, batch);
+        // The last word taken is the one Advance would show next.
+        s.Display();
+        EXPECT_EQ(s.afterText(), steps[static_cast<std::size_t>(total - 1)].after) << batch;
+        continue;
+      }
+      if (taken.last != ReadingSession::Step::kContinue) {
+        EXPECT_EQ(taken.last, ReadingSession::Step::kEnd);
+        break;
+      }
+    }
+    EXPECT_EQ(total, static_cast<std::int64_t>(steps.size())) << batch;
+    EXPECT_EQ(continues, 1) << batch;
+    EXPECT_FALSE(s.running());
+    EXPECT_EQ(s.labels().MainWord, "<< End of file >>");
+    EXPECT_EQ(s.AdvanceUnseen(batch).last, ReadingSession::Step::kIdle);
+  }
+}
+
+}  // namespace
+}  // namespace orv

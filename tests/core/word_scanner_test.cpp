@@ -261,6 +261,30 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
         EXPECT_GT(general.words.size(), 1000u);
         EXPECT_EQ(trace(file, sets[i], delims, true, r.cache, r.budget, r.table), general)
             << file << ", option set " << i << ", cache " << r.cache << ", budget " << r.budget;
+        // Words taken many at a time end on the word, delay and flags of the
+        // last of them.
+        TText text;
+        text.open(file, r.cache);
+        WordScanner scanner;
+        scanner.setTranslation(r.table);
+        ScannerShared shared;
+        const std::vector<std::string> tags = {"SCRIPT", "STYLE"};
+        std::size_t taken = 0;
+        std::mt19937 sizes(static_cast<unsigned>(i));
+        for (;;) {
+          WordScanner::Outcome last;
+          const auto n = scanner.RunWords(text, sets[i], delims, tags, shared, r.budget,
+                                          1 + sizes() % 40, last);
+          taken += static_cast<std::size_t>(n);
+          if (last == WordScanner::Outcome::kEnd) break;
+          if (last != WordScanner::Outcome::kWord || taken == 0) continue;
+          ASSERT_LE(taken, general.words.size());
+          ASSERT_EQ(scanner.word(), general.words[taken - 1]) << file << ", option set " << i;
+          ASSERT_EQ(scanner.extraWaitMs(), general.extraWaits[taken - 1]);
+          ASSERT_EQ(shared.currentDelimiterDelay, general.delays[taken - 1]);
+          ASSERT_EQ(shared.pause, general.pauses[taken - 1]);
+        }
+        EXPECT_EQ(taken, general.words.size()) << file << ", option set " << i;
       }
     }
   }
