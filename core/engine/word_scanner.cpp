@@ -69,6 +69,13 @@ const bool kHaveAvx2 = false;
 WordScanner::WordScanner() {
   for (std::size_t i = 0; i < identity_.size(); ++i) identity_[i] = static_cast<unsigned char>(i);
   table_ = identity_.data();
+  setVectorLookups(true);
+}
+
+void WordScanner::setVectorLookups(bool on) {
+  vectorLookups_ = on && kHaveAvx2;
+  window_.block = 0;
+  ahead_.count = 0;
 }
 
 void WordScanner::Reset() {
@@ -150,7 +157,7 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
   window_.size = n;
   const std::int64_t full = n / 64;
   std::uint64_t* bits = window_.plain.data();
-  if (kHaveAvx2) {
+  if (vectorLookups_) {
 #if defined(__x86_64__)
     PlainBitsAvx2(from, full, plainLow_.data(), plainHigh_.data(), bits);
 #endif

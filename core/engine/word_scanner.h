@@ -124,6 +124,10 @@ class WordScanner {
   // Both ways give the same words, delays and flags; the switch exists so that
   // this can be checked.
   void setFastSteps(bool on) { fastStepsOn_ = on; }
+  // The fast steps classify the cache with vector instructions where the
+  // processor has them (AVX2), byte by byte otherwise; off, always byte by
+  // byte. Both give the same classes.
+  void setVectorLookups(bool on);
 
   static ScannerOptions OptionsFrom(const ReaderSettings& settings, const RuleList& rules) {
     ScannerOptions o;
@@ -227,8 +231,9 @@ class WordScanner {
   // next general step.
   bool canTakeWordAhead(const TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
                         std::int64_t budget) const {
-    return ahead_.next < ahead_.count && text.buffered() == window_.begin + ahead_.pos &&
-           text.block() == window_.block && ahead_.words[ahead_.next].end - ahead_.pos < budget &&
+    return ahead_.next < ahead_.count && text.block() == window_.block &&
+           text.buffered() == window_.begin + ahead_.pos &&
+           ahead_.words[ahead_.next].end - ahead_.pos < budget &&
            delimSource_ == &delimiters && delimRevision_ == delimiters.revision() &&
            phase_ == Phase::kStepStart && ahead_.options == o;
   }
@@ -295,6 +300,7 @@ class WordScanner {
   std::array<unsigned char, 16> plainHigh_{};
   std::uint32_t plainRules_ = 0;
   bool fastStepsOn_ = true;
+  bool vectorLookups_ = false;
   bool plainBuilt_ = false;
 
   Window window_;

@@ -187,11 +187,12 @@ struct ScanTrace {
 
 ScanTrace trace(const std::string& file, const ScannerOptions& o, const DelimiterList& delims,
                 bool fast, std::int32_t cacheSize, std::int64_t budget,
-                const unsigned char* table) {
+                const unsigned char* table, bool vector = true) {
   TText text;
   text.open(file, cacheSize);
   WordScanner scanner;
   scanner.setFastSteps(fast);
+  scanner.setVectorLookups(vector);
   scanner.setTranslation(table);
   ScannerShared shared;
   const std::vector<std::string> tags = {"SCRIPT", "STYLE"};
@@ -259,8 +260,11 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
       for (const Run& r : runs) {
         const ScanTrace general = trace(file, sets[i], delims, false, r.cache, r.budget, r.table);
         EXPECT_GT(general.words.size(), 1000u);
-        EXPECT_EQ(trace(file, sets[i], delims, true, r.cache, r.budget, r.table), general)
-            << file << ", option set " << i << ", cache " << r.cache << ", budget " << r.budget;
+        for (const bool vector : {true, false}) {
+          EXPECT_EQ(trace(file, sets[i], delims, true, r.cache, r.budget, r.table, vector), general)
+              << file << ", option set " << i << ", cache " << r.cache << ", budget " << r.budget
+              << (vector ? "" : ", byte by byte");
+        }
         // Words taken many at a time end on the word, delay and flags of the
         // last of them.
         TText text;
