@@ -70,6 +70,9 @@ class WordScanner {
   };
 
   WordScanner();
+  // A finished word may point into the scanner's own buffers.
+  WordScanner(const WordScanner&) = delete;
+  WordScanner& operator=(const WordScanner&) = delete;
 
   // Empties the word buffer and forgets the previous and current characters
   // and any step in progress. Start calls it for every run.
@@ -107,7 +110,8 @@ class WordScanner {
   std::int64_t extraWaitMs() const { return lastExtraWait_; }
 
   // The character table: 256 bytes, text byte to drawn byte. Null draws bytes
-  // unchanged. The table must outlive the scanner's use of it.
+  // unchanged. The table must outlive the scanner's use of it, and be set
+  // again whenever its bytes change.
   void setTranslation(const unsigned char* table) {
     table_ = table ? table : identity_.data();
     window_.block = 0;
@@ -226,16 +230,16 @@ class WordScanner {
     // The copies, with room for copies of 32 bytes that run past the end.
     std::array<unsigned char, kWindowSize + 64> bytes{};
   };
-  // The words ahead are dropped whenever the tables change; the delimiters
-  // are checked because an edit of the list rebuilds the tables only on the
-  // next general step.
+  // The words ahead are dropped whenever the tables are rebuilt. An edit of
+  // the delimiter list rebuilds them only when a step next sees the edit, so
+  // the list is checked here.
   bool canTakeWordAhead(const TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
                         std::int64_t budget) const {
     return ahead_.next < ahead_.count && text.block() == window_.block &&
            text.buffered() == window_.begin + ahead_.pos &&
-           ahead_.words[ahead_.next].end - ahead_.pos < budget &&
-           delimSource_ == &delimiters && delimRevision_ == delimiters.revision() &&
-           phase_ == Phase::kStepStart && ahead_.options == o;
+           ahead_.words[ahead_.next].end - ahead_.pos < budget && delimSource_ == &delimiters &&
+           delimRevision_ == delimiters.revision() && phase_ == Phase::kStepStart &&
+           ahead_.options == o;
   }
   void takeWordAhead(TText& text, ScannerShared& shared) {
     const WordAhead w = ahead_.words[ahead_.next++];
