@@ -182,6 +182,7 @@ struct ScanTrace {
   std::vector<std::int64_t> extraWaits;
   std::vector<std::int32_t> delays;
   std::vector<bool> pauses;
+  int slices = 0;  // runs that used their budget
   bool operator==(const ScanTrace&) const = default;
 };
 
@@ -200,7 +201,10 @@ ScanTrace trace(const std::string& file, const ScannerOptions& o, const Delimite
   for (;;) {
     const auto outcome = scanner.Run(text, o, delims, tags, shared, budget);
     if (outcome == WordScanner::Outcome::kEnd) break;
-    if (outcome != WordScanner::Outcome::kWord) continue;
+    if (outcome != WordScanner::Outcome::kWord) {
+      ++t.slices;
+      continue;
+    }
     t.words.emplace_back(scanner.word());
     t.extraWaits.push_back(scanner.extraWaitMs());
     t.delays.push_back(shared.currentDelimiterDelay);
@@ -274,6 +278,7 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
         ScannerShared shared;
         const std::vector<std::string> tags = {"SCRIPT", "STYLE"};
         std::size_t taken = 0;
+        int slices = 0;
         std::mt19937 sizes(static_cast<unsigned>(i));
         for (;;) {
           WordScanner::Outcome last;
@@ -281,6 +286,7 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
                                           1 + sizes() % 40, last);
           taken += static_cast<std::size_t>(n);
           if (last == WordScanner::Outcome::kEnd) break;
+          if (last == WordScanner::Outcome::kBudget) ++slices;
           if (last != WordScanner::Outcome::kWord || taken == 0) continue;
           ASSERT_LE(taken, general.words.size());
           ASSERT_EQ(scanner.word(), general.words[taken - 1]) << file << ", option set " << i;
@@ -289,6 +295,7 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
           ASSERT_EQ(shared.pause, general.pauses[taken - 1]);
         }
         EXPECT_EQ(taken, general.words.size()) << file << ", option set " << i;
+        EXPECT_EQ(slices, general.slices) << file << ", option set " << i;
       }
     }
   }
