@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 #include "common/user_interface.h"
 #include "engine/reading_arithmetic.h"
@@ -13,9 +13,8 @@
 
 namespace orv {
 
-ReadingSession::ReadingSession(ReaderSettings& settings, DelimiterList& delimiters,
-                               RuleList& rules, MessageCatalogue& messages, UserDialogs& dialogs,
-                               ReadingHost* host)
+ReadingSession::ReadingSession(ReaderSettings& settings, DelimiterList& delimiters, RuleList& rules,
+                               MessageCatalogue& messages, UserDialogs& dialogs, ReadingHost* host)
     : settings_(settings),
       delimiters_(delimiters),
       rules_(rules),
@@ -79,14 +78,10 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
   if (!running_) return result;
   // Nothing outside can change the options while this runs.
   const ScannerOptions options = scannerOptions();
-  const DelimiterList& delimiters = delimiters_;
-  if (maxSteps <= 0) {
-    result.last = Step::kWord;
-    return result;
-  }
   WordScanner::Outcome outcome;
-  result.steps = scanner_.RunWords(text_, options, delimiters, settings_.ExclusionTags, shared_,
-                                   kSliceBudget, maxSteps, outcome);
+  result.steps =
+      scanner_.RunWords(text_, options, std::as_const(delimiters_), settings_.ExclusionTags,
+                        shared_, kSliceBudget, maxSteps, outcome);
   position_ = text_.count();
   if (result.steps > 0) wordPending_ = true;
   switch (outcome) {
@@ -108,8 +103,8 @@ ReadingSession::Step ReadingSession::Advance() {
   countShownWord();
   if (!running_) return {};
   const ScannerOptions options = scannerOptions();
-  const auto outcome = scanner_.Run(text_, options, std::as_const(delimiters_), settings_.ExclusionTags, shared_,
-                                    kSliceBudget);
+  const auto outcome = scanner_.Run(text_, options, std::as_const(delimiters_),
+                                    settings_.ExclusionTags, shared_, kSliceBudget);
   position_ = text_.count();
   switch (outcome) {
     case WordScanner::Outcome::kWord:

@@ -74,8 +74,7 @@ WordScanner::WordScanner() {
 
 void WordScanner::setVectorLookups(bool on) {
   vectorLookups_ = on && kHaveAvx2;
-  window_.block = 0;
-  ahead_.count = 0;
+  forgetWindow();
 }
 
 void WordScanner::Reset() {
@@ -95,8 +94,7 @@ void WordScanner::rebuildDelimiters(const DelimiterList& delimiters) {
   delimSource_ = &delimiters;
   delimRevision_ = delimiters.revision();
   plainBuilt_ = false;
-  window_.block = 0;
-  ahead_.count = 0;
+  forgetWindow();
   class_.fill(0);
   delayOf_.fill(0);
   // The first delimiter in list order wins, as a walk of the list would find it.
@@ -131,8 +129,7 @@ void WordScanner::rebuildPlain(const ScannerOptions& o) {
   }
   plainRules_ = o.ruleKey();
   plainBuilt_ = true;
-  window_.block = 0;
-  ahead_.count = 0;
+  forgetWindow();
 }
 
 bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const {
@@ -354,18 +351,6 @@ std::int64_t WordScanner::RunWords(TText& text, const ScannerOptions& options,
     taken += static_cast<std::int64_t>(final - first) + 1;
   }
   return taken;
-}
-
-// The rest of Run when no word found ahead can be taken.
-WordScanner::Outcome WordScanner::RunFrom(TText& text, const ScannerOptions& o,
-                                          const DelimiterList& delimiters,
-                                          const std::vector<std::string>& exclusionTags,
-                                          ScannerShared& shared, std::int64_t budget) {
-  if (phase_ == Phase::kStepStart && budget > 0 && fastStepsOn_ && text.bufferedCount() > 0 &&
-      tablesFit(delimiters, o) && fastSteps(text, o, shared, budget)) {
-    return Outcome::kWord;
-  }
-  return RunSteps(text, o, delimiters, exclusionTags, shared, budget);
 }
 
 WordScanner::Outcome WordScanner::RunSteps(TText& text, const ScannerOptions& o,

@@ -15,7 +15,6 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,12 +42,7 @@ struct ScannerOptions {
   bool underscores = true;
   bool emdashes = true;
   bool htmlTags = true;
-  // Fills the struct to a size without padding, so that it compares as bytes.
-  std::uint8_t spare[3] = {};
-  bool operator==(const ScannerOptions& other) const {
-    static_assert(sizeof(ScannerOptions) == 20, "ScannerOptions must have no padding");
-    return std::memcmp(this, &other, sizeof other) == 0;
-  }
+  bool operator==(const ScannerOptions&) const = default;
   // The four rule switches as one number, for a cheap check of whether they changed.
   std::uint32_t ruleKey() const {
     return (hyphens ? 1u : 0u) | (underscores ? 2u : 0u) | (emdashes ? 4u : 0u) |
@@ -91,7 +85,7 @@ class WordScanner {
       takeWordAhead(text, shared);
       return Outcome::kWord;
     }
-    return RunFrom(text, options, delimiters, exclusionTags, shared, budget);
+    return RunSteps(text, options, delimiters, exclusionTags, shared, budget);
   }
 
   // Takes up to maxWords words as as many calls of Run with this budget each
@@ -114,8 +108,7 @@ class WordScanner {
   // again whenever its bytes change.
   void setTranslation(const unsigned char* table) {
     table_ = table ? table : identity_.data();
-    window_.block = 0;
-    ahead_.count = 0;
+    forgetWindow();
   }
 
   // The longest word a line of the screen holds: screen width / font size,
@@ -138,17 +131,10 @@ class WordScanner {
     o.minLength = settings.MinLength;
     o.maxLength = settings.MaxLength;
     o.multipleDelimiters = settings.MultipleDelimiters;
-    if (rules.size() >= kRuleCount) {
-      o.hyphens = rules[kHyphens].enabled;
-      o.underscores = rules[kUnderscores].enabled;
-      o.emdashes = rules[kEmdashes].enabled;
-      o.htmlTags = rules[kHtmlTags].enabled;
-    } else {
-      o.hyphens = RuleEnabled(rules, kHyphens);
-      o.underscores = RuleEnabled(rules, kUnderscores);
-      o.emdashes = RuleEnabled(rules, kEmdashes);
-      o.htmlTags = RuleEnabled(rules, kHtmlTags);
-    }
+    o.hyphens = RuleEnabled(rules, kHyphens);
+    o.underscores = RuleEnabled(rules, kUnderscores);
+    o.emdashes = RuleEnabled(rules, kEmdashes);
+    o.htmlTags = RuleEnabled(rules, kHtmlTags);
     return o;
   }
 
@@ -156,9 +142,6 @@ class WordScanner {
   enum class Phase { kStepStart, kTagName, kSkipToGt, kSeekLt, kAfterTag };
   enum class TagContext { kOpening, kClosing };
 
-  Outcome RunFrom(TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
-                  const std::vector<std::string>& exclusionTags, ScannerShared& shared,
-                  std::int64_t budget);
   Outcome RunSteps(TText& text, const ScannerOptions& o, const DelimiterList& delimiters,
                    const std::vector<std::string>& exclusionTags, ScannerShared& shared,
                    std::int64_t budget);
@@ -176,15 +159,11 @@ class WordScanner {
   bool isExclusionTag(std::size_t skip, const std::vector<std::string>& tags) const;
   // The lookup tables follow the delimiters and options; rebuilt only when
   // either changed since the last slice.
-  bool tablesFit(const DelimiterList& delimiters, const ScannerOptions& options) const {
-    // Only the rules change which characters are plain.
-    return delimSource_ == &delimiters && delimRevision_ == delimiters.revision() && plainBuilt_ &&
-           plainRules_ == options.ruleKey();
-  }
   void refreshTables(const DelimiterList& delimiters, const ScannerOptions& options) {
     if (delimSource_ != &delimiters || delimRevision_ != delimiters.revision()) {
       rebuildDelimiters(delimiters);
     }
+    // Only the rules change which characters are plain.
     if (!plainBuilt_ || plainRules_ != options.ruleKey()) rebuildPlain(options);
   }
   void rebuildDelimiters(const DelimiterList& delimiters);
@@ -208,6 +187,11 @@ class WordScanner {
     std::array<unsigned char, kWindowSize + 32> drawn{};
   };
   void analyze(std::uint64_t block, const unsigned char* from, std::int64_t n);
+  // Drops the window and the words found ahead in it.
+  void forgetWindow() {
+    window_.block = 0;
+    ahead_.count = 0;
+  }
 
   // Words of the window found ahead by the fast steps, each as the fast steps
   // would find it when the text source stands at its start between two steps,
