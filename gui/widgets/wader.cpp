@@ -6,34 +6,15 @@
 
 namespace orv::gui {
 
-TWader::TWader(QWidget* parent) : QWidget(parent) {
-  setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TWader::SetFromColor(std::int32_t color) {
-  from_ = color;
-  update();
-}
-
-void TWader::SetToColor(std::int32_t color) {
-  to_ = color;
-  update();
-}
-
-void TWader::SetSteps(int steps) {
-  steps_ = static_cast<std::uint16_t>(steps);
-  update();
-}
-
 void TWader::SetMiddle(int middle) {
   middle_ = static_cast<std::uint16_t>(middle);
   update();
 }
 
 void TWader::paintEvent(QPaintEvent*) {
-  if (steps_ == 0) steps_ = 1;
+  const std::uint16_t steps = paintSteps();
   QPainter painter(this);
-  for (const GradientBand& band : WaderBands(from_, to_, steps_, middle_, height())) {
+  for (const GradientBand& band : WaderBands(from_, to_, steps, middle_, height())) {
     painter.fillRect(QRect(0, band.top, width(), band.bottom - band.top), QColor(QRgb(band.rgb)));
   }
 }
