@@ -22,7 +22,7 @@
 #include "common/user_interface.h"
 #include "large_library.h"
 #include "engine/reading_session.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "shell/main_form.h"
 #include "shell/qt_step_timer.h"
 

@@ -12,7 +12,7 @@
 
 #include "common/user_interface.h"
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "tables/table_registry.h"
 
 namespace {

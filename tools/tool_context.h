@@ -17,7 +17,7 @@
 #include "engine/delimiters.h"
 #include "engine/reading_session.h"
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv::tool {
 

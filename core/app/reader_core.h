@@ -15,7 +15,7 @@
 #include "library/library.h"
 #include "localization/message_catalogue.h"
 #include "settings/option_keys.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
 #include "sound/song.h"

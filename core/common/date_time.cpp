@@ -1,5 +1,7 @@
 #include "common/date_time.h"
 
+#include "common/ascii.h"
+
 #include <cctype>
 #include <ctime>
 
@@ -117,10 +119,7 @@ std::optional<DateTime> ParseDateTime(std::string_view text) {
   c.skipBlanks();
   if (!c.end()) {
     const std::string_view rest = text.substr(c.i);
-    auto is = [&](const char* word) {
-      return rest.size() == 2 && std::toupper(static_cast<unsigned char>(rest[0])) == word[0] &&
-             std::toupper(static_cast<unsigned char>(rest[1])) == word[1];
-    };
+    auto is = [&](const char* word) { return EqualsUpperAscii(word, rest); };
     const bool am = is("AM");
     const bool pm = is("PM");
     if (!am && !pm) return std::nullopt;

@@ -37,9 +37,4 @@ std::string StatisticsText(const StatisticsFigures& f, const MessageCatalogue& m
   return s;
 }
 
-std::string FileNameOnly(const std::string& path) {
-  const auto slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 }  // namespace orv

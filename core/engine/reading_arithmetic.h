@@ -31,7 +31,4 @@ struct StatisticsFigures {
 // Products are taken in 64 bits, so a long book cannot overflow them.
 std::string StatisticsText(const StatisticsFigures& f, const MessageCatalogue& messages);
 
-// The file name without its folder.
-std::string FileNameOnly(const std::string& path);
-
 }  // namespace orv

@@ -5,11 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "common/file_names.h"
 #include "common/user_interface.h"
 #include "engine/reading_arithmetic.h"
 #include "engine/word_timing.h"
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 
@@ -201,7 +202,7 @@ void ReadingSession::endOfText() {
 
 std::string ReadingSession::StatisticsText(std::int32_t readingTime) const {
   StatisticsFigures f;
-  f.fileName = FileNameOnly(fileName_);
+  f.fileName = FileNamePart(fileName_);
   f.tableName = host_->CurrentTableName();
   f.fileSize = fileSize_;
   f.wordCount = wordCount_;
@@ -228,7 +229,7 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   SetPositionBar(0);
 
   labels().MainWordCharset = 1;
-  labels().FileLabel = FileNameOnly(fileName);
+  labels().FileLabel = FileNamePart(fileName);
   labels().FileLabelHint = fileName;
   position_ = 0;
   readingTime_ = 0;
@@ -238,7 +239,7 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   host_->ApplyHistory(fileName);
 
   setTimeLabel(RemainingSeconds(fileSize_, position_, readingTime_));
-  labels().MainWord = FileNameOnly(fileName);
+  labels().MainWord = FileNamePart(fileName);
   labels().WordBefore = kNoWord;
   labels().WordAfter = kNoWord;
   changed(kViewWords | kViewInfo);

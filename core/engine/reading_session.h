@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/view_change.h"
 #include "engine/delimiters.h"
 #include "engine/text_source.h"
 #include "engine/word_scanner.h"
@@ -21,36 +22,6 @@ namespace orv {
 class MessageCatalogue;
 class UserDialogs;
 struct ReaderSettings;
-
-// What the view shows and has to redraw.
-enum ViewChange : unsigned {
-  kViewWords = 1u << 0,        // MainWord, WordBefore, WordAfter
-  kViewStatus = 1u << 1,       // StatusLabel
-  kViewHint = 1u << 2,         // HintLabel
-  kViewFile = 1u << 3,         // FileLabel and its hint
-  kViewInfo = 1u << 4,         // SpeedLabel, ProgressLabel, TotalLabel, TimeLabel
-  kViewPositionBar = 1u << 5,  // PositionScroll
-  kViewTimers = 1u << 6,       // StatisticTimer on or off
-  kViewCharset = 1u << 7,      // the character set of MainWord's font
-  kViewSpeed = 1u << 8,            // SpeedScroll and SpeedEdit
-  kViewOptionControls = 1u << 9,   // the options window's checks and edits
-  kViewThreeWords = 1u << 10,      // PrevNext: WordBefore, WordAfter, "3-words mode"
-  kViewClock = 1u << 11,           // ShowClock: the clock label, "Show clock"
-  kViewHints = 1u << 12,           // ShowHint: hint display of the windows
-  kViewCursor = 1u << 13,          // HideCursor: the pointer over the reading area
-  kViewFullScreen = 1u << 14,      // FullScreen: run the full-screen switch
-  kViewPanelLock = 1u << 15,       // AutoHidePanel: "Prevent panel autohide"
-  kViewFont = 1u << 16,            // FontName, FontSize, FontColor
-  kViewColors = 1u << 17,          // the gradient and window colours
-  kViewHistoryMenu = 1u << 18,     // the history entries of the file menu
-  kViewLibrary = 1u << 19,         // the category list and the book list
-  kViewPlaylist = 1u << 20,        // SoundList
-  kViewDelimiters = 1u << 21,      // DelimList and the rule switches
-  kViewBrowser = 1u << 22,         // the side panels and the file browser's filter
-  kViewTables = 1u << 23,          // CodingList rows and selection, CodingLabel
-  kViewLanguages = 1u << 24,       // LanguageCombo entries, selection and hint
-  kViewAutodetect = 1u << 25,      // TableAutodetectCheck: tick (DetectTable), enabled, hint
-};
 
 // The captions of the labels the reading loop drives.
 struct ReaderLabels {

@@ -6,6 +6,7 @@
 
 #include <sys/stat.h>
 
+#include "common/text_mode.h"
 #include "common/user_interface.h"
 
 namespace orv {
@@ -76,24 +77,7 @@ bool TText::readBlock() {
       end_ = true;
       break;
     }
-    unsigned char* data = cache_.get();
-    // Most blocks hold neither a carriage return nor a byte 26.
-    if (!std::memchr(data, 13, got) && !std::memchr(data, 26, got)) {
-      fill_ = static_cast<std::int32_t>(got);
-      index_ = 0;
-      newBlock();
-      return true;
-    }
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      const unsigned char c = data[i];
-      if (c == 13) continue;
-      if (c == 26) {
-        end_ = true;
-        break;
-      }
-      data[out++] = c;
-    }
+    const std::size_t out = TextModeFilter(cache_.get(), got, end_);
     fill_ = static_cast<std::int32_t>(out);
     index_ = 0;
     newBlock();

@@ -1,5 +1,7 @@
 #include "engine/word_scanner.h"
 
+#include "common/ascii.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstring>
@@ -10,7 +12,7 @@
 
 #include "engine/text_source.h"
 #include "engine/word_timing.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 
@@ -141,7 +143,7 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
   const std::size_t n = tagLength_ - start;
   for (std::size_t i = 0; i < n; ++i) {
     const char c = tagName_[start + i];
-    upper[i] = (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
+    upper[i] = UpperAscii(c);
   }
   const std::string_view name(upper, n);
   return std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return t == name; });

@@ -21,7 +21,7 @@
 
 #include "engine/delimiters.h"
 #include "engine/text_source.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 

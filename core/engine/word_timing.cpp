@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 

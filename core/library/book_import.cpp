@@ -1,5 +1,7 @@
 #include "library/book_import.h"
 
+#include "common/ascii.h"
+
 #include <filesystem>
 #include <set>
 #include <system_error>
@@ -73,10 +75,7 @@ std::string JoinPath(const std::string& dir, const std::string& name) {
 bool IsSupportedBookFile(const std::string& name) {
   const auto dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
-  std::string ext = name.substr(dot);
-  for (char& c : ext) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  const std::string ext = UpperAsciiCopy(name.substr(dot));
   return ext == ".TXT" || ext == ".HTM" || ext == ".HTML";
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "common/date_time.h"
+#include "common/file_names.h"
 
 namespace orv {
 
@@ -106,10 +107,6 @@ void RemoveBook(TCategory& category, const TBook* book);
 TBook* NewBook(TLibrary& library, const std::string& fileName, std::int32_t speed,
                const MessageCatalogue& messages, const DateTime& now);
 
-// The name of a file without its folder.
-std::string FileNamePart(const std::string& path);
-// Everything from the last "." on removed; a name without "." unchanged.
-std::string WithoutExtension(const std::string& name);
 // The file's length in bytes, found by opening it for reading; -1 when it
 // cannot be opened. Lengths beyond 32 bits are held at the largest value.
 std::int32_t FileLength32(const std::string& path);

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/reading_session.h"
-#include "settings/reader_settings.h"
+#include "common/view_change.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 

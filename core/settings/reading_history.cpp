@@ -3,7 +3,7 @@
 #include "engine/reading_session.h"
 #include "library/library.h"
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 

@@ -10,9 +10,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "engine/reading_session.h"
+#include "common/ascii.h"
+#include "common/text_mode.h"
+#include "common/view_change.h"
 #include "library/library.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "sound/song.h"
 
 namespace orv {
@@ -61,12 +63,6 @@ class FieldReader {
   const char* end_;
 };
 
-void upperAscii(std::string& s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
-
 class SettingsReader {
  public:
   SettingsReader(std::string_view data, SettingsModel& m) : in_(data), m_(m) {
@@ -82,7 +78,7 @@ class SettingsReader {
       if (!field(']', name_)) break;
       in_.get();
       // Section names count whatever their case, like the keys.
-      upperAscii(name_);
+      UpperAsciiInPlace(name_);
       if (name_ == "OPTIONS") {
         options();
       } else if (name_ == "DELIMITER") {
@@ -135,7 +131,7 @@ class SettingsReader {
       if (!field('=', key_) || !field('\n', value_)) return;
       if (!value_.empty() && value_[0] == ';') continue;
       if (key_.empty()) return;
-      upperAscii(key_);
+      UpperAsciiInPlace(key_);
       const auto key = FindOptionKey(key_);
       if (!key) continue;
       const Result r = ApplyOption(target, *key, value_);
@@ -482,26 +478,14 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
 }  // namespace
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
-  // Text mode: CR bytes vanish and a Ctrl-Z ends the data.
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < data.size(); ++r) {
-    const char c = data[r];
-    if (c == '\x1A') break;
-    if (c != '\r') data[w++] = c;
-  }
-  data.resize(w);
+  TextModeFilter(data);
   return SettingsReader(data, model).run();
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return {SettingsReadResult::kMissing, {}};
-  std::string data;
-  char buf[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
-  std::fclose(f);
-  return ReadSettingsData(std::move(data), model);
+  std::optional<std::string> data = ReadTextModeFile(path);
+  if (!data) return {SettingsReadResult::kMissing, {}};
+  return SettingsReader(*data, model).run();
 }
 
 std::string FormatSettingsFile(const SettingsModel& m, const SettingsLiveValues& live) {

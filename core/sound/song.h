@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 

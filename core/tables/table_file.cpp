@@ -1,5 +1,7 @@
 #include "tables/table_file.h"
 
+#include "common/ascii.h"
+
 #include <charconv>
 #include <cstdio>
 
@@ -61,13 +63,6 @@ void readValues(Cursor& in, TCoding& table) {
   in.get();
 }
 
-std::string upper(std::string s) {
-  for (char& c : s) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return s;
-}
-
 // "OEM=866" / "WINDOWS=1251" lines. The first line that is not one of them is
 // left unread, so the outer loop reads it byte by byte exactly as a reader
 // that does not know this section would (a "[" or ";" in it keeps its meaning).
@@ -77,7 +72,7 @@ void readCodePages(Cursor& in, CodePagePair& pages) {
     const std::string_view line = rest.substr(0, rest.find('\n'));
     const auto eq = line.find('=');
     if (eq == std::string_view::npos) return;
-    const std::string key = upper(std::string(line.substr(0, eq)));
+    const std::string key = UpperAsciiCopy(line.substr(0, eq));
     int value = 0;
     const char* first = line.data() + eq + 1;
     const char* last = line.data() + line.size();
@@ -109,7 +104,7 @@ TableFileContents ParseTableData(std::string_view data) {
     }
     if (b != '[') continue;
     if (!readField(in, ']', field)) break;
-    const std::string section = upper(field);
+    const std::string section = UpperAsciiCopy(field);
     in.get();  // the line end after "]"
     if (section == "LANGUAGE") {
       if (!readField(in, '\n', field)) break;
@@ -127,29 +122,6 @@ TableFileContents ParseTableData(std::string_view data) {
       readCodePages(in, out.codePages);
     }
   }
-  return out;
-}
-
-std::optional<std::string> ReadTextModeFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return std::nullopt;
-  std::string out;
-  char buffer[1 << 14];
-  bool ended = false;
-  while (!ended) {
-    const std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
-    if (n == 0) break;
-    for (std::size_t i = 0; i < n; ++i) {
-      const char c = buffer[i];
-      if (c == '\r') continue;
-      if (c == '\x1a') {
-        ended = true;
-        break;
-      }
-      out.push_back(c);
-    }
-  }
-  std::fclose(f);
   return out;
 }
 

@@ -41,7 +41,4 @@ inline constexpr std::size_t kTableNameLimit = 199;
 // Reads data that has already been through the text-mode translation.
 TableFileContents ParseTableData(std::string_view data);
 
-// The file's bytes after the text-mode translation; nothing when it cannot be read.
-std::optional<std::string> ReadTextModeFile(const std::string& path);
-
 }  // namespace orv

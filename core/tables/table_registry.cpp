@@ -4,10 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/text_mode.h"
 #include "common/user_interface.h"
-#include "engine/reading_session.h"
+#include "common/view_change.h"
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "tables/detection.h"
 #include "tables/table_file.h"
 

@@ -23,7 +23,7 @@
 #include <limits>
 
 #include "localization/message_catalogue.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "shell/qt_dialogs.h"
 #include "shell/qt_step_timer.h"
 #include "shell/text_adapter.h"

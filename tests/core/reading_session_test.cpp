@@ -84,7 +84,7 @@ TEST(ReadingSession, OpeningAMissingFileKeepsTheCurrentText) {
   r.Open("one two ", "first.txt");
   EXPECT_FALSE(r.core.session().OpenText(r.dir.file("nope.txt")));
   EXPECT_FALSE(r.core.session().OpenText(""));
-  EXPECT_EQ(FileNameOnly(r.core.session().fileName()), "first.txt");
+  EXPECT_EQ(FileNamePart(r.core.session().fileName()), "first.txt");
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
 

@@ -1,6 +1,7 @@
 // The table-file reader: the byte rules that stored table files rely on.
 
 #include "tables/table_file.h"
+#include "common/text_mode.h"
 
 #include <gtest/gtest.h>
 

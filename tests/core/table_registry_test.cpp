@@ -11,7 +11,7 @@
 #include "localization/message_catalogue.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 namespace {

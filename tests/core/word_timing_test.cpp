@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 namespace orv {
 namespace {

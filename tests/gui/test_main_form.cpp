@@ -12,7 +12,7 @@
 
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 #include "widgets/gradient_bands.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"

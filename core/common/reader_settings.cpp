@@ -1,4 +1,4 @@
-#include "settings/reader_settings.h"
+#include "common/reader_settings.h"
 
 #include <algorithm>
 
