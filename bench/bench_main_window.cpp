@@ -19,10 +19,10 @@
 #include <vector>
 
 #include "app/reader_core.h"
-#include "common/user_interface.h"
-#include "large_library.h"
-#include "engine/reading_session.h"
 #include "common/reader_settings.h"
+#include "common/user_interface.h"
+#include "engine/reading_session.h"
+#include "large_library.h"
 #include "shell/main_form.h"
 #include "shell/qt_step_timer.h"
 
@@ -71,11 +71,11 @@ void BM_Pacing2000Words(benchmark::State& state) {
     TimedForm form(env);
     form.StartUp();
     // Every word ends at a space that waits kWaitMs at speed factor 1.0.
-    for (TDelim& d : form.core().delimiters) d.delay = kWaitMs;
+    for (TDelim& d : form.core().delimiters()) d.delay = kWaitMs;
     QByteArray text;
     for (int i = 0; i < kWords + 2; ++i) text += "word ";
     form.OpenTextFile(writeText(dir, text));
-    form.core().settings.ShowStatistics = false;
+    form.core().ApplyOption(OptionKey::ShowStatistics, 0);
     form.StartButtonClick();
     runUntil([&] { return !form.reading(); });
     // The first display step shows nothing yet (the main word runs one
@@ -101,7 +101,7 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
     TimedForm form(env);
     form.StartUp();
     form.OpenTextFile(writeText(dir, "first second third fourth fifth sixth "));
-    form.core().settings.SpeedMultiplier = 25;  // factor 0.1: waits of a second
+    form.core().ApplyOption(OptionKey::SpeedMultiplier, 25);  // factor 0.1: waits of a second
     form.StartButtonClick();
     runUntil([&] { return form.shown.size() >= 2; });
     std::int64_t pressedAt = 0;
@@ -136,8 +136,8 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
       core.InstallRules();
       core.InstallDefaultDelimitersIfNone();
     }
-    core.settings.TimesRun = 1;
-    core.session().OpenText(path);  // the writer stores the open text as LastFile
+    core.ApplyOption(OptionKey::TimesRun, 1);
+    core.OpenText(path);  // the writer stores the open text as LastFile
     core.WriteSettingsFile(core.settingsPath());
   }
   for (auto _ : state) {

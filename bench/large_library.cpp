@@ -9,7 +9,7 @@ namespace orv::bench {
 void FillLargeLibrary(ReaderCore& core) {
   core.InstallRules();
   core.InstallDefaultDelimitersIfNone();
-  TLibrary& lib = core.library;
+  TLibrary& lib = core.library();
   for (int c = 0; c < 20; ++c) lib.appendCategory("Category " + std::to_string(c));
   for (int i = 0; i < 10000; ++i) {
     TBook* b = lib.makeBook();
@@ -31,7 +31,7 @@ void FillLargeLibrary(ReaderCore& core) {
                        std::to_string(i) + ".mp3");
     s.FileSize = 4700000 + i;
     s.Length = 180000 + i;
-    core.playlist.Append(s, s.Title);
+    core.playlist().Append(s, s.Title);
   }
 }
 

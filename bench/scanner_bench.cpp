@@ -25,16 +25,14 @@ void readThrough(benchmark::State& state, Mode mode) {
   const std::string file = orv::bench::RealTextCorpus(state.range(0) << 20);
   orv::SilentDialogs dialogs;
   orv::ReaderCore core(dialogs, "/tmp");
-  core.InstallRules();
-  core.InstallDefaultDelimitersIfNone();
-  core.settings.ShowStatistics = false;
+  core.StartUp({std::nullopt, false, false});
+  core.ApplyOption(orv::OptionKey::ShowStatistics, 0);
   std::int64_t steps = 0;
   for (auto _ : state) {
-    orv::ReadingSession& s = core.session();
-    s.OpenText(file);
-    s.Start();
+    core.OpenText(file);
+    core.Start();
     while (mode == Mode::kUnseen) {
-      const auto taken = s.AdvanceUnseen(1 << 20);
+      const auto taken = core.AdvanceUnseen(1 << 20);
       steps += taken.steps;
       if (taken.last != orv::ReadingSession::Step::kWord &&
           taken.last != orv::ReadingSession::Step::kContinue) {
@@ -42,11 +40,11 @@ void readThrough(benchmark::State& state, Mode mode) {
       }
     }
     while (mode != Mode::kUnseen) {
-      const auto step = s.Advance();
+      const auto step = core.Advance();
       if (step.kind == orv::ReadingSession::Step::kContinue) continue;
       if (step.kind != orv::ReadingSession::Step::kWord) break;
       ++steps;
-      if (mode == Mode::kDisplay) benchmark::DoNotOptimize(s.Display());
+      if (mode == Mode::kDisplay) benchmark::DoNotOptimize(core.Display());
     }
   }
   state.SetBytesProcessed(state.iterations() * core.session().fileSize());

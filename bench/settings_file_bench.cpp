@@ -60,10 +60,10 @@ void BM_ReadSettingsFile(benchmark::State& state) {
     core.InstallRules();
     SettingsModel model = core.settingsModel();
     const auto r = ReadSettingsFile(path, model);
-    if (r.status != SettingsReadResult::kComplete || core.library.count() != 21) {
+    if (r.status != SettingsReadResult::kComplete || core.library().count() != 21) {
       state.SkipWithError("read failed");
     }
-    benchmark::DoNotOptimize(core.library.history()->count());
+    benchmark::DoNotOptimize(core.library().history()->count());
   }
   std::remove(path.c_str());
 }

@@ -17,7 +17,7 @@ int RunDetect(int argc, char** argv) {
     return 2;
   }
   Engine engine(ToolDirectory());
-  if (!BuildEngine(options, engine, error) || !LoadTables(options, engine, error)) {
+  if (!BuildEngine(options, engine, error, true)) {
     std::fprintf(stderr, "orvandelle-tool detect: %s\n", error.c_str());
     return 2;
   }

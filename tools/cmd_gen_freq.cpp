@@ -19,14 +19,14 @@ int RunGenFreq(int argc, char** argv) {
     return 2;
   }
   Engine engine(ToolDirectory());
-  if (!BuildEngine(options, engine, error) || !LoadTables(options, engine, error)) {
+  if (!BuildEngine(options, engine, error, true)) {
     std::fprintf(stderr, "orvandelle-tool gen-freq: %s\n", error.c_str());
     return 2;
   }
   // The sample stands for the open dialog's answer.
   engine.dialogs.file = options.positional[0];
   engine.dialogs.lastMessage.clear();
-  engine.core.GenerateFrequencyInfo();
+  engine.core.tables().GenerateFrequencyInfo();
   const bool ok =
       engine.dialogs.lastMessage == engine.core.messages.Text(Msg::InfoGenerationSuccess);
   return ok ? 0 : 1;

@@ -35,7 +35,9 @@ int RunResave(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool resave: SaveOptions is off, nothing written\n");
     return 3;
   }
-  const SettingsLiveValues live{core.settings.LastFile, core.CurrentTableName()};
+  // No text is open: LastFile stays as read.
+  const std::string table = core.CurrentTableName();
+  const LiveOptionValues live{core.settings.LastFile, table};
   const std::string data = FormatSettingsFile(core.settingsModel(), live);
   if (out == "-") {
     std::fwrite(data.data(), 1, data.size(), stdout);

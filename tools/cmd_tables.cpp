@@ -36,11 +36,8 @@ int RunTables(int argc, char** argv) {
   if (!options.positional.empty()) {
     // A file that cannot be read is reported as the program reports it, and
     // the language then has only its built-in tables.
-    const std::filesystem::path file = std::filesystem::absolute(options.positional[0]);
-    tables.setTableDirectory(file.parent_path().string());
-    engine.core.settings.Language = file.filename().string();
     engine.dialogs.lastMessage.clear();
-    tables.LoadLanguage();
+    tables.LoadLanguageFile(options.positional[0]);
     printLanguage(engine.core.settings.Language, tables);
     return engine.dialogs.lastMessage.empty() ? 0 : 1;
   }

@@ -17,35 +17,30 @@ int RunWords(int argc, char** argv) {
     return 2;
   }
   Engine engine(ToolDirectory());
-  if (!BuildEngine(options, engine, error)) {
+  ReaderCore& core = engine.core;
+  const bool tables = options.language || options.table;
+  if (!BuildEngine(options, engine, error, tables)) {
     std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
     return 2;
   }
-  if (options.language || options.table) {
-    if (!LoadTables(options, engine, error)) {
-      std::fprintf(stderr, "orvandelle-tool words: %s\n", error.c_str());
-      return 2;
-    }
-  } else {
-    // Without a table file there is no frequency data to detect a table with,
-    // as loading a language without one would switch detection off.
-    engine.core.settings.DetectTable = false;
-  }
+  // Without a table file there is no frequency data to detect a table with,
+  // as loading a language without one would switch detection off.
+  if (!tables) core.ApplyOption(OptionKey::DetectTable, 0);
   // Counting shows no words, so there are no statistics to report.
-  if (options.count) engine.core.settings.ShowStatistics = false;
+  if (options.count) core.ApplyOption(OptionKey::ShowStatistics, 0);
   const std::string& file = options.positional[0];
-  ReadingSession& session = engine.core.session();
-  if (!session.OpenText(file)) {
+  ReadingSession& session = core.session();
+  if (!core.OpenText(file)) {
     std::fprintf(stderr, "orvandelle-tool words: no such file: %s\n", file.c_str());
     return 1;
   }
-  if (!session.Start()) return 1;
+  if (!core.Start()) return 1;
 
   long long steps = 0;
   if (options.count) {
     // Counting needs the steps, not what they show.
     for (;;) {
-      const auto taken = session.AdvanceUnseen(1 << 20);
+      const auto taken = core.AdvanceUnseen(1 << 20);
       steps += taken.steps;
       if (taken.last != ReadingSession::Step::kWord &&
           taken.last != ReadingSession::Step::kContinue)
@@ -57,11 +52,11 @@ int RunWords(int argc, char** argv) {
   static char outBuffer[1 << 20];
   std::setvbuf(stdout, outBuffer, _IOFBF, sizeof outBuffer);
   for (;;) {
-    const auto step = session.Advance();
+    const auto step = core.Advance();
     if (step.kind == ReadingSession::Step::kContinue) continue;
     if (step.kind != ReadingSession::Step::kWord) break;
     ++steps;
-    const long long wait = session.Display();
+    const long long wait = core.Display();
     const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
                                           : std::string(session.mainText());
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace orv::tool {
 
@@ -120,61 +121,47 @@ std::string ToolDirectory() {
   return ec ? std::string(".") : exe.parent_path().string();
 }
 
-bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error) {
+bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error, bool tables) {
   ReaderCore& core = engine.core;
-  // As at start-up: the rules, then the settings file when one is given, then
-  // the default delimiters when nothing supplied any.
-  core.InstallRules();
-  if (options.ini) {
-    if (core.ReadSettingsFile(*options.ini).status == SettingsReadResult::kMissing) {
-      error = "cannot open settings file " + *options.ini;
+  if (options.ini && !std::ifstream(*options.ini, std::ios::binary)) {
+    error = "cannot open settings file " + *options.ini;
+    return false;
+  }
+  StartUpPlan plan;
+  plan.settingsFile = options.ini;
+  plan.tables = tables && !options.language;
+  plan.run = false;
+  core.StartUp(plan);
+  if (tables && options.language) core.tables().LoadLanguageFile(*options.language);
+  if (options.table) {
+    bool found = false;
+    for (const auto& t : core.tables().tables()) found = found || t->name == *options.table;
+    if (!found) {
+      error = "the language has no table named " + *options.table;
       return false;
     }
+    core.SelectTableByName(*options.table);
   }
-  core.InstallDefaultDelimitersIfNone();
-  core.history().BuildFileMenu();
-  ReaderSettings& s = core.settings;
-  if (options.speed) s.SpeedMultiplier = *options.speed;
-  if (options.fontSize) s.FontSize = *options.fontSize;
-  if (options.minLength) s.MinLength = *options.minLength;
-  if (options.maxLength) s.MaxLength = *options.maxLength;
-  if (options.multipleDelimiters) s.MultipleDelimiters = true;
+
+  if (options.speed) core.ApplyOption(OptionKey::SpeedMultiplier, *options.speed);
+  if (options.fontSize) core.ApplyOption(OptionKey::FontSize, *options.fontSize);
+  if (options.minLength) core.ApplyOption(OptionKey::MinLength, *options.minLength);
+  if (options.maxLength) core.ApplyOption(OptionKey::MaxLength, *options.maxLength);
+  if (options.multipleDelimiters) core.ApplyOption(OptionKey::MultipleDelimiters, 1);
+  if (options.exactness) core.ApplyOption(OptionKey::DetectionExactness, *options.exactness);
   for (const auto& [name, on] : options.rules) {
     const int at = FindRule(core.rules, name);
     if (at < 0) {
       error = "unknown rule " + name;
       return false;
     }
-    core.rules[static_cast<std::size_t>(at)].enabled = on;
+    // The rule switches are the four keys from Hyphens on, in rule order.
+    const auto key = static_cast<OptionKey>(static_cast<std::size_t>(OptionKey::Hyphens) +
+                                            static_cast<std::size_t>(at));
+    core.ApplyOption(key, on ? 1 : 0);
   }
-  core.MirrorRulesToSettings();
   core.session().setScreenWidth(options.screenWidth);
-  if (options.exactness) s.DetectionExactness = *options.exactness;
   engine.dialogs.answer = options.yes;
-  return true;
-}
-
-bool LoadTables(const ToolOptions& options, Engine& engine, std::string& error) {
-  TableRegistry& tables = engine.core.tables();
-  if (options.language) {
-    const std::filesystem::path file = std::filesystem::absolute(*options.language);
-    tables.setTableDirectory(file.parent_path().string());
-    engine.core.settings.Language = file.filename().string();
-    tables.LoadLanguage();
-  } else {
-    tables.ScanTableFiles();
-    tables.LoadLanguage();
-    tables.FinishStartup();
-  }
-  if (options.table) {
-    bool found = false;
-    for (const auto& t : tables.tables()) found = found || t->name == *options.table;
-    if (!found) {
-      error = "the language has no table named " + *options.table;
-      return false;
-    }
-    tables.SelectTableByName(*options.table);
-  }
   return true;
 }
 

@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/delimiters.h"
 #include "engine/reading_session.h"
 #include "localization/message_catalogue.h"
-#include "common/reader_settings.h"
 
 namespace orv::tool {
 
@@ -72,15 +72,15 @@ struct Engine {
 // The folder the tool runs from: where the program keeps its data files.
 std::string ToolDirectory();
 
-// Sets the engine up as the program does at start-up, then applies the
-// command line's options.
-bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error);
-
-// Loads the character tables as the program does at start-up: the table files
-// beside the tool (ScanTableFiles, LoadLanguage, FinishStartup), or only the
-// --language file; then --table. False, with the error set, when --table names
-// no table of the language.
-bool LoadTables(const ToolOptions& options, Engine& engine, std::string& error);
+// Sets the engine up through the program's own start-up (without counting a
+// run or opening the last text), with the --ini file as its settings file,
+// then applies the command line's options through the apply path. With
+// tables, the character tables are loaded as at start-up: the table files
+// beside the tool, or only the --language file; then --table. False, with the
+// error set, when --ini cannot be read, a rule is unknown or --table names no
+// table of the language.
+bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error,
+                 bool tables = false);
 
 // The options text of --help.
 extern const char* const kOptionsHelp;

@@ -2,43 +2,54 @@
 
 #include <charconv>
 
+#include "common/text_mode.h"
 #include "common/user_interface.h"
 
 namespace orv {
 
 ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir)
-    : dialogs_(dialogs), baseDir_(std::move(baseDir)) {
-  session_ = std::make_unique<ReadingSession>(settings, delimiters, rules, messages, dialogs_, this);
-  tables_ = std::make_unique<TableRegistry>(settings, messages, dialogs_, baseDir_, this);
-  FindOrAddCategory(library, TLibrary::kHistoryName);
-  history_ = std::make_unique<ReadingHistory>(library, settings, *session_, messages, *this);
+    : settings(settings_),
+      rules(rules_),
+      messages(messages_),
+      optionControls(optionControls_),
+      dialogs_(dialogs),
+      baseDir_(std::move(baseDir)) {
+  session_ =
+      std::make_unique<ReadingSession>(settings_, delimiters_, rules_, messages_, dialogs_, views_);
+  tables_ = std::make_unique<TableRegistry>(settings_, messages_, dialogs_, baseDir_,
+                                            &session_->translation(), &views_);
+  FindOrAddCategory(library_, TLibrary::kHistoryName);
+  history_ = std::make_unique<ReadingHistory>(library_, settings_, messages_, views_);
 }
 
 ReaderCore::~ReaderCore() = default;
 
-
-void ReaderCore::SetStatusText(const std::string& text) {
-  session_->labels().StatusLabel = text;
-  ViewChanged(kViewStatus);
+void ReaderCore::InstallRules() {
+  InstallDefaultRules(rules_, messages_);
 }
-
-void ReaderCore::InstallRules() { InstallDefaultRules(rules, messages); }
 
 void ReaderCore::InstallDefaultDelimitersIfNone() {
-  if (delimiters.empty()) InstallDefaultDelimiters(delimiters, settings.ExclusionTags);
+  if (delimiters_.empty()) InstallDefaultDelimiters(delimiters_, settings_.ExclusionTags);
 }
 
-void ReaderCore::MirrorRulesToSettings() {
-  settings.Hyphens = RuleEnabled(rules, kHyphens);
-  settings.Underscores = RuleEnabled(rules, kUnderscores);
-  settings.Emdashes = RuleEnabled(rules, kEmdashes);
-  settings.HTMLTags = RuleEnabled(rules, kHtmlTags);
+void ReaderCore::mirrorRulesToSettings() {
+  settings_.Hyphens = RuleEnabled(rules_, kHyphens);
+  settings_.Underscores = RuleEnabled(rules_, kUnderscores);
+  settings_.Emdashes = RuleEnabled(rules_, kEmdashes);
+  settings_.HTMLTags = RuleEnabled(rules_, kHtmlTags);
+}
+
+Result ReaderCore::applyOption(OptionKey key, std::string_view value) {
+  OptionTarget target = optionTarget();
+  Result r = orv::ApplyOption(target, key, value);
+  // The slow-down check starts the slow-down over.
+  if (r && key == OptionKey::SlowDown) session_->setSlowDownCounter(0);
+  return r;
 }
 
 Result ReaderCore::ApplyOption(OptionKey key, std::string_view value) {
-  OptionTarget target{settings, rules, optionControls, *this};
-  Result r = orv::ApplyOption(target, key, value);
-  if (!r) dialogs_.ShowMessage(messages.Text(Msg::OVError), r.message());
+  Result r = applyOption(key, value);
+  if (!r) dialogs_.ShowMessage(messages_.Text(Msg::OVError), r.message());
   return r;
 }
 
@@ -49,56 +60,97 @@ Result ReaderCore::ApplyOption(OptionKey key, std::int32_t value) {
 }
 
 void ReaderCore::SetSpeedScroll(std::int32_t position) {
-  OptionTarget target{settings, rules, optionControls, *this};
+  OptionTarget target = optionTarget();
   orv::SetSpeedScroll(target, position);
 }
 
-std::string ReaderCore::settingsPath() const { return baseDir_ + "/ov.ini"; }
+void ReaderCore::SetWindowGeometry(std::int32_t left, std::int32_t top, std::int32_t width,
+                                   std::int32_t height) {
+  settings_.MainLeft = left;
+  settings_.MainTop = top;
+  settings_.MainWidth = width;
+  settings_.MainHeight = height;
+}
+
+std::string ReaderCore::settingsPath() const {
+  return baseDir_ + "/ov.ini";
+}
 
 SettingsModel ReaderCore::settingsModel() {
-  return SettingsModel{settings, rules, optionControls, *this, delimiters, library, playlist};
+  return SettingsModel{settings_,
+                       rules_,
+                       delimiters_,
+                       library_,
+                       playlist_,
+                       [this](OptionKey key, std::string_view value) {
+                         return applyOption(key, value); },
+                       views_};
 }
 
 SettingsReadResult ReaderCore::ReadSettingsFile(const std::string& path) {
-  SettingsModel model = settingsModel();
-  SettingsReadResult r = orv::ReadSettingsFile(path, model);
-  if (r.status == SettingsReadResult::kMissing) {
-    dialogs_.ShowMessage(messages.Text(Msg::OVError), messages.Text(Msg::CannotOpenConfigFile));
-  } else if (r.status == SettingsReadResult::kStopped) {
-    dialogs_.ShowMessage(messages.Text(Msg::OVError), r.error);
+  std::optional<std::string> data = ReadTextModeFile(path);
+  if (!data) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenConfigFile));
+    return {SettingsReadResult::kMissing, {}};
   }
-  MirrorRulesToSettings();
+  return readSettingsText(*data);
+}
+
+SettingsReadResult ReaderCore::ReadSettingsData(std::string data) {
+  TextModeFilter(data);
+  return readSettingsText(data);
+}
+
+SettingsReadResult ReaderCore::readSettingsText(std::string_view text) {
+  const ViewNotifier::Batch batch(views_);
+  SettingsModel model = settingsModel();
+  SettingsReadResult r = ReadSettingsText(text, model);
+  if (r.status == SettingsReadResult::kStopped) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), r.error);
+  }
+  mirrorRulesToSettings();
   return r;
 }
 
-std::string ReaderCore::FormatSettings() {
-  SettingsLiveValues live{session_->fileName(), CurrentTableName()};
-  return FormatSettingsFile(settingsModel(), live);
+std::string ReaderCore::FormatSettings() const {
+  const std::string table = CurrentTableName();
+  const LiveOptionValues live{session_->fileName(), table};
+  auto& self = const_cast<ReaderCore&>(*this);  // the model's references are only read here
+  return FormatSettingsFile(self.settingsModel(), live);
+}
+
+Result ReaderCore::WriteSettingsFile() {
+  settings_.LastFile = session_->fileName();
+  return WriteSettingsFile(settingsPath());
 }
 
 Result ReaderCore::WriteSettingsFile(const std::string& path) {
-  if (!settings.SaveOptions) return Result::Ok();
+  if (!settings_.SaveOptions) return Result::Ok();
   Result r = ReplaceFileAtomically(path, FormatSettings());
   if (r) {
     writeFailureReported_ = false;
   } else if (!writeFailureReported_) {
     writeFailureReported_ = true;
     const std::string text =
-        messages.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")";
-    dialogs_.ShowMessage(messages.Text(Msg::OVError), text);
+        messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")";
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
   return r;
 }
 
-// Before any table is loaded (the tool's resave, a test) the name read from
-// the settings file stands, so it survives a write.
-std::string ReaderCore::CurrentTableName() {
+std::string ReaderCore::CurrentTableName() const {
   const TCoding* table = tables_->current();
-  return table ? table->name : settings.DefaultCoding;
+  return table ? table->name : settings_.DefaultCoding;
 }
 
-void ReaderCore::SelectTableByName(const std::string& name) { tables_->SelectTableByName(name); }
+ReadingProgress ReaderCore::progress() const {
+  return {session_->positionBar(), session_->readingTime(), optionControls_.SpeedScroll,
+          CurrentTableName()};
+}
 
-void ReaderCore::DetectFileTable(const std::string& path) { tables_->DetectFileTable(path); }
+void ReaderCore::setStatus(const std::string& text) {
+  session_->labels().StatusLabel = text;
+  views_.Changed(kViewStatus);
+}
 
 }  // namespace orv

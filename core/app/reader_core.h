@@ -1,21 +1,35 @@
 #pragma once
 // ReaderCore: everything the main window owns for the whole run, without the
-// window: the options, the delimiters and rules, the message texts and the
-// reading session, with the hooks that tie the session to the other parts.
-// The GUI's main window holds one and lends it its window through WindowHooks;
-// the command-line tool and the tests hold one without a window.
+// window (the options, the delimiters and rules, the message texts, the
+// library and playlist, the character tables, the reading session and its
+// history), and the operations that fix an order across those subsystems:
+// the start-up sequence, opening a text, the reading commands with what the
+// history and the settings file add to them, closing and minimizing, and
+// reading and writing the settings file. Each operation is one straight-line
+// function (app/*.cpp) that the window, orvandelle-tool and the tests call
+// alike.
+//
+// The state is read through const members; it changes only through the
+// operations, and every option through ApplyOption, the one apply path, so a
+// load and a click have the same effect. What changed is told to the view
+// subscribers (views()); a load is one batch. What only a window can do goes
+// through WindowPort.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "common/date_time.h"
+#include "common/reader_settings.h"
+#include "common/view_change.h"
 #include "engine/delimiters.h"
+#include "engine/reading_driver.h"
 #include "engine/reading_session.h"
 #include "library/library.h"
 #include "localization/message_catalogue.h"
-#include "settings/option_keys.h"
-#include "common/reader_settings.h"
+#include "settings/option_table.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
 #include "sound/song.h"
@@ -25,21 +39,30 @@ namespace orv {
 
 class UserDialogs;
 
-// What only a window can do. Every hook does nothing by default.
-class WindowHooks {
+// What only a window can do. Every call does nothing by default.
+class WindowPort {
  public:
-  virtual ~WindowHooks() = default;
+  virtual ~WindowPort() = default;
   virtual void HideOptionsWindow() {}
   virtual void HideLibraryPanel() {}
+  // Start's extras: the background music and the rest reminder.
   virtual void StartReadingExtras() {}
   virtual void SetSlowDownTimer(bool /*on*/) {}
-  virtual void ViewChanged(unsigned /*what*/) {}
 };
 
-class ReaderCore : public ReadingHost,
-                   public TableHost,
-                   public OptionEffects,
-                   public HistoryHost {
+// What a start-up reads and does.
+struct StartUpPlan {
+  // The settings file to read; nothing reads none. A missing file says
+  // "Cannot open config file" and leaves the defaults.
+  std::optional<std::string> settingsFile;
+  // Scan the table files beside the program and load the language.
+  bool tables = true;
+  // A run of the program: TimesRun grows and the last text is opened. A tool
+  // that only looks at a settings file leaves both alone.
+  bool run = true;
+};
+
+class ReaderCore : public ReadingSteps {
  public:
   // baseDir is the folder of ov.ini, the table files and the language files
   // (the executable's folder in the program).
@@ -48,103 +71,141 @@ class ReaderCore : public ReadingHost,
   ReaderCore(const ReaderCore&) = delete;
   ReaderCore& operator=(const ReaderCore&) = delete;
 
-  void setWindow(WindowHooks* window) { window_ = window ? window : &noWindow_; }
+  void setWindow(WindowPort* window) { window_ = window ? window : &noWindow_; }
+  ViewNotifier& views() { return views_; }
 
   const std::string& baseDir() const { return baseDir_; }
   UserDialogs& dialogs() { return dialogs_; }
   ReadingSession& session() { return *session_; }
+  const ReadingSession& session() const { return *session_; }
   // The table files, the current language's tables and the current table,
   // which the session draws every byte through.
   TableRegistry& tables() { return *tables_; }
+  const ReadingHistory& history() const { return *history_; }
+  TBook* CurrentBook() const { return history_->CurrentBook(); }
+  // The library's own operations edit it; category 0, the history, exists
+  // from construction on.
+  TLibrary& library() { return library_; }
+  Playlist& playlist() { return playlist_; }
+  DelimiterList& delimiters() { return delimiters_; }
 
-  ReaderSettings settings;
-  DelimiterList delimiters;
-  RuleList rules;
-  MessageCatalogue messages;
-  // The library; its category 0, the history, exists from construction on.
-  TLibrary library;
-  Playlist playlist;
+  // The state, read-only.
+  const ReaderSettings& settings;
+  const RuleList& rules;
+  const MessageCatalogue& messages;
   // The options window's controls that are not options in themselves.
-  OptionControls optionControls;
+  const OptionControls& optionControls;
+
   // The clock of LastOpened stamps; tests set a fixed one.
   std::function<DateTime()> clock = NowLocal;
 
-  ReadingHistory& history() { return *history_; }
-  TBook* CurrentBook() const { return history_->CurrentBook(); }
-
-  // The one path that applies an option: the options window calls it when a
-  // control changes (a check box with "0" or "1", an edit with its text), the
-  // settings reader for every key. A rejected number is reported here with the
-  // conversion message and leaves the option as it was.
+  // --- The apply path ---
+  // Applies an option as its control does when it changes (a check box with
+  // "0" or "1", an edit with its text) and as the settings reader does for
+  // every key. A rejected number is reported with the conversion message and
+  // leaves the option as it was.
   Result ApplyOption(OptionKey key, std::string_view value);
   Result ApplyOption(OptionKey key, std::int32_t value);
+  // The speed scroll bar: SpeedMultiplier follows it, within 25..1000.
+  void SetSpeedScroll(std::int32_t position);
+  // The window's place and size while it is not full screen.
+  void SetWindowGeometry(std::int32_t left, std::int32_t top, std::int32_t width,
+                         std::int32_t height);
 
+  // --- Start-up and shutdown (app/start_up.cpp) ---
+  // The start-up sequence of the program, in its order (see the function),
+  // as one batch of view changes: the window lays itself out once.
+  void StartUp() { StartUp(StartUpPlan{settingsPath()}); }
+  void StartUp(const StartUpPlan& plan);
+  // Closing the main window: the options window goes, AutoSave pauses, the
+  // current folder goes back to the program's and the settings are written.
+  void Close();
+  // Minimizing: PauseOnMinimize pauses, and the options window goes.
+  void Minimize();
+
+  // --- Opening a text (app/open_text.cpp) ---
+  // Opens a text as every way of choosing one does: an empty name, a missing
+  // file, a folder, a pipe or a device does nothing; a file past the 32-bit
+  // positions is refused with a message. The session reopens on the file,
+  // the history resumes its record or makes one (detecting the table when
+  // asked), and the file's name is shown.
+  bool OpenText(const std::string& path);
+  // Chooses the table of the file by letter frequencies, with the status
+  // line saying so meanwhile.
+  void DetectFileTable(const std::string& path);
+  // The click on the history entry at this index of the file menu: pause,
+  // tick it, open its file. False when it names no entry or no record.
+  bool OpenHistoryEntry(std::size_t menuIndex);
+
+  // --- Reading (app/reading.cpp); the driver paces these ---
+  bool running() const override { return session_->running(); }
+  bool Start() override;
+  ReadingSession::Step Advance() override;
+  std::int64_t Display() override { return session_->Display(); }
+  void Pause() override;
+  // As many Advance calls with no Display between them (see the session).
+  ReadingSession::Unseen AdvanceUnseen(std::int64_t maxSteps);
+  // The statistics timer: a second of reading, the record, and autosave.
+  void StatisticTimerTick();
+  void UpdateTimerTick() { session_->UpdateTimerTick(); }
+
+  // --- Tables ---
+  void SelectNextTable() { tables_->SelectNextTable(); }
+  void SelectTableByName(const std::string& name) { tables_->SelectTableByName(name); }
+  // The name of the current table; before any table is loaded (the tool's
+  // resave, a test) the name read from the settings file, so it survives.
+  std::string CurrentTableName() const;
+
+  // --- The settings file ---
   // ov.ini beside the executable. "Load settings ..." and "Save settings ..."
   // pass their own path.
   std::string settingsPath() const;
-  // Reads a settings file into the current state. A missing file shows
-  // "Cannot open config file"; a rejected value stops the reading at its line
-  // with the conversion message. What was read before a fault stays.
+  // Reads a settings file into the current state, as one batch of view
+  // changes. A missing file shows "Cannot open config file"; a rejected value
+  // stops the reading at its line with the conversion message. What was read
+  // before a fault stays.
   SettingsReadResult ReadSettingsFile(const std::string& path);
+  // The same from a settings file's bytes (a fuzzer's, a test's), without
+  // the box for a missing file.
+  SettingsReadResult ReadSettingsData(std::string data);
   // Writes the whole state when SaveOptions is on, replacing the file
   // atomically. The first failure is reported; later ones are not, until a
   // write succeeds again.
   Result WriteSettingsFile(const std::string& path);
+  // The program's own file, with LastFile following the open text.
+  Result WriteSettingsFile();
   // The settings file as the writer would produce it now.
-  std::string FormatSettings();
+  std::string FormatSettings() const;
+  // What the settings file reads into and writes from.
   SettingsModel settingsModel();
 
   // Puts the four rules in place and, when no delimiter was supplied, the
-  // default delimiters with the exclusion tag "SCRIPT" (start-up order).
+  // default delimiters with the exclusion tag "SCRIPT" (start-up steps).
   void InstallRules();
   void InstallDefaultDelimitersIfNone();
-  // The rule switches of the settings record follow the rule list.
-  void MirrorRulesToSettings();
-
-  // The table operations that other parts call by name (SelectTableByName and
-  // DetectFileTable are the history's, below).
-  void LoadLanguage() { tables_->LoadLanguage(); }
-  void SelectLanguageEntry() { tables_->SelectLanguageEntry(); }
-  void SelectNextTable() { tables_->SelectNextTable(); }
-  void GenerateFrequencyInfo() { tables_->GenerateFrequencyInfo(); }
-
-  // ReadingHost
-  void HideOptionsWindow() override { window_->HideOptionsWindow(); }
-  void HideLibraryPanel() override { window_->HideLibraryPanel(); }
-  void StartReadingExtras() override { window_->StartReadingExtras(); }
-  void SetSlowDownTimer(bool on) override { window_->SetSlowDownTimer(on); }
-  void ViewChanged(unsigned what) override { window_->ViewChanged(what); }
-  void ApplyHistory(const std::string& fileName) override { history_->ApplyHistory(fileName); }
-  void UpdateCurrentBook() override { history_->UpdateCurrentBook(); }
-  void PauseCurrentBook() override { history_->PauseCurrentBook(); }
-  void CurrentBookReadToEnd() override { history_->CurrentBookReadToEnd(); }
-  void ClearCurrentBookReadTime() override { history_->ClearCurrentBookReadTime(); }
-  std::string CurrentTableName() override;
-  void WriteSettingsFile() override { WriteSettingsFile(settingsPath()); }
-
-  // OptionEffects
-  void OptionViewChanged(unsigned what) override { window_->ViewChanged(what); }
-  void ResetSlowDownCounter() override { session_->setSlowDownCounter(0); }
-
-  // HistoryHost
-  void SelectTableByName(const std::string& name) override;
-  void DetectFileTable(const std::string& path) override;
-  void SetSpeedScroll(std::int32_t position) override;
-  std::int32_t SpeedScrollPosition() override { return optionControls.SpeedScroll; }
-  void HistoryViewChanged(unsigned what) override { window_->ViewChanged(what); }
-  DateTime Now() override { return clock(); }
-
-  // TableHost
-  void CurrentTableChanged(const unsigned char* map) override { session_->setTranslation(map); }
-  std::string StatusText() override { return session_->labels().StatusLabel; }
-  void SetStatusText(const std::string& text) override;
-  void TablesViewChanged(unsigned what) override { window_->ViewChanged(what); }
 
  private:
+  Result applyOption(OptionKey key, std::string_view value);
+  SettingsReadResult readSettingsText(std::string_view text);
+  OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
+  void mirrorRulesToSettings();
+  void applyHistory(const std::string& path);
+  void endOfText();
+  ReadingProgress progress() const;
+  void setStatus(const std::string& text);
+
   UserDialogs& dialogs_;
   std::string baseDir_;
-  WindowHooks noWindow_;
-  WindowHooks* window_ = &noWindow_;
+  ViewNotifier views_;
+  ReaderSettings settings_;
+  DelimiterList delimiters_;
+  RuleList rules_;
+  MessageCatalogue messages_;
+  OptionControls optionControls_;
+  TLibrary library_;
+  Playlist playlist_;
+  WindowPort noWindow_;
+  WindowPort* window_ = &noWindow_;
   std::unique_ptr<ReadingSession> session_;
   std::unique_ptr<TableRegistry> tables_;
   std::unique_ptr<ReadingHistory> history_;

@@ -2,16 +2,17 @@
 // ReaderSettings: the one record of every user option, one field per key of the
 // [OPTIONS] section of ov.ini, each named exactly like its key and holding its
 // default until a settings file or the options window sets it. A plain
-// structure: the main window owns the one instance and passes it by reference.
+// structure that every subsystem reads; the reader core owns the one instance,
+// and every change from outside the core goes through its apply path, which
+// the option table (settings/option_table.h) drives.
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-namespace orv {
+#include "common/stored_color.h"
 
-// A colour as stored: 0x00BBGGRR, or a negative system-colour code.
-using StoredColor = std::int32_t;
+namespace orv {
 
 struct ReaderSettings {
   // Table file (name with ".data", no folder) whose tables are in use. Empty

@@ -1,15 +1,13 @@
 #include "engine/reading_driver.h"
 
-#include "engine/reading_session.h"
-
 namespace orv {
 
-ReadingDriver::ReadingDriver(ReadingSession& session, StepTimer& timer, Clock clock)
-    : session_(session), timer_(timer), clock_(std::move(clock)) {}
+ReadingDriver::ReadingDriver(ReadingSteps& reading, StepTimer& timer, Clock clock)
+    : reading_(reading), timer_(timer), clock_(std::move(clock)) {}
 
 bool ReadingDriver::Start() {
-  if (session_.running()) return false;
-  if (!session_.Start()) return false;
+  if (reading_.running()) return false;
+  if (!reading_.Start()) return false;
   pacer_.Restart(clock_());
   state_ = State::kScan;
   scan();
@@ -18,7 +16,7 @@ bool ReadingDriver::Start() {
 
 void ReadingDriver::Pause() {
   Stop();
-  session_.Pause();
+  reading_.Pause();
 }
 
 void ReadingDriver::Stop() {
@@ -40,11 +38,11 @@ void ReadingDriver::OnTimer() {
 }
 
 void ReadingDriver::scan() {
-  if (!session_.running()) {
+  if (!reading_.running()) {
     state_ = State::kIdle;
     return;
   }
-  const auto step = session_.Advance();
+  const auto step = reading_.Advance();
   switch (step.kind) {
     case ReadingSession::Step::kWord:
       if (step.extraWaitMs > 0) {
@@ -66,11 +64,11 @@ void ReadingDriver::scan() {
 }
 
 void ReadingDriver::show() {
-  if (!session_.running()) {
+  if (!reading_.running()) {
     state_ = State::kIdle;
     return;
   }
-  const std::int64_t wait = session_.Display();
+  const std::int64_t wait = reading_.Display();
   state_ = State::kScan;
   armAt(pacer_.Schedule(wait, clock_()));
 }

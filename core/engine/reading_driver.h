@@ -1,5 +1,5 @@
 #pragma once
-// ReadingDriver paces a ReadingSession from an event loop. It never sleeps: it
+// ReadingDriver paces a reading from an event loop. It never sleeps: it
 // asks the session for the next word, shows it, and arms a single-shot timer for
 // the word's wait, so the window handles keys and timers during every wait.
 // Each wait runs from the deadline of the word before, not from the moment the
@@ -11,9 +11,22 @@
 #include <cstdint>
 #include <functional>
 
+#include "engine/reading_session.h"
+
 namespace orv {
 
-class ReadingSession;
+// The reading the driver paces: the session's steps, with whatever the owner
+// of the session runs around them (the core adds the history record, the end
+// of the text and the settings file).
+class ReadingSteps {
+ public:
+  virtual ~ReadingSteps() = default;
+  virtual bool running() const = 0;
+  virtual bool Start() = 0;
+  virtual ReadingSession::Step Advance() = 0;
+  virtual std::int64_t Display() = 0;
+  virtual void Pause() = 0;
+};
 
 // Deadline arithmetic on a monotonic clock in nanoseconds.
 class Pacer {
@@ -47,15 +60,15 @@ class ReadingDriver {
  public:
   using Clock = std::function<std::int64_t()>;  // monotonic nanoseconds
 
-  ReadingDriver(ReadingSession& session, StepTimer& timer, Clock clock);
+  ReadingDriver(ReadingSteps& reading, StepTimer& timer, Clock clock);
 
-  // Start: the session's Start, then the first step at once. Ignored while reading.
+  // Start: the reading's Start, then the first step at once. Ignored while reading.
   bool Start();
-  // Pause: stops the schedule and pauses the session.
+  // Pause: stops the schedule and pauses the reading.
   void Pause();
   // The timer fired.
   void OnTimer();
-  // Stops the schedule without pausing (the session already stopped).
+  // Stops the schedule without pausing (the reading already stopped).
   void Stop();
 
   bool active() const { return state_ != State::kIdle; }
@@ -67,7 +80,7 @@ class ReadingDriver {
   void show();
   void armAt(std::int64_t deadlineNs);
 
-  ReadingSession& session_;
+  ReadingSteps& reading_;
   StepTimer& timer_;
   Clock clock_;
   Pacer pacer_;

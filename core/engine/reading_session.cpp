@@ -6,27 +6,38 @@
 #include <utility>
 
 #include "common/file_names.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/reading_arithmetic.h"
+#include "engine/word_scanner.h"
 #include "engine/word_timing.h"
 #include "localization/message_catalogue.h"
-#include "common/reader_settings.h"
 
 namespace orv {
 
-ReadingSession::ReadingSession(ReaderSettings& settings, DelimiterList& delimiters, RuleList& rules,
-                               MessageCatalogue& messages, UserDialogs& dialogs, ReadingHost* host)
+ReadingSession::ReadingSession(const ReaderSettings& settings, const DelimiterList& delimiters,
+                               const RuleList& rules, const MessageCatalogue& messages,
+                               UserDialogs& dialogs, ViewNotifier& views)
     : settings_(settings),
       delimiters_(delimiters),
       rules_(rules),
       messages_(messages),
       dialogs_(dialogs),
-      host_(host ? host : &noHost_),
-      text_(&dialogs) {}
+      views_(views),
+      text_(&dialogs),
+      scanner_(std::make_unique<WordScanner>()) {}
+
+ReadingSession::~ReadingSession() = default;
+
+void ReadingSession::followTranslation() {
+  if (translation_.revision() != translationSeen_) {
+    translationSeen_ = translation_.revision();
+    scanner_->setTranslation(translation_.map());
+  }
+}
 
 bool ReadingSession::Start() {
   if (running_) return false;
-  host_->HideOptionsWindow();
   if (fileName_.empty()) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVMessage), messages_.Text(Msg::SpecifyFile));
     return false;
@@ -35,18 +46,14 @@ bool ReadingSession::Start() {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenFile));
     return false;
   }
-  host_->HideLibraryPanel();
-  host_->StartReadingExtras();
-
   running_ = true;
   textOpened_ = true;
   statisticTimer_ = true;
   labels().StatusLabel = messages_.Text(Msg::ReadingFile);
   wordCount_ = 0;
-  host_->SetSlowDownTimer(settings_.SlowDown);
 
   for (auto& slot : ring_) slot.length = 0;
-  scanner_.Reset();
+  scanner_->Reset();
   wordPending_ = false;
   wordShowing_ = false;
   labels().MainWord.clear();
@@ -77,12 +84,13 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
   Unseen result;
   countShownWord();
   if (!running_) return result;
+  followTranslation();
   // Nothing outside can change the options while this runs.
   const ScannerOptions options = scannerOptions();
   WordScanner::Outcome outcome;
   result.steps =
-      scanner_.RunWords(text_, options, std::as_const(delimiters_), settings_.ExclusionTags,
-                        shared_, kSliceBudget, maxSteps, outcome);
+      scanner_->RunWords(text_, options, std::as_const(delimiters_), settings_.ExclusionTags,
+                         shared_, kSliceBudget, maxSteps, outcome);
   position_ = text_.count();
   if (result.steps > 0) wordPending_ = true;
   switch (outcome) {
@@ -95,7 +103,7 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
     case WordScanner::Outcome::kEnd:
       break;
   }
-  endOfText();
+  endOfRun();
   result.last = Step::kEnd;
   return result;
 }
@@ -103,20 +111,21 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
 ReadingSession::Step ReadingSession::Advance() {
   countShownWord();
   if (!running_) return {};
+  followTranslation();
   const ScannerOptions options = scannerOptions();
-  const auto outcome = scanner_.Run(text_, options, std::as_const(delimiters_),
-                                    settings_.ExclusionTags, shared_, kSliceBudget);
+  const auto outcome = scanner_->Run(text_, options, std::as_const(delimiters_),
+                                     settings_.ExclusionTags, shared_, kSliceBudget);
   position_ = text_.count();
   switch (outcome) {
     case WordScanner::Outcome::kWord:
       wordPending_ = true;
-      return {Step::kWord, scanner_.extraWaitMs()};
+      return {Step::kWord, scanner_->extraWaitMs()};
     case WordScanner::Outcome::kBudget:
       return {Step::kContinue, 0};
     case WordScanner::Outcome::kEnd:
       break;
   }
-  endOfText();
+  endOfRun();
   return {Step::kEnd, 0};
 }
 
@@ -136,7 +145,7 @@ std::int64_t ReadingSession::Display() {
       break;
     }
   }
-  const std::string_view word = scanner_.word();
+  const std::string_view word = scanner_->word();
   std::size_t n = word.size();
   while (n > 0 && (word[n - 1] == '\n' || word[n - 1] == ' ' || word[n - 1] == '\t')) --n;
   Slot& slot = ring_[static_cast<std::size_t>(fresh)];
@@ -161,9 +170,6 @@ std::int64_t ReadingSession::Display() {
 
 void ReadingSession::Pause() {
   countShownWord();
-  host_->HideOptionsWindow();
-  host_->PauseCurrentBook();
-  host_->SetSlowDownTimer(false);
   if (running_) {
     labels().StatusLabel = messages_.Text(Msg::Paused);
     changed(kViewStatus);
@@ -172,18 +178,14 @@ void ReadingSession::Pause() {
   wordPending_ = false;
   statisticTimer_ = false;
   changed(kViewTimers);
-  host_->WriteSettingsFile();
 }
 
-void ReadingSession::endOfText() {
-  const std::string lastAfter = labels().WordAfter;
-  const std::int32_t readingTime = readingTime_;
-  // The loop is over: the session is idle again, with the text at its start.
+void ReadingSession::endOfRun() {
   running_ = false;
   wordPending_ = false;
-  OpenText(fileName_);
-  SetPositionBar(0);
-  host_->CurrentBookReadToEnd();
+}
+
+void ReadingSession::ShowEndOfText(const std::string& lastAfter) {
   labels().StatusLabel = messages_.Text(Msg::EndOfFileReached);
   if (settings_.PrevNext) {
     labels().MainWord = lastAfter;
@@ -193,17 +195,13 @@ void ReadingSession::endOfText() {
   }
   statisticTimer_ = false;
   changed(kViewWords | kViewStatus | kViewTimers);
-  if (settings_.ShowStatistics) {
-    dialogs_.ShowMessage(messages_.Text(Msg::Statistics), StatisticsText(readingTime));
-  }
-  host_->ClearCurrentBookReadTime();
-  readingTime_ = 0;
 }
 
-std::string ReadingSession::StatisticsText(std::int32_t readingTime) const {
+std::string ReadingSession::StatisticsText(std::int32_t readingTime,
+                                           const std::string& tableName) const {
   StatisticsFigures f;
   f.fileName = FileNamePart(fileName_);
-  f.tableName = host_->CurrentTableName();
+  f.tableName = tableName;
   f.fileSize = fileSize_;
   f.wordCount = wordCount_;
   f.readingTime = readingTime;
@@ -217,6 +215,7 @@ bool ReadingSession::OpenText(const std::string& fileName) {
       std::filesystem::is_directory(fileName, ec)) {
     return false;
   }
+  const bool another = fileName != fileName_;
   fileName_ = fileName;
   const auto size = std::filesystem::file_size(fileName, ec);
   fileSize_ = ec ? 0 : static_cast<std::int64_t>(size);
@@ -234,16 +233,21 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   position_ = 0;
   readingTime_ = 0;
   labels().StatusLabel = messages_.Text(Msg::FileLoaded);
-  changed(kViewFile | kViewStatus | kViewCharset);
+  // The progress hint of the text read before does not speak for this one.
+  if (another) {
+    hintPending_ = false;
+    labels_.HintLabel.clear();
+  }
+  changed(kViewFile | kViewStatus | kViewCharset | (another ? kViewHint : 0u));
+  return true;
+}
 
-  host_->ApplyHistory(fileName);
-
+void ReadingSession::ShowOpenedText() {
   setTimeLabel(RemainingSeconds(fileSize_, position_, readingTime_));
-  labels().MainWord = FileNamePart(fileName);
+  labels().MainWord = FileNamePart(fileName_);
   labels().WordBefore = kNoWord;
   labels().WordAfter = kNoWord;
   changed(kViewWords | kViewInfo);
-  return true;
 }
 
 void ReadingSession::materialize() const {
@@ -318,12 +322,7 @@ void ReadingSession::StatisticTimerTick() {
     setTimeLabel(left);
     changed(kViewInfo);
   }
-  host_->UpdateCurrentBook();
   ++tickCounter_;
-  if (settings_.AutoSave && settings_.AutoSavePeriod > 0 &&
-      tickCounter_ % settings_.AutoSavePeriod == 0) {
-    host_->WriteSettingsFile();
-  }
 }
 
 }  // namespace orv

@@ -1,25 +1,31 @@
 #pragma once
 // The reading session: the state of the open text and the reading loop around
-// the scanner. Start, Pause, the position bar, opening a text, the two
-// one-second timers and the end of the text with its statistics live here; the
-// window only shows the labels this class keeps and arms a timer for the waits
-// it returns (see ReadingDriver), so every command runs between two steps and
-// the window answers during a word's wait.
+// the scanner, as far as the engine goes. Start, Pause, the position bar, the
+// engine's part of opening a text, the two one-second timers and the labels
+// they drive live here; what ties a step to the history and the settings file
+// (the record of the open text, the end of the text, autosave) is the core's
+// operations' (app/reader_core.h), which call these in order. The window only
+// shows the labels this class keeps and arms a timer for the waits it returns
+// (see ReadingDriver), so every command runs between two steps and the window
+// answers during a word's wait.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "common/view_change.h"
 #include "engine/delimiters.h"
+#include "engine/scanner_types.h"
 #include "engine/text_source.h"
-#include "engine/word_scanner.h"
+#include "engine/translation.h"
 
 namespace orv {
 
 class MessageCatalogue;
+class WordScanner;
 class UserDialogs;
 struct ReaderSettings;
 
@@ -39,40 +45,20 @@ struct ReaderLabels {
   std::int32_t MainWordCharset = 1;  // 1: the interface's own; Start sets the option Charset
 };
 
-// The parts around the loop that other subsystems and the window provide. Every
-// hook does nothing by default, so the session runs on its own (the tool, tests).
-class ReadingHost {
- public:
-  virtual ~ReadingHost() = default;
-  virtual void HideOptionsWindow() {}
-  virtual void HideLibraryPanel() {}
-  // Start's extras: the background music and the rest reminder.
-  virtual void StartReadingExtras() {}
-  virtual void SetSlowDownTimer(bool /*on*/) {}
-  // Ties a newly opened text to its history record.
-  virtual void ApplyHistory(const std::string& /*fileName*/) {}
-  // The history record of the open text follows the reading state.
-  virtual void UpdateCurrentBook() {}
-  // Pause: UpdateCurrentBook and stamp the record's last-opened time.
-  virtual void PauseCurrentBook() {}
-  // End of the text: the record goes back to position 0, time 0, read.
-  virtual void CurrentBookReadToEnd() {}
-  virtual void ClearCurrentBookReadTime() {}
-  virtual std::string CurrentTableName() { return {}; }
-  virtual void WriteSettingsFile() {}
-  virtual void ViewChanged(unsigned /*what*/) {}
-};
-
 class ReadingSession {
  public:
   // Characters one slice of the loop may take before it lets the window run.
   static constexpr std::int64_t kSliceBudget = 1 << 16;
   static constexpr const char* kNoWord = "--------------";
+  // The position bar's range before any text is open.
+  static constexpr std::int64_t kNoTextBarMax = 10000;
 
-  ReadingSession(ReaderSettings& settings, DelimiterList& delimiters, RuleList& rules,
-                 MessageCatalogue& messages, UserDialogs& dialogs, ReadingHost* host = nullptr);
-
-  void setHost(ReadingHost* host) { host_ = host ? host : &noHost_; }
+  ReadingSession(const ReaderSettings& settings, const DelimiterList& delimiters,
+                 const RuleList& rules, const MessageCatalogue& messages, UserDialogs& dialogs,
+                 ViewNotifier& views);
+  ~ReadingSession();
+  ReadingSession(const ReadingSession&) = delete;
+  ReadingSession& operator=(const ReadingSession&) = delete;
 
   // --- Commands ---
   // Starts a run. False when refused (no text chosen, text not open: the box is
@@ -83,7 +69,7 @@ class ReadingSession {
     enum Kind {
       kWord,      // a word is ready: wait extraWaitMs, then Display()
       kContinue,  // the slice used its budget: call Advance again soon
-      kEnd,       // the text ended and the end-of-text handling ran
+      kEnd,       // the text ended: the run is over (the core's end-of-text steps follow)
       kIdle,      // not running
     } kind = kIdle;
     std::int64_t extraWaitMs = 0;
@@ -94,7 +80,7 @@ class ReadingSession {
   // calls of Advance would with no Display between them; for a caller that
   // needs the steps but neither their words nor their waits. Stops early when
   // a slice uses its budget (last is kContinue: call again) or the text ends
-  // (kEnd: the end-of-text handling ran); kIdle when not running.
+  // (kEnd, as for Advance); kIdle when not running.
   struct Unseen {
     std::int64_t steps = 0;
     Step::Kind last = Step::kIdle;
@@ -104,11 +90,21 @@ class ReadingSession {
   // the pause flag is off).
   std::int64_t Display();
 
+  // Counts the word on screen and stops the run.
   void Pause();
 
-  // Makes a file the current text. False when the name is empty or the file
-  // does not exist (nothing changes then).
+  // Makes a file the current text: the text source reopened on it at its
+  // start, the position bar over its length, the file label and the status
+  // "File loaded". False when the name is empty, the file does not exist or
+  // is a folder (nothing changes then). The history's step comes next, then
+  // ShowOpenedText.
   bool OpenText(const std::string& fileName);
+  // The last step of opening a text: the time left, and the file's name in the
+  // main label with the neighbours emptied.
+  void ShowOpenedText();
+  // The labels at the end of the text; lastAfter is the word the after label
+  // showed when the text ended.
+  void ShowEndOfText(const std::string& lastAfter);
 
   // The position bar: moving it seeks (unless the scroll-seek switch is off).
   void SetPositionBar(std::int64_t position);
@@ -117,6 +113,8 @@ class ReadingSession {
   std::int64_t positionBarMax() const { return barMax_; }
 
   void UpdateTimerTick();
+  // A second of reading: the reading time, the time left while running, and
+  // the tick counter (autosave counts its ticks).
   void StatisticTimerTick();
 
   // --- State ---
@@ -154,17 +152,19 @@ class ReadingSession {
   // The periodic slow-down counter, in seconds.
   void setSlowDownCounter(std::int32_t seconds) { slowDownCounter_ = seconds; }
   std::int32_t slowDownCounter() const { return slowDownCounter_; }
-  // The current character table (256 bytes), or null for bytes unchanged.
-  void setTranslation(const unsigned char* table) { scanner_.setTranslation(table); }
+  // The current character table, which the table registry sets.
+  Translation& translation() { return translation_; }
 
   // The text of the statistics box for the figures as they stand.
-  std::string StatisticsText(std::int32_t readingTime) const;
+  std::string StatisticsText(std::int32_t readingTime, const std::string& tableName) const;
 
  private:
-  void changed(unsigned what) { host_->ViewChanged(what); }
+  void changed(unsigned what) { views_.Changed(what); }
   void positionBarChange();
-  void endOfText();
+  void endOfRun();
   void countShownWord();
+  // The scanner draws through the table current now.
+  void followTranslation();
   ScannerOptions scannerOptions();
   void setTimeLabel(std::int64_t seconds);
   void materialize() const;
@@ -173,16 +173,17 @@ class ReadingSession {
     return {s.text.data(), s.length};
   }
 
-  ReaderSettings& settings_;
-  DelimiterList& delimiters_;
-  RuleList& rules_;
-  MessageCatalogue& messages_;
+  const ReaderSettings& settings_;
+  const DelimiterList& delimiters_;
+  const RuleList& rules_;
+  const MessageCatalogue& messages_;
   UserDialogs& dialogs_;
-  ReadingHost noHost_;
-  ReadingHost* host_;
+  ViewNotifier& views_;
 
+  Translation translation_;
+  std::uint64_t translationSeen_ = 0;
   TText text_;
-  WordScanner scanner_;
+  std::unique_ptr<WordScanner> scanner_;
   ScannerShared shared_;
   mutable ReaderLabels labels_;
 
@@ -190,7 +191,7 @@ class ReadingSession {
   // ring of four slots; the fourth is free for the next word. A word caption
   // refers to the slot it shows until labels() copies it out.
   struct Slot {
-    std::array<char, WordScanner::kWordBufferSize> text{};
+    std::array<char, kWordBufferSize> text{};
     std::size_t length = 0;
   };
   std::array<Slot, 4> ring_{};
@@ -206,14 +207,14 @@ class ReadingSession {
   bool running_ = false;
   bool textOpened_ = false;
   bool statisticTimer_ = false;
-  bool wordPending_ = false;   // a word was found and not yet displayed
-  bool wordShowing_ = false;   // a word is on screen and waits to be counted
+  bool wordPending_ = false;  // a word was found and not yet displayed
+  bool wordShowing_ = false;  // a word is on screen and waits to be counted
   bool scrollSeek_ = true;
   std::string fileName_;
   std::int64_t fileSize_ = 0;
   std::int64_t position_ = 0;
   std::int64_t barPosition_ = 0;
-  std::int64_t barMax_ = 100;
+  std::int64_t barMax_ = kNoTextBarMax;
   std::int32_t readingTime_ = 0;
   std::int32_t wordCount_ = 0;
   std::int64_t previousPosition_ = 0;

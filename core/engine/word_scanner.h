@@ -10,6 +10,10 @@
 // the text ends or a budget of characters is used, and a later Run resumes
 // exactly where the slice stopped, even inside a tag or a script block. So a
 // huge tag never holds up the window that drives it.
+//
+// This header is the engine's own: it shows the fast steps' private state, so
+// only the reading session and the scanner's tests include it; everything
+// else sees the session (engine/reading_session.h) and engine/scanner_types.h.
 
 #include <algorithm>
 #include <array>
@@ -19,40 +23,16 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/delimiters.h"
-#include "engine/text_source.h"
 #include "common/reader_settings.h"
+#include "engine/delimiters.h"
+#include "engine/scanner_types.h"
+#include "engine/text_source.h"
 
 namespace orv {
 
-// State that the scanner sets and other parts read; it outlives a run.
-struct ScannerShared {
-  std::int32_t currentDelimiterDelay = 0;  // ms; set by every lookup that finds a delimiter
-  bool pause = true;                       // the word timing waits only when on
-};
-
-// What the scanner needs to know about the display and the options; taken
-// afresh at every slice.
-struct ScannerOptions {
-  std::int32_t minLength = 2;
-  std::int32_t maxLength = 30;
-  std::int32_t charsPerLine = 91;  // screen width / font size
-  bool multipleDelimiters = false;
-  bool hyphens = true;
-  bool underscores = true;
-  bool emdashes = true;
-  bool htmlTags = true;
-  bool operator==(const ScannerOptions&) const = default;
-  // The four rule switches as one number, for a cheap check of whether they changed.
-  std::uint32_t ruleKey() const {
-    return (hyphens ? 1u : 0u) | (underscores ? 2u : 0u) | (emdashes ? 4u : 0u) |
-           (htmlTags ? 8u : 0u);
-  }
-};
-
 class WordScanner {
  public:
-  static constexpr std::size_t kWordBufferSize = 200;
+  static constexpr std::size_t kWordBufferSize = orv::kWordBufferSize;
   // A word is cut before it can outgrow the buffer: the character that ends it
   // and a dialogue dash may each still add one.
   static constexpr std::size_t kForcedCut = kWordBufferSize - 2;

@@ -1,64 +1,61 @@
 #include "settings/reading_history.h"
 
-#include "engine/reading_session.h"
+#include <limits>
+
+#include "common/file_names.h"
+#include "common/reader_settings.h"
+#include "common/view_change.h"
 #include "library/library.h"
 #include "localization/message_catalogue.h"
-#include "common/reader_settings.h"
 
 namespace orv {
 
-ReadingHistory::ReadingHistory(TLibrary& library, ReaderSettings& settings, ReadingSession& session,
-                               const MessageCatalogue& messages, HistoryHost& host)
-    : library_(library), settings_(settings), session_(session), messages_(messages), host_(host) {
+ReadingHistory::ReadingHistory(TLibrary& library, const ReaderSettings& settings,
+                               const MessageCatalogue& messages, ViewNotifier& views)
+    : library_(library), settings_(settings), messages_(messages), views_(views) {
   fileMenu_.push_back({FileMenuItem::kOpenFile, "Open file", false});
   fileMenu_.push_back({FileMenuItem::kSeparator, {}, false});
 }
 
-void ReadingHistory::ApplyHistory(const std::string& path) {
+void ReadingHistory::changed(unsigned what) {
+  views_.Changed(what);
+}
+
+TBook* ReadingHistory::FindRecord(const std::string& path) const {
+  const TCategory* history = library_.history();
+  if (!history) return nullptr;
+  for (std::size_t i = history->count(); i-- > 0;) {
+    if (history->at(i)->FileName == path) return history->at(i);
+  }
+  return nullptr;
+}
+
+void ReadingHistory::Resume(TBook* book, const DateTime& now) {
+  TCategory* history = library_.history();
+  if (!history || !book) return;
+  book->LastOpened = now;
+  currentBook_ = book;
+  RemoveBook(*history, book);
+  InsertBook(*history, book);
+  for (std::size_t i = 0; i < fileMenu_.size(); ++i) {
+    if (fileMenu_[i].kind == FileMenuItem::kHistoryEntry && fileMenu_[i].caption == book->Title) {
+      tick(i);
+    }
+  }
+  changed(kViewLibrary | kViewHistoryMenu);
+}
+
+void ReadingHistory::AddRecord(const std::string& path, const std::string& coding,
+                               std::int32_t speed, const DateTime& now) {
   TCategory* history = library_.history();
   if (!history) return;
-  // The last record of the file in list order.
-  std::size_t found = history->count();
-  for (std::size_t i = history->count(); i-- > 0;) {
-    if (history->at(i)->FileName == path) {
-      found = i;
-      break;
-    }
-  }
-
-  if (found < history->count() && settings_.UseHistory) {
-    TBook* book = history->at(found);
-    book->LastOpened = host_.Now();
-    // The bar holds the position within the file, so a record of a file that
-    // has become shorter puts the reader at its end.
-    session_.SetPositionBar(book->Position);
-    session_.setReadingTime(book->ReadTime);
-    host_.SetSpeedScroll(book->Speed);
-    host_.SelectTableByName(book->Coding);
-    if (!settings_.DontCorrect && settings_.DetectTable) host_.DetectFileTable(path);
-    currentBook_ = book;
-    // Moved to the front: its first occurrence leaves, as RemoveBook takes it.
-    RemoveBook(*history, book);
-    InsertBook(*history, book);
-    for (std::size_t i = 0; i < fileMenu_.size(); ++i) {
-      if (fileMenu_[i].kind == FileMenuItem::kHistoryEntry && fileMenu_[i].caption == book->Title) {
-        tick(i);
-      }
-    }
-    session_.labels().StatusLabel = messages_.Text(Msg::FileLoadedHistory);
-    changed(kViewLibrary | kViewHistoryMenu | kViewStatus);
-    session_.UpdateTimerTick();
-    return;
-  }
-
   TBook* book = library_.makeBook();
   book->FileName = path;
-  if (settings_.DetectTable) host_.DetectFileTable(path);
-  book->Coding = host_.CurrentTableName();
-  book->Speed = settings_.SpeedMultiplier;
+  book->Coding = coding;
+  book->Speed = speed;
   book->Position = 0;
   book->Title = FileNamePart(path);
-  book->LastOpened = host_.Now();
+  book->LastOpened = now;
   book->Comment = CreatedComment(messages_, book->LastOpened);
   book->ReadTime = 0;
   book->Read = 0;
@@ -69,19 +66,19 @@ void ReadingHistory::ApplyHistory(const std::string& path) {
   changed(kViewLibrary | kViewHistoryMenu);
 }
 
-void ReadingHistory::UpdateCurrentBook() {
+void ReadingHistory::UpdateCurrentBook(const ReadingProgress& p) {
   if (!currentBook_) return;
-  const std::int64_t position = session_.positionBar();
-  currentBook_->Position = position > INT32_MAX ? INT32_MAX : static_cast<std::int32_t>(position);
-  currentBook_->ReadTime = session_.readingTime();
-  currentBook_->Speed = host_.SpeedScrollPosition();
-  currentBook_->Coding = host_.CurrentTableName();
+  constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+  currentBook_->Position = static_cast<std::int32_t>(p.position > kMax ? kMax : p.position);
+  currentBook_->ReadTime = p.readTime;
+  currentBook_->Speed = p.speed;
+  currentBook_->Coding = p.coding;
 }
 
-void ReadingHistory::PauseCurrentBook() {
+void ReadingHistory::PauseCurrentBook(const ReadingProgress& progress, const DateTime& now) {
   if (!currentBook_) return;
-  UpdateCurrentBook();
-  currentBook_->LastOpened = host_.Now();
+  UpdateCurrentBook(progress);
+  currentBook_->LastOpened = now;
 }
 
 void ReadingHistory::CurrentBookReadToEnd() {
@@ -122,24 +119,21 @@ void ReadingHistory::ClearFileMenu() {
   changed(kViewHistoryMenu);
 }
 
-bool ReadingHistory::OpenHistoryEntry(std::size_t menuIndex) {
-  if (menuIndex >= fileMenu_.size() || fileMenu_[menuIndex].kind != FileMenuItem::kHistoryEntry) {
-    return false;
-  }
-  session_.Pause();
+bool ReadingHistory::IsHistoryEntry(std::size_t menuIndex) const {
+  return menuIndex < fileMenu_.size() && fileMenu_[menuIndex].kind == FileMenuItem::kHistoryEntry;
+}
+
+std::optional<std::string> ReadingHistory::ChooseEntry(std::size_t menuIndex) {
+  if (!IsHistoryEntry(menuIndex)) return std::nullopt;
   tick(menuIndex);
   changed(kViewHistoryMenu);
-  const std::string caption = fileMenu_[menuIndex].caption;
+  const std::string& caption = fileMenu_[menuIndex].caption;
   if (const TCategory* history = library_.history()) {
     for (const TBook* b : history->books()) {
-      if (b->Title == caption) {
-        const std::string fileName = b->FileName;
-        session_.OpenText(fileName);
-        return true;
-      }
+      if (b->Title == caption) return b->FileName;
     }
   }
-  return false;
+  return std::nullopt;
 }
 
 std::string ReadingHistory::StartupFile() const {

@@ -11,10 +11,10 @@
 #include <unistd.h>
 
 #include "common/ascii.h"
+#include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/view_change.h"
 #include "library/library.h"
-#include "common/reader_settings.h"
 #include "sound/song.h"
 
 namespace orv {
@@ -91,7 +91,7 @@ class SettingsReader {
         playlist();
       }
     }
-    if (changed_) m_.effects.OptionViewChanged(changed_);
+    m_.views.Changed(changed_);
     return result_;
   }
 
@@ -126,7 +126,6 @@ class SettingsReader {
   }
 
   void options() {
-    OptionTarget target{m_.settings, m_.rules, m_.controls, m_.effects};
     while (!in_.atEnd() && in_.peek() != '[') {
       if (!field('=', key_) || !field('\n', value_)) return;
       if (!value_.empty() && value_[0] == ';') continue;
@@ -134,7 +133,7 @@ class SettingsReader {
       UpperAsciiInPlace(key_);
       const auto key = FindOptionKey(key_);
       if (!key) continue;
-      const Result r = ApplyOption(target, *key, value_);
+      const Result r = m_.applyOption(*key, value_);
       if (!r) {
         stop(r.message());
         return;
@@ -250,202 +249,6 @@ void appendHexCode(std::string& out, std::int32_t code) {
   out += buf;
 }
 
-void appendOptionValue(std::string& out, OptionKey key, const SettingsModel& m,
-                       const SettingsLiveValues& live) {
-  const ReaderSettings& s = m.settings;
-  auto flag = [&](bool v) { out.push_back(v ? '1' : '0'); };
-  switch (key) {
-    case OptionKey::Language:
-      out += s.Language;
-      break;
-    case OptionKey::SpeedMultiplier:
-      appendInt(out, s.SpeedMultiplier);
-      break;
-    case OptionKey::MainTop:
-      appendInt(out, s.MainTop);
-      break;
-    case OptionKey::MainLeft:
-      appendInt(out, s.MainLeft);
-      break;
-    case OptionKey::MainHeight:
-      appendInt(out, s.MainHeight);
-      break;
-    case OptionKey::MainWidth:
-      appendInt(out, s.MainWidth);
-      break;
-    case OptionKey::PrevNext:
-      flag(s.PrevNext);
-      break;
-    case OptionKey::RemindRest:
-      flag(s.RemindRest);
-      break;
-    case OptionKey::RemindPeriod:
-      appendInt(out, s.RemindPeriod);
-      break;
-    case OptionKey::LongWord:
-      flag(s.LongWord);
-      break;
-    case OptionKey::ShortWord:
-      flag(s.ShortWord);
-      break;
-    case OptionKey::LengthSensitive:
-      flag(s.LengthSensitive);
-      break;
-    case OptionKey::SlowDown:
-      flag(s.SlowDown);
-      break;
-    case OptionKey::SlowDownPeriod:
-      appendInt(out, s.SlowDownPeriod);
-      break;
-    case OptionKey::SlowDownAmount:
-      appendInt(out, s.SlowDownAmount);
-      break;
-    case OptionKey::HideCursor:
-      flag(s.HideCursor);
-      break;
-    case OptionKey::ShowHint:
-      flag(s.ShowHint);
-      break;
-    case OptionKey::FullScreen:
-      flag(s.FullScreen);
-      break;
-    case OptionKey::PauseOnMinimize:
-      flag(s.PauseOnMinimize);
-      break;
-    case OptionKey::MinimizeOnDeactivate:
-      flag(s.MinimizeOnDeactivate);
-      break;
-    case OptionKey::AutoHidePanel:
-      flag(s.AutoHidePanel);
-      break;
-    case OptionKey::MultipleDelimiters:
-      flag(s.MultipleDelimiters);
-      break;
-    case OptionKey::FontColor:
-      appendInt(out, s.FontColor);
-      break;
-    case OptionKey::FontName:
-      out += s.FontName;
-      break;
-    case OptionKey::FontSize:
-      appendInt(out, s.FontSize);
-      break;
-    case OptionKey::FirstGradientColor:
-      appendInt(out, s.FirstGradientColor);
-      break;
-    case OptionKey::SecondGradientColor:
-      appendInt(out, s.SecondGradientColor);
-      break;
-    case OptionKey::OptionsWindowColor:
-      appendInt(out, s.OptionsWindowColor);
-      break;
-    case OptionKey::DetectTable:
-      flag(s.DetectTable);
-      break;
-    case OptionKey::DontCorrect:
-      flag(s.DontCorrect);
-      break;
-    case OptionKey::ShowStatistics:
-      flag(s.ShowStatistics);
-      break;
-    case OptionKey::LoadLast:
-      flag(s.LoadLast);
-      break;
-    case OptionKey::LastFile:
-      out += live.LastFile;
-      break;
-    case OptionKey::ShowClock:
-      flag(s.ShowClock);
-      break;
-    case OptionKey::AutoSave:
-      flag(s.AutoSave);
-      break;
-    case OptionKey::SpeedUnit:
-      appendInt(out, s.SpeedUnit);
-      break;
-    case OptionKey::UseHistory:
-      flag(s.UseHistory);
-      break;
-    case OptionKey::SaveOptions:
-      flag(s.SaveOptions);
-      break;
-    case OptionKey::EnableSound:
-      flag(s.EnableSound);
-      break;
-    case OptionKey::SoundPosition:
-      appendInt(out, s.SoundPosition);
-      break;
-    case OptionKey::SoundRepeat:
-      flag(s.SoundRepeat);
-      break;
-    case OptionKey::SoundShuffle:
-      flag(s.SoundShuffle);
-      break;
-    case OptionKey::DefaultCoding:
-      out += live.DefaultCoding;
-      break;
-    case OptionKey::Hyphens:
-      flag(RuleEnabled(m.rules, kHyphens));
-      break;
-    case OptionKey::Underscores:
-      flag(RuleEnabled(m.rules, kUnderscores));
-      break;
-    case OptionKey::Emdashes:
-      flag(RuleEnabled(m.rules, kEmdashes));
-      break;
-    case OptionKey::HTMLTags:
-      flag(RuleEnabled(m.rules, kHtmlTags));
-      break;
-    case OptionKey::MinLength:
-      appendInt(out, s.MinLength);
-      break;
-    case OptionKey::MaxLength:
-      appendInt(out, s.MaxLength);
-      break;
-    case OptionKey::AutoSavePeriod:
-      appendInt(out, s.AutoSavePeriod);
-      break;
-    case OptionKey::DetectionExactness:
-      appendInt(out, s.DetectionExactness);
-      break;
-    case OptionKey::Charset:
-      appendInt(out, s.Charset);
-      break;
-    case OptionKey::CacheBufferSize:
-      appendInt(out, s.CacheBufferSize);
-      break;
-    case OptionKey::StepSize:
-      appendInt(out, s.StepSize);
-      break;
-    case OptionKey::BrowseHidden:
-      flag(s.BrowseHidden);
-      break;
-    case OptionKey::LibraryHidden:
-      flag(s.LibraryHidden);
-      break;
-    case OptionKey::LastCategory:
-      out += s.LastCategory;
-      break;
-    case OptionKey::LastDirectory:
-      out += s.LastDirectory;
-      break;
-    case OptionKey::FileFilterIndex:
-      appendInt(out, s.FileFilterIndex);
-      break;
-    case OptionKey::TimesRun:
-      appendInt(out, s.TimesRun);
-      break;
-    case OptionKey::ExclusionTags:
-      for (std::size_t i = 0; i < s.ExclusionTags.size(); ++i) {
-        if (i) out.push_back(',');
-        out += s.ExclusionTags[i];
-      }
-      break;
-    case OptionKey::kCount:
-      break;
-  }
-}
-
 void appendBook(std::string& out, const std::string& category, const TBook& b) {
   // The numbers and their separators go through one small buffer, so a line
   // costs a handful of appends.
@@ -477,18 +280,22 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
 
 }  // namespace
 
+SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model) {
+  return SettingsReader(text, model).run();
+}
+
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
   TextModeFilter(data);
-  return SettingsReader(data, model).run();
+  return ReadSettingsText(data, model);
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
   std::optional<std::string> data = ReadTextModeFile(path);
   if (!data) return {SettingsReadResult::kMissing, {}};
-  return SettingsReader(*data, model).run();
+  return ReadSettingsText(*data, model);
 }
 
-std::string FormatSettingsFile(const SettingsModel& m, const SettingsLiveValues& live) {
+std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& live) {
   std::string out;
   std::size_t books = 0;
   for (const TCategory* c : m.library.categories()) books += c->count();
@@ -499,7 +306,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const SettingsLiveValues&
     const auto key = static_cast<OptionKey>(i);
     out += OptionKeyName(key);
     out.push_back('=');
-    appendOptionValue(out, key, m, live);
+    AppendOptionValue(out, key, m.settings, m.rules, live);
     out += "\r\n";
     if (key == OptionKey::DefaultCoding || key == OptionKey::HTMLTags) out += "\r\n";
   }

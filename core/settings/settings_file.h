@@ -3,18 +3,18 @@
 // (the history first) and the playlist, in one 8-bit text file. The reader
 // takes the file byte by byte as the program always has (fields of at most 999
 // bytes, a doubled delimiter consumed, keys and section names matched in upper
-// case, unknown keys and sections skipped) and applies every option through
-// ApplyOption; the writer produces the whole file from the live state and
-// replaces the old one atomically, so a failed write leaves the previous file
-// in place.
+// case, unknown keys and sections skipped) and hands every option to the one
+// apply path, so a load has the effect of a click; the writer produces the whole file from the live
+// state and replaces the old one atomically, so a failed write leaves the previous file in place.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
 #include "common/result.h"
 #include "engine/delimiters.h"
-#include "settings/option_keys.h"
+#include "settings/option_table.h"
 
 namespace orv {
 
@@ -25,13 +25,15 @@ struct ReaderSettings;
 
 // Everything the settings file reads into and writes from.
 struct SettingsModel {
-  ReaderSettings& settings;
-  RuleList& rules;
-  OptionControls& controls;
-  OptionEffects& effects;
+  const ReaderSettings& settings;
+  const RuleList& rules;
   DelimiterList& delimiters;
   TLibrary& library;  // category 0, the history, exists before reading
   Playlist& playlist;
+  // The apply path every option line goes through; a failure stops the reading.
+  std::function<Result(OptionKey, std::string_view)> applyOption;
+  // Told once, at the end, what the lists that were read changed.
+  ViewNotifier& views;
 };
 
 struct SettingsReadResult {
@@ -49,15 +51,11 @@ SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& mode
 // The same, from bytes already in memory (CR bytes are dropped and a Ctrl-Z
 // ends the data, as the file is read in text mode).
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model);
-
-// The values the writer takes from the live state rather than from the record.
-struct SettingsLiveValues {
-  std::string LastFile;       // the full path of the open text, empty when none
-  std::string DefaultCoding;  // the name of the current character table
-};
+// The same, from bytes already through the text-mode translation.
+SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model);
 
 // The whole file as the writer produces it, CR LF line ends.
-std::string FormatSettingsFile(const SettingsModel& model, const SettingsLiveValues& live);
+std::string FormatSettingsFile(const SettingsModel& model, const LiveOptionValues& live);
 // Writes data to path through a temporary file in the same folder that is then
 // renamed over it. On failure the old file is untouched and the result says why.
 Result ReplaceFileAtomically(const std::string& path, std::string_view data);

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "common/reader_settings.h"
+#include "common/stored_color.h"
 
 namespace orv {
 

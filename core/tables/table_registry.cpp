@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 #include "common/view_change.h"
 #include "localization/message_catalogue.h"
-#include "common/reader_settings.h"
 #include "tables/detection.h"
 #include "tables/table_file.h"
 
@@ -29,13 +29,15 @@ std::string withoutDataSuffix(const std::string& fileName) {
 
 }  // namespace
 
-TableRegistry::TableRegistry(ReaderSettings& settings, MessageCatalogue& messages,
-                             UserDialogs& dialogs, std::string tableDir, TableHost* host)
+TableRegistry::TableRegistry(ReaderSettings& settings, const MessageCatalogue& messages,
+                             UserDialogs& dialogs, std::string tableDir, Translation* translation,
+                             ViewNotifier* views)
     : settings_(settings),
       messages_(messages),
       dialogs_(dialogs),
       tableDir_(std::move(tableDir)),
-      host_(host ? host : &noHost_),
+      translation_(translation ? translation : &ownTranslation_),
+      views_(views ? views : &ownViews_),
       localePages_(UserLocaleCodePages()),
       pages_(localePages_) {}
 
@@ -83,7 +85,7 @@ void TableRegistry::ScanTableFiles() {
 
 void TableRegistry::clearTables() {
   current_ = nullptr;
-  host_->CurrentTableChanged(nullptr);
+  translation_->Set(nullptr);
   tables_.clear();
   view_.CodingListRows.clear();
   view_.CodingListIndex = -1;
@@ -143,6 +145,13 @@ void TableRegistry::LoadLanguage() {
   }
 }
 
+void TableRegistry::LoadLanguageFile(const std::string& path) {
+  const std::filesystem::path file = std::filesystem::absolute(path);
+  tableDir_ = file.parent_path().string();
+  settings_.Language = file.filename().string();
+  LoadLanguage();
+}
+
 std::string TableRegistry::LoadTableFile(const std::string& fileName) {
   // An empty Language names no file: nothing to read and nothing to report.
   if (fileName.empty() || fileName == kDataSuffix) return {};
@@ -199,7 +208,7 @@ void TableRegistry::SelectTable(int index) {
   current_ = tables_[static_cast<std::size_t>(index)].get();
   view_.CodingListIndex = index;
   view_.CodingLabel = current_->name;
-  host_->CurrentTableChanged(current_->entries.data());
+  translation_->Set(current_->entries.data());
   changed(kViewTables);
 }
 
@@ -228,18 +237,14 @@ void TableRegistry::FinishStartup() {
 }
 
 void TableRegistry::DetectFileTable(const std::string& path) {
-  const std::string remembered = host_->StatusText();
-  host_->SetStatusText(messages_.Text(Msg::DetectingTable));
   if (!frequency_) {
     if (dialogs_.AskYesNo(messages_.Text(Msg::OVError), messages_.Text(Msg::NoFreqDistribution))) {
       GenerateFrequencyInfo();
     }
-    host_->SetStatusText(remembered);
     return;
   }
   const int winner = DetectTableIndex(path, tables_, *frequency_, settings_.DetectionExactness);
   SelectTable(winner);
-  host_->SetStatusText(remembered);
 }
 
 void TableRegistry::GenerateFrequencyInfo() {

@@ -4,16 +4,19 @@
 // frequency data, and the operations on them: loading a language, choosing a
 // table, detecting a file's table and generating frequency data. It keeps the
 // state the options window's character-table page and the main window's
-// coding label show, and reports changes through its host.
+// coding label show, and reports what changed to the view subscribers.
 //
 // The tables are owned here; the map of the current table stays at one address
-// while it is current, so the host may hand it to the word scanner.
+// while it is current, and is what the Translation it is given holds, which
+// is how the word scanner draws through it.
 
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "common/view_change.h"
+#include "engine/translation.h"
 #include "tables/code_pages.h"
 #include "tables/coding.h"
 
@@ -22,19 +25,6 @@ namespace orv {
 class MessageCatalogue;
 class UserDialogs;
 struct ReaderSettings;
-
-// What the registry tells the rest of the program. Does nothing by default.
-class TableHost {
- public:
-  virtual ~TableHost() = default;
-  // The current table changed: map is its 256 entries (null while none).
-  virtual void CurrentTableChanged(const unsigned char* /*map*/) {}
-  // The main window's status text, which detection borrows and puts back.
-  virtual std::string StatusText() { return {}; }
-  virtual void SetStatusText(const std::string& /*text*/) {}
-  // Something TableView or the detection switch shows changed (ViewChange bits).
-  virtual void TablesViewChanged(unsigned /*what*/) {}
-};
 
 // What the character-table controls show.
 struct TableView {
@@ -54,13 +44,15 @@ struct TableView {
 
 class TableRegistry {
  public:
-  TableRegistry(ReaderSettings& settings, MessageCatalogue& messages, UserDialogs& dialogs,
-                std::string tableDir, TableHost* host = nullptr);
+  // translation and views may be left out (a registry on its own, in a tool
+  // or a test): the registry then keeps its own.
+  TableRegistry(ReaderSettings& settings, const MessageCatalogue& messages, UserDialogs& dialogs,
+                std::string tableDir, Translation* translation = nullptr,
+                ViewNotifier* views = nullptr);
   ~TableRegistry();
   TableRegistry(const TableRegistry&) = delete;
   TableRegistry& operator=(const TableRegistry&) = delete;
 
-  void setHost(TableHost* host) { host_ = host ? host : &noHost_; }
   // The folder of the table files (the program's folder).
   void setTableDirectory(std::string dir) { tableDir_ = std::move(dir); }
   const std::string& tableDirectory() const { return tableDir_; }
@@ -72,6 +64,9 @@ class TableRegistry {
   void ScanTableFiles();
   // Makes the tables of Language (or of the selected language entry) current.
   void LoadLanguage();
+  // The tables of the table file at path, with its folder standing for the
+  // program's (orvandelle-tool's --language): Language becomes its name.
+  void LoadLanguageFile(const std::string& path);
   // Appends one file's tables; returns its LANGUAGE name (empty when none).
   std::string LoadTableFile(const std::string& fileName);
   // Selects the language entry whose table file is Language, if any.
@@ -90,7 +85,8 @@ class TableRegistry {
   // and then Language's entry.
   void FinishStartup();
 
-  // Chooses the table of the file at path by letter frequencies.
+  // Chooses the table of the file at path by letter frequencies. Without
+  // frequency data it offers to generate them instead.
   void DetectFileTable(const std::string& path);
   // Appends a FREQUENCY section made from a sample text to Language's file.
   void GenerateFrequencyInfo();
@@ -110,7 +106,7 @@ class TableRegistry {
   std::string ScreenText(std::string_view drawn);
 
  private:
-  void changed(unsigned what) { host_->TablesViewChanged(what); }
+  void changed(unsigned what) { views_->Changed(what); }
   void clearTables();
   void appendTable(std::unique_ptr<TCoding> table, std::string row);
   void setDetectSwitch(bool enabled);
@@ -118,11 +114,13 @@ class TableRegistry {
   std::string tablePath(const std::string& fileName) const;
 
   ReaderSettings& settings_;
-  MessageCatalogue& messages_;
+  const MessageCatalogue& messages_;
   UserDialogs& dialogs_;
   std::string tableDir_;
-  TableHost noHost_;
-  TableHost* host_;
+  Translation ownTranslation_;
+  ViewNotifier ownViews_;
+  Translation* translation_;
+  ViewNotifier* views_;
   CodePagePair localePages_;
   CodePagePair pages_;
 

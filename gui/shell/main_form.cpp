@@ -22,8 +22,8 @@
 #include <filesystem>
 #include <limits>
 
-#include "localization/message_catalogue.h"
 #include "common/reader_settings.h"
+#include "localization/message_catalogue.h"
 #include "shell/qt_dialogs.h"
 #include "shell/qt_step_timer.h"
 #include "shell/text_adapter.h"
@@ -99,12 +99,13 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   // every option at its default.
   core_ = std::make_unique<ReaderCore>(*env_.dialogs, PathBytes(env_.baseDir));
   core_->setWindow(this);
+  core_->views().Subscribe(this);
   StepTimer* timer = env_.stepTimer;
   if (!timer) {
     qtStepTimer_ = std::make_unique<QtStepTimer>([this] { driver_->OnTimer(); });
     timer = qtStepTimer_.get();
   }
-  driver_ = std::make_unique<ReadingDriver>(core_->session(), *timer, env_.clock);
+  driver_ = std::make_unique<ReadingDriver>(*core_, *timer, env_.clock);
 
   setMinimumSize(kMinWidth, kMinHeight);
   setFocusPolicy(Qt::StrongFocus);
@@ -142,6 +143,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   driver_->Stop();
+  core_->views().Unsubscribe(this);
   core_->setWindow(nullptr);
 }
 
@@ -313,26 +315,16 @@ void TMainForm::setHint(QWidget* control, const QString& hint) {
 
 void TMainForm::StartUp() {
   if (startedUp_) return;
+  // The whole sequence is the core's; its changes reach the window in one
+  // batch at its end, where the window takes its settings and lays itself
+  // out once. The full-screen switch waits for that.
+  startingUp_ = true;
+  deferred_ = 0;
+  core_->StartUp();
+  startingUp_ = false;
   startedUp_ = true;
-  ReaderSettings& s = core_->settings;
-  // In this order, because each step reads what the ones before produced:
-  // the table files, the rules (the history category came with the core),
-  // the settings file with every visible effect of its options, the
-  // language's tables, the history entries of the file menu, the layout, the
-  // default delimiters when the file had none, the current table, and last
-  // the text that was open.
-  core_->tables().ScanTableFiles();
-  core_->InstallRules();
-  core_->ReadSettingsFile(core_->settingsPath());
-  core_->LoadLanguage();
-  core_->history().BuildFileMenu();
-  ApplySettingsToWindow();
-  LayoutWindow();
-  core_->InstallDefaultDelimitersIfNone();
-  core_->tables().FinishStartup();
-  ViewChanged(kViewTables | kViewHistoryMenu);
-  ++s.TimesRun;
-  OpenTextFile(core_->history().StartupFile());
+  // The window takes its place and size whatever the file said.
+  ViewChanged(deferred_ | kViewFullScreen);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -353,12 +345,9 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
-  HideOptionsWindow();
   if (!core_->settings.FullScreen) RememberWindowGeometry();
-  if (core_->settings.AutoSave) PauseButtonClick();
   driver_->Stop();
-  QDir::setCurrent(env_.baseDir);
-  WriteSettingsFile();
+  core_->Close();
 }
 
 void TMainForm::ExitButtonClick() {
@@ -367,8 +356,8 @@ void TMainForm::ExitButtonClick() {
 }
 
 void TMainForm::MinimizeButtonClick() {
-  if (core_->settings.PauseOnMinimize) PauseButtonClick();
-  HideOptionsWindow();
+  if (core_->settings.PauseOnMinimize) driver_->Stop();
+  core_->Minimize();
   showMinimized();
 }
 
@@ -377,8 +366,7 @@ void TMainForm::ApplicationEvents1Deactivate() {
 }
 
 void TMainForm::MaximizeButtonClick() {
-  core_->settings.FullScreen = !core_->settings.FullScreen;
-  ApplyFullScreen();
+  core_->ApplyOption(OptionKey::FullScreen, core_->settings.FullScreen ? 0 : 1);
 }
 
 void TMainForm::OptionsButtonClick() {
@@ -423,24 +411,15 @@ void TMainForm::SetSpeedPosition(int position) {
 }
 
 void TMainForm::UpdateTimerTimer() {
-  core_->session().UpdateTimerTick();
+  core_->UpdateTimerTick();
 }
 
 void TMainForm::StatisticTimerTimer() {
-  core_->session().StatisticTimerTick();
+  core_->StatisticTimerTick();
 }
 
 bool TMainForm::OpenTextFile(const std::string& path) {
-  std::error_code ec;
-  const std::filesystem::path p(path);
-  if (path.empty() || !std::filesystem::is_regular_file(p, ec)) return false;
-  const auto size = std::filesystem::file_size(p, ec);
-  if (!ec && size > static_cast<std::uintmax_t>(std::numeric_limits<std::int32_t>::max())) {
-    core_->dialogs().ShowMessage(core_->messages.Text(Msg::OVError),
-                                 "The file is too large to read: positions end at 2 GB.\n" + path);
-    return false;
-  }
-  return core_->session().OpenText(path);
+  return core_->OpenText(path);
 }
 
 void TMainForm::OpenFileMenuItemClick() {
@@ -464,6 +443,11 @@ void TMainForm::OpenFileMenuItemClick() {
 }
 
 void TMainForm::ViewChanged(unsigned what) {
+  // The start-up's changes are taken together once it is over.
+  if (startingUp_) {
+    deferred_ |= what;
+    return;
+  }
   const ReaderLabels& l = core_->session().labels();
   if (what & (kViewWords | kViewCharset)) {
     MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
@@ -501,14 +485,22 @@ void TMainForm::ViewChanged(unsigned what) {
     if (!on) StatisticTimer->stop();
   }
   // The visible effects of options, whoever set them: the settings reader,
-  // a menu switch, later the options window.
-  if (what & (kViewFont | kViewColors)) ApplyFontAndColors();
+  // a menu switch, later the options window. The layout follows once.
+  bool layout = false;
+  if ((what & (kViewFont | kViewColors)) && !stepping_) {
+    ApplyFontAndColors();
+    layout = true;
+  }
   if (what & kViewClock) ApplyShowClock();
   if (what & kViewCursor) ApplyHideCursor();
   if (what & kViewThreeWords) ApplyPrevNext();
   if (what & kViewHints) ApplyShowHint();
   if (what & kViewPanelLock) ApplyAutoHidePanel();
-  if ((what & kViewFullScreen) && startedUp_) ApplyFullScreen();
+  if ((what & kViewFullScreen) && startedUp_) {
+    ApplyFullScreen();
+    layout = true;
+  }
+  if (layout) LayoutWindow();
   if (what & kViewTables) {
     CodingLabel->setText(UiText(core_->CurrentTableName()));
     // The words on screen are drawn through the new table from now on.
@@ -547,7 +539,7 @@ void TMainForm::RebuildFileMenu() {
 // --- Keys and the mouse ---
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  ReaderSettings& s = core_->settings;
+  const ReaderSettings& s = core_->settings;
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool alt = modifiers & Qt::AltModifier;
   const bool keypad = modifiers & Qt::KeypadModifier;
@@ -555,7 +547,7 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   bool consumed = false;
 
   if (key == Qt::Key_Home) SetPositionBar(0);
-  if (key == Qt::Key_Alt) s.SpeedUnit = 1 - s.SpeedUnit;
+  if (key == Qt::Key_Alt) SpeedLabelClick();
   if (key == Qt::Key_Up) SetSpeedPosition(s.SpeedMultiplier + 10);
   if (key == Qt::Key_Down) SetSpeedPosition(s.SpeedMultiplier - 10);
   if (key == Qt::Key_Plus && keypad) WordSizeStep(true);
@@ -581,7 +573,7 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
 
 bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
                            Qt::MouseButtons buttons) {
-  ReaderSettings& s = core_->settings;
+  const ReaderSettings& s = core_->settings;
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool right = buttons & Qt::RightButton;
   bool handled = true;
@@ -610,10 +602,14 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TMainForm::WordSizeStep(bool up) {
-  ReaderSettings& s = core_->settings;
+  const ReaderSettings& s = core_->settings;
   if (up && s.FontSize >= kMaxFontSize) return false;
   if (!up && s.FontSize <= kMinFontSize) return false;
-  s.FontSize += up ? 1 : -1;
+  // The step resizes the word in place; the rest of the font's effect (the
+  // layout) waits for the next layout.
+  stepping_ = true;
+  core_->ApplyOption(OptionKey::FontSize, s.FontSize + (up ? 1 : -1));
+  stepping_ = false;
   QFont f = MainWord->font();
   f.setPointSize(s.FontSize);
   MainWord->setFont(f);
@@ -627,7 +623,7 @@ bool TMainForm::WordSizeStep(bool up) {
 }
 
 void TMainForm::SpeedLabelClick() {
-  core_->settings.SpeedUnit = 1 - core_->settings.SpeedUnit;
+  core_->ApplyOption(OptionKey::SpeedUnit, 1 - core_->settings.SpeedUnit);
 }
 
 void TMainForm::CodingLabelClick() {
@@ -706,12 +702,8 @@ void TMainForm::ExitButtonMouseMove() {
 }
 
 void TMainForm::RememberWindowGeometry() {
-  ReaderSettings& s = core_->settings;
   const QRect g = geometry();
-  s.MainWidth = g.width();
-  s.MainLeft = g.x();
-  s.MainTop = g.y();
-  s.MainHeight = g.height();
+  core_->SetWindowGeometry(g.x(), g.y(), g.width(), g.height());
 }
 
 void TMainForm::Shader3MouseMove() {
@@ -784,16 +776,15 @@ void TMainForm::placeWordLabels() {
 void TMainForm::LayoutWindow() {
   if (layoutRunning_) return;
   layoutRunning_ = true;
-  ReaderSettings& s = core_->settings;
+  ++layoutCount_;
+  const ReaderSettings& s = core_->settings;
   const QRect g = geometry();
   const QRect screenArea = screenRect(this);
   const int W = width();
   const int H = height();
   if (!s.FullScreen && shownOnce_) {
-    if (W != screenArea.width()) s.MainWidth = W;
-    if (H != screenArea.height() - 1) s.MainHeight = H;
-    s.MainLeft = g.x();
-    s.MainTop = g.y();
+    core_->SetWindowGeometry(g.x(), g.y(), W != screenArea.width() ? W : s.MainWidth,
+                             H != screenArea.height() - 1 ? H : s.MainHeight);
   }
 
   // The title strip and its buttons.
@@ -883,6 +874,7 @@ void TMainForm::ApplySettingsToWindow() {
   ApplyShowHint();
   ApplyAutoHidePanel();
   ApplyFullScreen();
+  LayoutWindow();
 }
 
 void TMainForm::ApplyFullScreen() {
@@ -908,7 +900,6 @@ void TMainForm::ApplyFullScreen() {
   }
   if (visible && !isVisible()) show();
   if (visible) activateWindow();
-  LayoutWindow();
   QTimer::singleShot(500, this, [this] { switchingMode_ = false; });
 }
 
@@ -981,26 +972,19 @@ void TMainForm::ApplyFontAndColors() {
            HelpButton, MinimizeButton, MaximizeButton, ExitButton, ClockLabel}) {
     setTextColor(w, stripText);
   }
-  LayoutWindow();
 }
 
 // --- Settings file and history ---
 
-void TMainForm::StoreLiveStateInSettings() {
-  ReaderSettings& s = core_->settings;
-  if (!s.FullScreen) RememberWindowGeometry();
-  s.LastFile = core_->session().fileName();
-}
-
 void TMainForm::WriteSettingsFile() {
-  StoreLiveStateInSettings();
+  if (!core_->settings.FullScreen) RememberWindowGeometry();
   core_->WriteSettingsFile();
 }
 
 void TMainForm::OpenHistoryEntry(std::size_t menuIndex) {
-  // The history pauses the reading itself; the schedule stops here.
+  // The core pauses the reading itself; the schedule stops here.
   driver_->Stop();
-  core_->history().OpenHistoryEntry(menuIndex);
+  core_->OpenHistoryEntry(menuIndex);
 }
 
 }  // namespace orv::gui

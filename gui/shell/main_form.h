@@ -43,7 +43,7 @@ struct MainFormEnvironment {
   std::function<QPoint()> pointer;  // the mouse pointer's screen position
 };
 
-class TMainForm : public QWidget, public WindowHooks {
+class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   Q_OBJECT
 
  public:
@@ -99,6 +99,8 @@ class TMainForm : public QWidget, public WindowHooks {
 
   // --- Layout and the information panel ---
   void LayoutWindow();
+  // How many times the window was laid out (a settings load does it once).
+  int layoutCount() const { return layoutCount_; }
   void CollapsePanel();
   void OpenPanel();
 
@@ -114,11 +116,8 @@ class TMainForm : public QWidget, public WindowHooks {
   void ApplyFontAndColors();
 
   // --- Integration points for the settings file and the history ---
-  // Puts the window's live state (geometry, word size, current file) into the
-  // settings record; the settings writer calls it before it writes.
-  void StoreLiveStateInSettings();
-  // Writes ov.ini through the core (the settings branch supplies the writer;
-  // it writes nothing while SaveOptions is off).
+  // Writes ov.ini through the core with the window's geometry (it writes
+  // nothing while SaveOptions is off).
   void WriteSettingsFile();
   // The file menu follows the history's model of it: "Open file", the
   // separators and an entry per record, the current one ticked.
@@ -128,9 +127,10 @@ class TMainForm : public QWidget, public WindowHooks {
   QMenu* fileMenu() const { return FileMenu; }
   QMenu* optionsMenu() const { return OptionsMenu; }
 
-  // WindowHooks
+  // WindowPort
   void HideOptionsWindow() override {}
   void HideLibraryPanel() override {}
+  // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
  protected:
@@ -168,6 +168,10 @@ class TMainForm : public QWidget, public WindowHooks {
   bool layoutRunning_ = false;
   bool shownOnce_ = false;
   bool startedUp_ = false;
+  bool startingUp_ = false;
+  unsigned deferred_ = 0;  // view changes of the start-up, taken at its end
+  bool stepping_ = false;  // a word-size step resizes the word itself
+  int layoutCount_ = 0;
   bool switchingMode_ = false;  // full screen on or off: the window is re-made
   int wheelRemainder_ = 0;
 

@@ -2,6 +2,10 @@
 // record kept current by the reading loop, and opening a text.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdio>
 
 #include "app/reader_core.h"
 #include "support/recording_dialogs.h"
@@ -12,28 +16,47 @@ namespace {
 using test::RecordingDialogs;
 using test::TempDir;
 
-// The table operations the history calls, recorded instead of run.
-class TableSpyCore : public ReaderCore {
- public:
-  using ReaderCore::ReaderCore;
-  std::string CurrentTableName() override { return table; }
-  void SelectTableByName(const std::string& n) override {
-    calls.push_back("select " + n);
-    table = n;
+// A table file whose tables draw every byte unchanged, "CP866" first, with
+// frequency data, so that detection runs and, every trial being equal,
+// picks the first table.
+std::string tableFile() {
+  std::string identity;
+  for (int b = 0; b < 256; ++b) {
+    char hex[4];
+    std::snprintf(hex, sizeof hex, "%02x%c", b, b % 16 == 15 ? '\n' : ' ');
+    identity += hex;
   }
-  void DetectFileTable(const std::string&) override { calls.push_back("detect"); }
-  std::string table = "CP866";
-  std::vector<std::string> calls;
+  return "[TABLE]\nCP866\n" + identity + "\n[TABLE]\nKOI8-R\n" + identity + "\n[FREQUENCY]\nf\n" +
+         identity + "\n";
+}
+
+// The status line as the window sees it change.
+class StatusRecorder : public ViewSubscriber {
+ public:
+  explicit StatusRecorder(ReaderCore& core) : core_(core) {
+    core_.views().Subscribe(this, kViewStatus);
+  }
+  ~StatusRecorder() override { core_.views().Unsubscribe(this); }
+  void ViewChanged(unsigned) override { seen.push_back(core_.session().labels().StatusLabel); }
+  int detections() const {
+    return static_cast<int>(std::count(seen.begin(), seen.end(), "Detecting table..."));
+  }
+  std::vector<std::string> seen;
+
+ private:
+  ReaderCore& core_;
 };
 
 class History : public ::testing::Test {
  protected:
-  History() : core(dialogs, dir.path()), table(core.table), calls(core.calls) {
-    core.InstallRules();
-    core.InstallDefaultDelimitersIfNone();
+  History() : core(dialogs, dir.path()), status(core) {
+    dir.write("lang.data", tableFile());
     core.clock = [] { return DateTime{2024, 3, 4, 5, 6, 7}; };
     text = dir.write("book.txt", std::string(1000, 'a') + " end\n");
   }
+  // The program's start-up without a settings file or a last text, after the
+  // test has put its records in place.
+  void startUp() { core.StartUp({std::nullopt, true, false}); }
   std::vector<std::string> captions() {
     std::vector<std::string> out;
     for (const auto& item : core.history().FileMenu()) {
@@ -47,23 +70,22 @@ class History : public ::testing::Test {
 
   TempDir dir;
   RecordingDialogs dialogs;
-  TableSpyCore core;
-  std::string& table;
-  std::vector<std::string>& calls;
+  ReaderCore core;
+  StatusRecorder status;
   std::string text;
 };
 
 TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
-  core.history().BuildFileMenu();
+  startUp();
   ReadingSession& s = core.session();
-  ASSERT_TRUE(s.OpenText(text));
+  ASSERT_TRUE(core.OpenText(text));
   s.SetPositionBar(500);
-  ASSERT_TRUE(s.OpenText(text));
+  ASSERT_TRUE(core.OpenText(text));
   EXPECT_EQ(s.position(), 0);
   EXPECT_EQ(s.labels().StatusLabel, "File loaded");
   EXPECT_EQ(s.labels().MainWord, "book.txt");
   EXPECT_EQ(s.labels().WordBefore, "--------------");
-  TCategory* h = core.library.history();
+  TCategory* h = core.library().history();
   ASSERT_EQ(h->count(), 2u);
   EXPECT_NE(h->at(0), h->at(1));
   TBook* b = h->at(0);
@@ -72,7 +94,7 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   EXPECT_EQ(b->Coding, "CP866");
   EXPECT_EQ(b->Size, 1005);
   EXPECT_EQ(b->Comment, "Created: 04.03.2024 05:06:07");
-  EXPECT_EQ(calls, (std::vector<std::string>{"detect", "detect"}));
+  EXPECT_EQ(status.detections(), 2);
   EXPECT_EQ(captions(), (std::vector<std::string>{"Open file", "-", "book.txt*", "book.txt", "-"}));
 
   // Written and read again, the two records of one file are one record
@@ -81,53 +103,56 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   RecordingDialogs d2;
   ReaderCore again(d2, dir.path());
   again.ReadSettingsFile(again.settingsPath());
-  ASSERT_EQ(again.library.history()->count(), 2u);
-  EXPECT_EQ(again.library.history()->at(0), again.library.history()->at(1));
+  ASSERT_EQ(again.library().history()->count(), 2u);
+  EXPECT_EQ(again.library().history()->at(0), again.library().history()->at(1));
 }
 
 TEST_F(History, ResumeRestoresTheRecordAndMovesItToTheFront) {
-  core.settings.UseHistory = true;
-  core.settings.DontCorrect = true;
-  TBook* old = core.library.makeBook();
+  core.ApplyOption(OptionKey::UseHistory, 1);
+  core.ApplyOption(OptionKey::DontCorrect, 1);
+  TBook* old = core.library().makeBook();
   *old = TBook{text, "book.txt", "", 1005, 600, 400, 30, 0, "KOI8-R", DateTime{}};
-  TBook* other = core.library.makeBook();
+  TBook* other = core.library().makeBook();
   other->FileName = "/elsewhere.txt";
   other->Title = "elsewhere.txt";
-  core.library.history()->append(other);
-  core.library.history()->append(old);
-  TCategory* novels = core.library.appendCategory("Novels");
+  core.library().history()->append(other);
+  core.library().history()->append(old);
+  TCategory* novels = core.library().appendCategory("Novels");
   novels->append(old);
-  core.settings.LastFile = "/elsewhere.txt";
-  core.history().BuildFileMenu();
+  core.ApplyOption(OptionKey::LastFile, "/elsewhere.txt");
+  startUp();
   EXPECT_EQ(captions(),
             (std::vector<std::string>{"Open file", "-", "book.txt", "elsewhere.txt*", "-"}));
 
   ReadingSession& s = core.session();
-  ASSERT_TRUE(s.OpenText(text));
+  ASSERT_TRUE(core.OpenText(text));
   EXPECT_EQ(core.CurrentBook(), old);
-  EXPECT_EQ(core.library.history()->at(0), old);
+  EXPECT_EQ(core.library().history()->at(0), old);
   EXPECT_EQ(s.position(), 600);
   EXPECT_EQ(s.readingTime(), 30);
   EXPECT_EQ(core.settings.SpeedMultiplier, 400);
   EXPECT_EQ(s.labels().StatusLabel, "File loaded (history)");
   EXPECT_EQ(s.labels().TimeLabel, "20 seconds left");  // (1005-600) / (601/31 + 1)
   EXPECT_EQ(old->LastOpened, (DateTime{2024, 3, 4, 5, 6, 7}));
-  EXPECT_EQ(calls, (std::vector<std::string>{"select KOI8-R"}));
+  EXPECT_EQ(core.CurrentTableName(), "KOI8-R");
+  EXPECT_EQ(status.detections(), 0);
   EXPECT_EQ(captions(),
             (std::vector<std::string>{"Open file", "-", "book.txt*", "elsewhere.txt", "-"}));
 
   // Pausing keeps the shared record current, in Novels too.
   s.SetPositionBar(700);
   core.SetSpeedScroll(2000);
-  s.Pause();
+  core.Pause();
   EXPECT_EQ(novels->at(0)->Position, 700);
   EXPECT_EQ(novels->at(0)->Speed, 1000);
 
   // DontCorrect off: the table is detected again.
-  core.settings.DontCorrect = false;
-  calls.clear();
-  s.OpenText(text);
-  EXPECT_EQ(calls, (std::vector<std::string>{"select KOI8-R", "detect"}));
+  core.ApplyOption(OptionKey::DontCorrect, 0);
+  core.OpenText(text);
+  EXPECT_EQ(status.detections(), 1);
+  EXPECT_EQ(core.CurrentTableName(), "CP866");
+  // The status line was borrowed and given back.
+  EXPECT_EQ(status.seen.back(), "File loaded (history)");
 
   // Taking the record out of Novels leaves the history's intact.
   RemoveBook(*novels, old);
@@ -135,14 +160,15 @@ TEST_F(History, ResumeRestoresTheRecordAndMovesItToTheFront) {
 }
 
 TEST_F(History, APositionBeyondTheEndOfAShorterFileGoesToItsEnd) {
-  core.settings.UseHistory = true;
-  TBook* old = core.library.makeBook();
+  core.ApplyOption(OptionKey::UseHistory, 1);
+  startUp();
+  TBook* old = core.library().makeBook();
   *old = TBook{text, "book.txt", "", 50000, 40000, 250, 0, 0, "", DateTime{}};
-  core.library.history()->append(old);
-  core.session().OpenText(text);
+  core.library().history()->append(old);
+  core.OpenText(text);
   EXPECT_EQ(core.session().position(), 1005);
-  ASSERT_TRUE(core.session().Start());
-  EXPECT_EQ(core.session().Advance().kind, ReadingSession::Step::kEnd);
+  ASSERT_TRUE(core.Start());
+  EXPECT_EQ(core.Advance().kind, ReadingSession::Step::kEnd);
   EXPECT_EQ(old->Read, 1);
   EXPECT_EQ(old->Position, 0);
 }
@@ -150,86 +176,96 @@ TEST_F(History, APositionBeyondTheEndOfAShorterFileGoesToItsEnd) {
 TEST_F(History, ResumeMovesTheFirstOccurrenceOfARecordStandingTwice) {
   // A file opened twice without UseHistory and read back from the settings
   // file: one record at two places of the history.
-  core.settings.UseHistory = true;
-  TBook* twice = core.library.makeBook();
+  core.ApplyOption(OptionKey::UseHistory, 1);
+  startUp();
+  TBook* twice = core.library().makeBook();
   *twice = TBook{text, "book.txt", "", 1005, 10, 250, 0, 0, "", DateTime{}};
-  TBook* other = core.library.makeBook();
+  TBook* other = core.library().makeBook();
   other->FileName = "/other.txt";
-  TCategory* h = core.library.history();
+  TCategory* h = core.library().history();
   h->append(twice);
   h->append(other);
   h->append(twice);
-  ASSERT_TRUE(core.session().OpenText(text));
+  ASSERT_TRUE(core.OpenText(text));
   EXPECT_EQ(h->books(), (std::vector<TBook*>{twice, other, twice}));
 }
 
 TEST_F(History, AStoredReadTimeOfMinusOneDoesNotDivideByZero) {
-  core.settings.UseHistory = true;
-  core.settings.ShowStatistics = true;
-  TBook* odd = core.library.makeBook();
+  core.ApplyOption(OptionKey::UseHistory, 1);
+  core.ApplyOption(OptionKey::ShowStatistics, 1);
+  startUp();
+  TBook* odd = core.library().makeBook();
   *odd = TBook{text, "book.txt", "", 1005, 1000, 250, -1, 0, "", DateTime{}};
-  core.library.history()->append(odd);
+  core.library().history()->append(odd);
   ReadingSession& s = core.session();
-  ASSERT_TRUE(s.OpenText(text));
+  ASSERT_TRUE(core.OpenText(text));
   EXPECT_EQ(s.readingTime(), -1);
   EXPECT_EQ(s.labels().TimeLabel, "0 seconds left");  // (1005-1000) / (1001/1 + 1)
   // The text ends before a second has been counted: the statistics too.
-  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(core.Start());
   auto kind = ReadingSession::Step::kContinue;
-  for (int i = 0; i < 100 && kind != ReadingSession::Step::kEnd; ++i) kind = s.Advance().kind;
+  for (int i = 0; i < 100 && kind != ReadingSession::Step::kEnd; ++i) kind = core.Advance().kind;
   ASSERT_EQ(kind, ReadingSession::Step::kEnd);
   ASSERT_FALSE(dialogs.shown.empty());
   EXPECT_NE(dialogs.shown.back().text.find("ReadingTime: -1"), std::string::npos);
 }
 
 TEST_F(History, HistoryEntriesOpenTheirRecordByTitle) {
+  startUp();
   const std::string second = dir.write("second.txt", "two words");
-  core.session().OpenText(text);
-  core.session().OpenText(second);
-  EXPECT_EQ(captions(), (std::vector<std::string>{"Open file", "-", "second.txt*", "book.txt"}));
-  EXPECT_TRUE(core.history().OpenHistoryEntry(3));
+  core.OpenText(text);
+  core.OpenText(second);
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{"Open file", "-", "second.txt*", "book.txt", "-"}));
+  EXPECT_TRUE(core.OpenHistoryEntry(3));
   EXPECT_EQ(core.session().fileName(), text);
   // A record whose title was edited no longer matches its entry.
-  for (TBook* b : core.library.history()->books()) b->Title = "renamed";
-  EXPECT_FALSE(core.history().OpenHistoryEntry(3));
+  for (TBook* b : core.library().history()->books()) b->Title = "renamed";
+  EXPECT_FALSE(core.OpenHistoryEntry(3));
+  EXPECT_FALSE(core.OpenHistoryEntry(1));  // a separator
   EXPECT_EQ(core.history().FileMenu()[3].checked, true);
 }
 
 TEST_F(History, StartupFile) {
   EXPECT_EQ(core.history().StartupFile(), "");
-  TBook* first = core.library.makeBook();
+  TBook* first = core.library().makeBook();
   first->FileName = "/first.txt";
-  TBook* last = core.library.makeBook();
+  TBook* last = core.library().makeBook();
   last->FileName = "/last.txt";
-  core.library.history()->append(first);
-  core.library.history()->append(last);
+  core.library().history()->append(first);
+  core.library().history()->append(last);
   EXPECT_EQ(core.history().StartupFile(), "/last.txt");
-  core.settings.LastFile = "/chosen.txt";
+  core.ApplyOption(OptionKey::LastFile, "/chosen.txt");
   EXPECT_EQ(core.history().StartupFile(), "/chosen.txt");
-  core.settings.LoadLast = false;
+  core.ApplyOption(OptionKey::LoadLast, 0);
   EXPECT_EQ(core.history().StartupFile(), "");
 }
 
-TEST_F(History, OpeningNothingOrAFolderKeepsTheCurrentText) {
+TEST_F(History, OpeningNothingAFolderOrAPipeKeepsTheCurrentText) {
+  startUp();
   ReadingSession& s = core.session();
-  ASSERT_TRUE(s.OpenText(text));
-  EXPECT_FALSE(s.OpenText(""));
-  EXPECT_FALSE(s.OpenText(dir.file("missing.txt")));
-  EXPECT_FALSE(s.OpenText(dir.path()));
+  ASSERT_TRUE(core.OpenText(text));
+  const std::string pipe = dir.file("pipe");
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  for (const std::string& name : {std::string(), dir.file("missing.txt"), dir.path(), pipe}) {
+    EXPECT_FALSE(core.OpenText(name)) << name;
+  }
   EXPECT_EQ(s.fileName(), text);
-  EXPECT_EQ(core.library.history()->count(), 1u);
+  EXPECT_EQ(core.library().history()->count(), 1u);
+  EXPECT_TRUE(dialogs.shown.empty());
 }
 
 TEST_F(History, AnUnreadableFileStillBecomesTheCurrentText) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const std::string locked = dir.write("locked.txt", "secret");
   std::filesystem::permissions(locked, std::filesystem::perms::none);
+  startUp();
   ReadingSession& s = core.session();
-  EXPECT_TRUE(s.OpenText(locked));
+  EXPECT_TRUE(core.OpenText(locked));
   EXPECT_EQ(s.fileName(), locked);
   EXPECT_EQ(core.CurrentBook()->FileName, locked);
   EXPECT_EQ(core.CurrentBook()->Size, -1);
-  EXPECT_FALSE(s.Start());
+  EXPECT_FALSE(core.Start());
   EXPECT_EQ(dialogs.shown.back().text, "Cannot open specified file");
 }
 

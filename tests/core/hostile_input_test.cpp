@@ -23,18 +23,20 @@ std::string randomBytes(std::size_t n, unsigned seed) {
   return s;
 }
 
-void PrintTo(const HostileCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const HostileCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Hostile : public ::testing::TestWithParam<HostileCase> {};
 
 TEST_P(Hostile, ReadsToTheEnd) {
   for (bool multiple : {false, true}) {
     test::Reading r;
-    r.core.settings.MultipleDelimiters = multiple;
-    r.core.settings.MinLength = -5;  // word ends with nothing to show
+    r.core.ApplyOption(OptionKey::MultipleDelimiters, multiple);
+    r.core.ApplyOption(OptionKey::MinLength, -5);  // word ends with nothing to show
     r.Open(GetParam().bytes);
     const auto steps = r.ReadAll();
-    for (const auto& s : steps) EXPECT_LE(s.after.size(), WordScanner::kWordBufferSize);
+    for (const auto& s : steps) EXPECT_LE(s.after.size(), kWordBufferSize);
     EXPECT_FALSE(r.core.session().running());
     EXPECT_EQ(r.core.session().labels().StatusLabel, "End of file reached");
   }

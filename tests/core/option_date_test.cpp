@@ -4,7 +4,7 @@
 
 #include "app/reader_core.h"
 #include "common/date_time.h"
-#include "settings/option_keys.h"
+#include "settings/option_table.h"
 #include "support/recording_dialogs.h"
 
 namespace orv {
@@ -52,10 +52,14 @@ TEST(IntegerParser, AcceptsWhatTheSettingsFileWrites) {
   EXPECT_EQ(ParseInteger("x10", true), 16);
 }
 
-class Recorder : public WindowHooks {
+class Recorder : public ViewSubscriber {
  public:
-  void ViewChanged(unsigned what) override { seen |= what; }
+  void ViewChanged(unsigned what) override {
+    seen |= what;
+    ++told;
+  }
   unsigned seen = 0;
+  int told = 0;
 };
 
 TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
@@ -63,10 +67,12 @@ TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
   ReaderCore loaded(dialogs, "/nonexistent");
   ReaderCore clicked(dialogs, "/nonexistent");
   Recorder loadView, clickView;
-  loaded.setWindow(&loadView);
-  clicked.setWindow(&clickView);
-  SettingsModel m = loaded.settingsModel();
-  ReadSettingsData("[OPTIONS]\nPrevNext=1\nFullScreen=7\nSlowDown=1\nRemindPeriod=12\n", m);
+  loaded.views().Subscribe(&loadView);
+  clicked.views().Subscribe(&clickView);
+  loaded.session().setSlowDownCounter(99);
+  loaded.ReadSettingsData("[OPTIONS]\nPrevNext=1\nFullScreen=7\nSlowDown=1\nRemindPeriod=12\n");
+  // However many keys it sets, a load is one batch.
+  EXPECT_EQ(loadView.told, 1);
   clicked.session().setSlowDownCounter(99);
   clicked.ApplyOption(OptionKey::PrevNext, 1);
   clicked.ApplyOption(OptionKey::FullScreen, 1);
@@ -102,6 +108,49 @@ TEST(ApplyOption, SpeedAndEditsFollowTheirControls) {
   EXPECT_EQ(dialogs.shown[0].text, "'' is not a valid integer value");
   core.ApplyOption(OptionKey::HTMLTags, 0);
   EXPECT_FALSE(core.settings.HTMLTags);
+  EXPECT_FALSE(RuleEnabled(core.rules, kHtmlTags) && !core.rules.empty());
+}
+
+TEST(ApplyOption, TheReadingFontKeepsToTheSizesTheFontDialogOffers) {
+  struct Case {
+    const char* value;
+    std::int32_t size;
+  };
+  for (const Case c : {Case{"99999", 90}, Case{"91", 90}, Case{"90", 90}, Case{"28", 28},
+                       Case{"2", 2}, Case{"1", 2}, Case{"-5", 2}}) {
+    test::RecordingDialogs dialogs;
+    ReaderCore core(dialogs, "/nonexistent");
+    core.ReadSettingsData(std::string("[OPTIONS]\nFontSize=") + c.value + "\n");
+    EXPECT_EQ(core.settings.FontSize, c.size) << c.value;
+  }
+}
+
+TEST(ViewNotifier, BatchesNestAndEachSubscriberGetsOnlyItsBits) {
+  ViewNotifier views;
+  Recorder words, all;
+  views.Subscribe(&words, kViewWords);
+  views.Subscribe(&all);
+  views.Changed(kViewStatus);
+  EXPECT_EQ(words.told, 0);
+  EXPECT_EQ(all.told, 1);
+  {
+    const ViewNotifier::Batch outer(views);
+    views.Changed(kViewWords);
+    {
+      const ViewNotifier::Batch inner(views);
+      views.Changed(kViewFont);
+    }
+    EXPECT_EQ(all.told, 1);  // nothing until the outermost batch ends
+    views.Changed(kViewHint);
+  }
+  EXPECT_EQ(words.told, 1);
+  EXPECT_EQ(words.seen, unsigned{kViewWords});
+  EXPECT_EQ(all.told, 2);
+  EXPECT_EQ(all.seen, unsigned{kViewStatus | kViewWords | kViewFont | kViewHint});
+  views.Unsubscribe(&all);
+  views.Changed(kViewWords);
+  EXPECT_EQ(all.told, 2);
+  EXPECT_EQ(words.told, 2);
 }
 
 }  // namespace

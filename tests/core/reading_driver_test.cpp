@@ -28,7 +28,7 @@ class FakeTimer : public StepTimer {
 };
 
 struct Paced {
-  Paced() : driver(reading.core.session(), timer, [this] { return timer.now; }) {}
+  Paced() : driver(reading.core, timer, [this] { return timer.now; }) {}
   test::Reading reading;
   FakeTimer timer;
   ReadingDriver driver;
@@ -69,7 +69,7 @@ TEST(ReadingDriver, APastDeadlineIsNotCaughtUpInABurst) {
 
 TEST(ReadingDriver, ExtraWaitComesBeforeTheWordIsShown) {
   Paced p;
-  p.reading.core.settings.MultipleDelimiters = true;
+  p.reading.core.ApplyOption(OptionKey::MultipleDelimiters, 1);
   p.reading.Open("first. second ");
   ASSERT_TRUE(p.driver.Start());
   // "first." ended after a full stop: 76 ms pass before the step is shown.

@@ -16,23 +16,9 @@ namespace {
 using test::Reading;
 using test::ScriptedDialogs;
 
-// Records the hooks the session calls.
-class HostSpy : public ReaderCore {
- public:
-  using ReaderCore::ReaderCore;
-  void WriteSettingsFile() override { ++writes; }
-  void UpdateCurrentBook() override { ++updates; }
-  void PauseCurrentBook() override { ++pauses; }
-  void CurrentBookReadToEnd() override { ++readToEnd; }
-  void ApplyHistory(const std::string& name) override { applied.push_back(name); }
-  std::string CurrentTableName() override { return "DOS (866)"; }
-  int writes = 0, updates = 0, pauses = 0, readToEnd = 0;
-  std::vector<std::string> applied;
-};
-
 TEST(ReadingSession, StartRefusesWithoutAText) {
   Reading r;
-  EXPECT_FALSE(r.core.session().Start());
+  EXPECT_FALSE(r.core.Start());
   ASSERT_EQ(r.dialogs.messages.size(), 1u);
   EXPECT_EQ(r.dialogs.messages[0].caption, "Orvandelle :: Message");
   EXPECT_EQ(r.dialogs.messages[0].text, "Specify file before reading - use 'open' button");
@@ -47,20 +33,20 @@ TEST(ReadingSession, UnreadableTextBecomesCurrentButStartRefuses) {
   if (probe) std::fclose(probe);
   if (!std::filesystem::exists(name) || probe) GTEST_SKIP() << "no unreadable file here";
   Reading r;
-  EXPECT_TRUE(r.core.session().OpenText(name));
+  EXPECT_TRUE(r.core.OpenText(name));
   EXPECT_EQ(r.core.session().fileName(), name);
   EXPECT_EQ(r.core.session().labels().FileLabel, "compact_memory");
-  EXPECT_FALSE(r.core.session().Start());
+  EXPECT_FALSE(r.core.Start());
   ASSERT_EQ(r.dialogs.messages.size(), 2u);
   EXPECT_EQ(r.dialogs.messages[0].text, "TText::open() - cannot open file");
-  EXPECT_EQ(r.dialogs.messages[1], (ScriptedDialogs::Shown{"Orvandelle :: Error",
-                                                            "Cannot open specified file"}));
+  EXPECT_EQ(r.dialogs.messages[1],
+            (ScriptedDialogs::Shown{"Orvandelle :: Error", "Cannot open specified file"}));
 }
 
 TEST(ReadingSession, AFolderIsNoText) {
   Reading r;
   std::filesystem::create_directory(r.dir.file("folder.txt"));
-  EXPECT_FALSE(r.core.session().OpenText(r.dir.file("folder.txt")));
+  EXPECT_FALSE(r.core.OpenText(r.dir.file("folder.txt")));
   EXPECT_TRUE(r.core.session().fileName().empty());
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
@@ -82,8 +68,8 @@ TEST(ReadingSession, OpeningATextResetsTheLabels) {
 TEST(ReadingSession, OpeningAMissingFileKeepsTheCurrentText) {
   Reading r;
   r.Open("one two ", "first.txt");
-  EXPECT_FALSE(r.core.session().OpenText(r.dir.file("nope.txt")));
-  EXPECT_FALSE(r.core.session().OpenText(""));
+  EXPECT_FALSE(r.core.OpenText(r.dir.file("nope.txt")));
+  EXPECT_FALSE(r.core.OpenText(""));
   EXPECT_EQ(FileNamePart(r.core.session().fileName()), "first.txt");
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
@@ -103,7 +89,7 @@ TEST(ReadingSession, TheMainLabelRunsOneWordBehind) {
 
 TEST(ReadingSession, EndOfTextInThreeWordMode) {
   Reading r;
-  r.core.settings.PrevNext = true;
+  r.core.ApplyOption(OptionKey::PrevNext, 1);
   r.Open("alpha beta gamma delta ");
   r.ReadAll();
   const ReaderLabels& l = r.core.session().labels();
@@ -117,17 +103,14 @@ TEST(ReadingSession, EndOfTextInThreeWordMode) {
 
 TEST(ReadingSession, EndOfTextShowsTheStatisticsBox) {
   Reading r;
-  HostSpy host(r.dialogs, r.dir.path());
-  host.InstallRules();
-  host.InstallDefaultDelimitersIfNone();
-  ReadingSession& s = host.session();
-  ASSERT_TRUE(s.OpenText(r.dir.write("stats.txt", "alpha beta gamma delta ")));
-  ASSERT_TRUE(s.Start());
-  for (int i = 0; i < 3; ++i) s.StatisticTimerTick();
+  r.core.ApplyOption(OptionKey::DefaultCoding, "DOS (866)");  // no table loaded: the stored name
+  ASSERT_TRUE(r.core.OpenText(r.dir.write("stats.txt", "alpha beta gamma delta ")));
+  ASSERT_TRUE(r.core.Start());
+  for (int i = 0; i < 3; ++i) r.core.StatisticTimerTick();
   while (true) {
-    const auto step = s.Advance();
+    const auto step = r.core.Advance();
     if (step.kind != ReadingSession::Step::kWord) break;
-    s.Display();
+    r.core.Display();
   }
   ASSERT_EQ(r.dialogs.messages.size(), 1u);
   EXPECT_EQ(r.dialogs.messages[0].caption, "Statistics");
@@ -141,14 +124,18 @@ TEST(ReadingSession, EndOfTextShowsTheStatisticsBox) {
             "Average speed: 5 char/sec\n"
             "Average speed: 60 word/min\n"
             "Average speed: 10 page/hour\n");
-  EXPECT_EQ(host.readToEnd, 1);
-  EXPECT_EQ(s.readingTime(), 0);
-  EXPECT_EQ(host.applied.size(), 2u);  // opened, and reopened at the end
+  // The record of the text counts as read, and the text was opened again
+  // through the history: a second record, as UseHistory is off.
+  ASSERT_NE(r.core.CurrentBook(), nullptr);
+  EXPECT_EQ(r.core.CurrentBook()->Read, 1);
+  EXPECT_EQ(r.core.CurrentBook()->Position, 0);
+  EXPECT_EQ(r.core.session().readingTime(), 0);
+  EXPECT_EQ(r.core.library().history()->count(), 2u);
 
   r.dialogs.messages.clear();
-  host.settings.ShowStatistics = false;
-  ASSERT_TRUE(s.Start());
-  while (s.Advance().kind == ReadingSession::Step::kWord) s.Display();
+  r.core.ApplyOption(OptionKey::ShowStatistics, 0);
+  ASSERT_TRUE(r.core.Start());
+  while (r.core.Advance().kind == ReadingSession::Step::kWord) r.core.Display();
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
@@ -170,24 +157,24 @@ TEST(ReadingSession, PauseDropsTheWaitingWordAndStartBeginsWithEmptyLabels) {
   Reading r;
   r.Open("one1 two2 three3 four4 five5 ");
   ReadingSession& s = r.core.session();
-  ASSERT_TRUE(s.Start());
+  ASSERT_TRUE(r.core.Start());
   for (int i = 0; i < 3; ++i) {
-    ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-    s.Display();
+    ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+    r.core.Display();
   }
   EXPECT_EQ(s.labels().MainWord, "two2");
   EXPECT_EQ(s.afterText(), "three3");
-  s.Pause();
+  r.core.Pause();
   EXPECT_EQ(s.labels().StatusLabel, "Paused");
   EXPECT_FALSE(s.running());
-  EXPECT_EQ(s.Advance().kind, ReadingSession::Step::kIdle);
-  EXPECT_FALSE(s.Start() && s.Start());  // a second Start while reading is ignored
+  EXPECT_EQ(r.core.Advance().kind, ReadingSession::Step::kIdle);
+  EXPECT_FALSE(r.core.Start() && r.core.Start());  // a second Start while reading is ignored
   EXPECT_EQ(s.labels().MainWord, "");
   EXPECT_EQ(s.labels().StatusLabel, "Reading file");
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
   EXPECT_EQ(s.labels().MainWord, "four4");  // "three3" is not shown again
 }
 
@@ -209,7 +196,7 @@ TEST(ReadingSession, TimersShowSpeedProgressAndTimeLeft) {
   EXPECT_EQ(s.labels().TotalLabel, "0 bytes read");
   s.SetPositionBar(50);
   EXPECT_EQ(s.position(), 50);
-  r.core.settings.SpeedUnit = 1;
+  r.core.ApplyOption(OptionKey::SpeedUnit, 1);
   s.UpdateTimerTick();
   EXPECT_EQ(s.labels().SpeedLabel, "50 char/sec");
   EXPECT_EQ(s.labels().ProgressLabel, "50 %");
@@ -220,8 +207,8 @@ TEST(ReadingSession, TimersShowSpeedProgressAndTimeLeft) {
   s.UpdateTimerTick();
   EXPECT_EQ(s.labels().SpeedLabel, "0 char/sec");
 
-  ASSERT_TRUE(s.Start());
-  s.StatisticTimerTick();  // time 1, position 10: 89 / (11/2 + 1) = 14
+  ASSERT_TRUE(r.core.Start());
+  r.core.StatisticTimerTick();  // time 1, position 10: 89 / (11/2 + 1) = 14
   EXPECT_EQ(s.labels().TimeLabel, "14 seconds left");
   EXPECT_EQ(s.readingTime(), 1);
 }
@@ -237,31 +224,48 @@ TEST(ReadingSession, RemainingTimeArithmetic) {
 }
 
 TEST(ReadingSession, AutoSaveEveryPeriodOfStatisticTicks) {
-  ScriptedDialogs dialogs;
-  test::TempDir dir;
-  HostSpy host(dialogs, dir.path());
-  host.settings.AutoSave = true;
-  host.settings.AutoSavePeriod = 20;
-  for (int i = 0; i < 59; ++i) host.session().StatisticTimerTick();
-  EXPECT_EQ(host.writes, 2);  // ticks 20 and 40
-  EXPECT_EQ(host.updates, 59);
-  host.settings.AutoSavePeriod = 0;
-  for (int i = 0; i < 40; ++i) host.session().StatisticTimerTick();
-  EXPECT_EQ(host.writes, 2);
-  host.settings.AutoSavePeriod = 20;
-  host.settings.AutoSave = false;
-  for (int i = 0; i < 40; ++i) host.session().StatisticTimerTick();
-  EXPECT_EQ(host.writes, 2);
+  Reading r;
+  r.Open("one two three ");
+  const std::string ini = r.core.settingsPath();
+  r.core.ApplyOption(OptionKey::AutoSave, 1);
+  r.core.ApplyOption(OptionKey::AutoSavePeriod, 20);
+  // The ticks at which the settings file is written, among the next n.
+  auto writtenAt = [&](int n) {
+    std::vector<int> at;
+    for (int i = 0; i < n; ++i) {
+      std::filesystem::remove(ini);
+      r.core.StatisticTimerTick();
+      if (std::filesystem::exists(ini)) at.push_back(i + 1);
+    }
+    return at;
+  };
+  EXPECT_EQ(writtenAt(59), (std::vector<int>{20, 40}));
+  // Every tick keeps the record of the open text current.
+  EXPECT_EQ(r.core.CurrentBook()->ReadTime, 59);
+  r.core.ApplyOption(OptionKey::AutoSavePeriod, 0);
+  EXPECT_TRUE(writtenAt(40).empty());
+  r.core.ApplyOption(OptionKey::AutoSavePeriod, 20);
+  r.core.ApplyOption(OptionKey::AutoSave, 0);
+  EXPECT_TRUE(writtenAt(40).empty());
 }
 
 TEST(ReadingSession, PauseStampsTheBookAndWritesTheSettings) {
-  ScriptedDialogs dialogs;
-  test::TempDir dir;
-  HostSpy host(dialogs, dir.path());
-  host.session().Pause();
-  EXPECT_EQ(host.pauses, 1);
-  EXPECT_EQ(host.writes, 1);
-  EXPECT_EQ(host.session().labels().StatusLabel, "");  // was not running: no "Paused"
+  Reading r;
+  r.core.clock = [] { return DateTime{2025, 6, 7, 8, 9, 10}; };
+  r.core.Pause();
+  EXPECT_TRUE(std::filesystem::exists(r.core.settingsPath()));
+  EXPECT_EQ(r.core.session().labels().StatusLabel, "");  // was not running: no "Paused"
+  r.Open("one two three ");
+  r.core.clock = [] { return DateTime{2026, 1, 2, 3, 4, 5}; };
+  ASSERT_TRUE(r.core.Start());
+  r.core.session().SetPositionBar(4);
+  r.core.Pause();
+  EXPECT_EQ(r.core.CurrentBook()->LastOpened, (DateTime{2026, 1, 2, 3, 4, 5}));
+  EXPECT_EQ(r.core.CurrentBook()->Position, 4);
+  EXPECT_NE(test::ReadAll(r.core.settingsPath())
+                .find("\x1E"
+                      "4\x1D"),
+            std::string::npos);
 }
 
 TEST(ReadingSession, PositionBarBeforeAnyTextSnapsBack) {
@@ -278,20 +282,20 @@ TEST(ReadingSession, SeekingDuringAReadGoesOnFromThere) {
   Reading r;
   r.Open("zero one two three four five six ");
   ReadingSession& s = r.core.session();
-  ASSERT_TRUE(s.Start());
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
+  ASSERT_TRUE(r.core.Start());
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
   s.SetPositionBar(13);  // "three"
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
   EXPECT_EQ(s.afterText(), "three");
 }
 
 TEST(ReadingSession, EmptyTextGoesStraightToTheEnd) {
   Reading r;
   r.Open("");
-  ASSERT_TRUE(r.core.session().Start());
-  EXPECT_EQ(r.core.session().Advance().kind, ReadingSession::Step::kEnd);
+  ASSERT_TRUE(r.core.Start());
+  EXPECT_EQ(r.core.Advance().kind, ReadingSession::Step::kEnd);
   EXPECT_EQ(r.core.session().labels().MainWord, "<< End of file >>");
 }
 
@@ -320,18 +324,18 @@ TEST(ReadingSession, StepsTakenUnseenAreTheStepsOfAdvance) {
     test::Reading r;
     r.Open(text);
     ReadingSession& s = r.core.session();
-    ASSERT_TRUE(s.Start());
+    ASSERT_TRUE(r.core.Start());
     std::int64_t total = 0;
     int continues = 0;
     for (;;) {
-      const auto taken = s.AdvanceUnseen(batch);
+      const auto taken = r.core.AdvanceUnseen(batch);
       EXPECT_LE(taken.steps, batch);
       total += taken.steps;
       if (taken.last == ReadingSession::Step::kContinue) ++continues;
       if (taken.last == ReadingSession::Step::kWord) {
         EXPECT_EQ(taken.steps, batch);
         // The last word taken is the one Advance would show next.
-        s.Display();
+        r.core.Display();
         EXPECT_EQ(s.afterText(), steps[static_cast<std::size_t>(total - 1)].after) << batch;
         continue;
       }
@@ -344,7 +348,7 @@ TEST(ReadingSession, StepsTakenUnseenAreTheStepsOfAdvance) {
     EXPECT_EQ(continues, 1) << batch;
     EXPECT_FALSE(s.running());
     EXPECT_EQ(s.labels().MainWord, "<< End of file >>");
-    EXPECT_EQ(s.AdvanceUnseen(batch).last, ReadingSession::Step::kIdle);
+    EXPECT_EQ(r.core.AdvanceUnseen(batch).last, ReadingSession::Step::kIdle);
   }
 }
 

@@ -22,15 +22,10 @@ struct Core {
   explicit Core(const std::string& dir = "/nonexistent") : core(dialogs, dir) {
     core.InstallRules();
   }
-  SettingsReadResult read(const std::string& bytes) {
-    SettingsModel m = core.settingsModel();
-    auto r = ReadSettingsData(bytes, m);
-    core.MirrorRulesToSettings();
-    return r;
-  }
+  SettingsReadResult read(const std::string& bytes) { return core.ReadSettingsData(bytes); }
   std::string write() {
-    return FormatSettingsFile(core.settingsModel(),
-                              {core.settings.LastFile, core.CurrentTableName()});
+    const std::string table = core.CurrentTableName();
+    return FormatSettingsFile(core.settingsModel(), {core.settings.LastFile, table});
   }
   RecordingDialogs dialogs;
   ReaderCore core;
@@ -53,18 +48,18 @@ std::string bookLine(const std::string& category, const std::string& file, const
 TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   Core a;
   ReaderCore& c = a.core;
-  c.settings.SpeedMultiplier = 480;
-  c.settings.PrevNext = true;
-  c.settings.FontName = "DejaVu Sans";
-  c.settings.FontColor = -2147483643;  // a system colour
-  c.settings.LastFile = "/books/a.txt";
-  c.settings.DefaultCoding = "KOI8-R";
-  c.settings.SpeedUnit = 1;
-  c.settings.ExclusionTags = {"SCRIPT", "STYLE"};
-  c.rules[kEmdashes].enabled = false;
-  c.delimiters.push_back({"SPACE", ' ', 32, 90});
-  c.delimiters.push_back({"HIGH", static_cast<char>(0xC8), -56, 140});
-  TBook* shared = c.library.makeBook();
+  c.ApplyOption(OptionKey::SpeedMultiplier, 480);
+  c.ApplyOption(OptionKey::PrevNext, 1);
+  c.ApplyOption(OptionKey::FontName, "DejaVu Sans");
+  c.ApplyOption(OptionKey::FontColor, -2147483643);  // a system colour
+  c.ApplyOption(OptionKey::LastFile, "/books/a.txt");
+  c.ApplyOption(OptionKey::DefaultCoding, "KOI8-R");
+  c.ApplyOption(OptionKey::SpeedUnit, 1);
+  c.ApplyOption(OptionKey::ExclusionTags, "SCRIPT,STYLE");
+  c.ApplyOption(OptionKey::Emdashes, 0);
+  c.delimiters().push_back({"SPACE", ' ', 32, 90});
+  c.delimiters().push_back({"HIGH", static_cast<char>(0xC8), -56, 140});
+  TBook* shared = c.library().makeBook();
   *shared = TBook{"/books/a.txt",
                   "a.txt",
                   "Created: x",
@@ -75,18 +70,18 @@ TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
                   0,
                   "CP1251",
                   DateTime{2024, 5, 6, 7, 8, 9}};
-  TBook* own = c.library.makeBook();
+  TBook* own = c.library().makeBook();
   *own = TBook{"/books/b.txt", "", "", -1, 0, 250, 0, 1, "", DateTime{2023, 12, 31, 0, 0, 0}};
-  c.library.history()->append(shared);
-  TCategory* novels = c.library.appendCategory("Novels");
+  c.library().history()->append(shared);
+  TCategory* novels = c.library().appendCategory("Novels");
   novels->append(own);
   novels->append(shared);
-  c.library.appendCategory("Empty");
+  c.library().appendCategory("Empty");
   TSong song = MakeSong("/music/one.mp3");
   song.FileSize = 4700000;
   song.PlayTimes = 3;
   song.Length = 180000;
-  c.playlist.Append(song, song.Title);
+  c.playlist().Append(song, song.Title);
 
   const std::string first = a.write();
   Core b;
@@ -100,22 +95,22 @@ TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   EXPECT_EQ(r.settings.FontColor, -2147483643);
   EXPECT_EQ(r.settings.ExclusionTags, (std::vector<std::string>{"SCRIPT", "STYLE"}));
   EXPECT_FALSE(r.rules[kEmdashes].enabled);
-  ASSERT_EQ(r.delimiters.size(), 2u);
-  EXPECT_EQ(r.delimiters[1].code, -56);
-  EXPECT_EQ(r.delimiters[1].symbol, static_cast<char>(0xC8));
-  ASSERT_EQ(r.library.count(), 3u);
-  EXPECT_EQ(r.library.at(2)->Name, "Empty");
-  TCategory* rn = r.library.at(1);
+  ASSERT_EQ(r.delimiters().size(), 2u);
+  EXPECT_EQ(r.delimiters()[1].code, -56);
+  EXPECT_EQ(r.delimiters()[1].symbol, static_cast<char>(0xC8));
+  ASSERT_EQ(r.library().count(), 3u);
+  EXPECT_EQ(r.library().at(2)->Name, "Empty");
+  TCategory* rn = r.library().at(1);
   ASSERT_EQ(rn->count(), 2u);
   // The history record and its Novels entry are one object after reading.
-  EXPECT_EQ(rn->at(1), r.library.history()->at(0));
+  EXPECT_EQ(rn->at(1), r.library().history()->at(0));
   EXPECT_NE(rn->at(0), rn->at(1));
   EXPECT_EQ(rn->at(0)->Size, -1);
   EXPECT_EQ(rn->at(0)->LastOpened, (DateTime{2023, 12, 31, 0, 0, 0}));
-  ASSERT_EQ(r.playlist.songs.size(), 1u);
-  EXPECT_EQ(r.playlist.songs[0].Title, "one.mp3");
-  EXPECT_EQ(r.playlist.songs[0].PlayTimes, 3);
-  EXPECT_EQ(r.playlist.SoundList, (std::vector<std::string>{"one.mp3"}));
+  ASSERT_EQ(r.playlist().songs.size(), 1u);
+  EXPECT_EQ(r.playlist().songs[0].Title, "one.mp3");
+  EXPECT_EQ(r.playlist().songs[0].PlayTimes, 3);
+  EXPECT_EQ(r.playlist().SoundList, (std::vector<std::string>{"one.mp3"}));
 }
 
 TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
@@ -173,7 +168,6 @@ TEST(SettingsFile, ExclusionTagsAccumulate) {
 TEST(SettingsFile, RejectedNumberStopsAtItsLineAndKeepsWhatCameBefore) {
   for (const std::string bad : {"abc", "", "2147483648", "0x100000000", "5 ", "--1"}) {
     Core core;
-    core.core.settings.SpeedMultiplier = 250;
     const auto r = core.read("[OPTIONS]\nMinLength=5\nMaxLength=" + bad +
                              "\nFontSize=40\n[CATEGORIES]\nLater\n");
     EXPECT_EQ(r.status, SettingsReadResult::kStopped) << bad;
@@ -181,7 +175,7 @@ TEST(SettingsFile, RejectedNumberStopsAtItsLineAndKeepsWhatCameBefore) {
     EXPECT_EQ(core.core.settings.MinLength, 5);
     EXPECT_EQ(core.core.settings.MaxLength, 30);
     EXPECT_EQ(core.core.settings.FontSize, 21);
-    EXPECT_EQ(core.core.library.count(), 1u);
+    EXPECT_EQ(core.core.library().count(), 1u);
   }
   Core edge;
   edge.read("[OPTIONS]\nMinLength=-2147483648\nMaxLength=0xFFFFFFFF\n");
@@ -208,7 +202,7 @@ TEST(SettingsFile, BookLines) {
                            bookLine("Lost", "/y.txt", "y", "");
   ASSERT_EQ(core.read(data).status, SettingsReadResult::kComplete);
   ReaderCore& c = core.core;
-  TCategory* h = c.library.history();
+  TCategory* h = c.library().history();
   // Two history lines of one file are one record standing twice, with the
   // values of the later line; empty Title and Comment stay empty.
   ASSERT_EQ(h->count(), 2u);
@@ -218,9 +212,9 @@ TEST(SettingsFile, BookLines) {
   EXPECT_EQ(h->at(0)->Read, 1);
   // A category that [CATEGORIES] did not list is made; an empty category
   // name ends the section.
-  ASSERT_EQ(c.library.count(), 2u);
-  EXPECT_EQ(c.library.at(1)->at(0), h->at(0));
-  EXPECT_EQ(c.library.at(1)->count(), 2u);
+  ASSERT_EQ(c.library().count(), 2u);
+  EXPECT_EQ(c.library().at(1)->at(0), h->at(0));
+  EXPECT_EQ(c.library().at(1)->count(), 2u);
 }
 
 TEST(SettingsFile, BadBookDateStopsTheReading) {
@@ -236,7 +230,7 @@ TEST(SettingsFile, BadBookDateStopsTheReading) {
                            bookLine("History", "/c.txt", "c", ""));
   EXPECT_EQ(r.status, SettingsReadResult::kStopped);
   EXPECT_EQ(r.error, "'31.02.2024' is not a valid date and time");
-  EXPECT_EQ(core.core.library.history()->count(), 1u);
+  EXPECT_EQ(core.core.library().history()->count(), 1u);
 }
 
 TEST(SettingsFile, PlaylistLines) {
@@ -244,17 +238,17 @@ TEST(SettingsFile, PlaylistLines) {
   auto r = core.read("[PLAYLIST]\n/m/a.mp3;100;258;5000\n/m/d.mp3;1;1;\n/m/e.mp3;1;1;1\n");
   EXPECT_EQ(r.status, SettingsReadResult::kComplete);
   // A line ending with ";" drops its song and ends the section.
-  ASSERT_EQ(core.core.playlist.songs.size(), 1u);
-  EXPECT_EQ(core.core.playlist.songs[0].PlayTimes, 2);  // the low eight bits of 258
-  EXPECT_EQ(core.core.playlist.songs[0].FileSize, 100);
-  EXPECT_EQ(core.core.playlist.songs[0].Length, 5000);
+  ASSERT_EQ(core.core.playlist().songs.size(), 1u);
+  EXPECT_EQ(core.core.playlist().songs[0].PlayTimes, 2);  // the low eight bits of 258
+  EXPECT_EQ(core.core.playlist().songs[0].FileSize, 100);
+  EXPECT_EQ(core.core.playlist().songs[0].Length, 5000);
 
   // An empty field merges with the next separator, so the fields after it
   // shift and a line end lands inside PlayTimes, which is then no number.
   Core shifted;
   r = shifted.read("[PLAYLIST]\n/m/b.wav;1;;2\n/m/c.mp3;1;1;1\n");
   EXPECT_EQ(r.status, SettingsReadResult::kStopped);
-  EXPECT_TRUE(shifted.core.playlist.songs.empty());
+  EXPECT_TRUE(shifted.core.playlist().songs.empty());
 }
 
 TEST(SettingsFile, DelimiterBlocks) {
@@ -263,7 +257,7 @@ TEST(SettingsFile, DelimiterBlocks) {
       "[DELIMITER]\nDASH\n0x2D\n50\n\n[DELIMITER]\nDEC\n44\n60\n"
       "[DELIMITER]\nJUNK\nzz\n70\n[DELIMITER]\nBAD\n0x2E\nslow\n");
   EXPECT_EQ(r.status, SettingsReadResult::kStopped);
-  const auto& d = core.core.delimiters;
+  const auto& d = core.core.delimiters();
   ASSERT_EQ(d.size(), 4u);
   EXPECT_EQ(d[0].code, '-');
   EXPECT_EQ(d[0].delay, 50);
@@ -280,23 +274,23 @@ TEST(SettingsFile, A999ByteFieldEndsTheReading) {
   Core core;
   const std::string name999(999, 'n');
   core.read("[CATEGORIES]\n" + name999 + "\nSecond\n");
-  ASSERT_EQ(core.core.library.count(), 3u);
-  EXPECT_EQ(core.core.library.at(1)->Name, name999);
+  ASSERT_EQ(core.core.library().count(), 3u);
+  EXPECT_EQ(core.core.library().at(1)->Name, name999);
   Core longer;
   const auto r = longer.read("[CATEGORIES]\nFirst\n" + std::string(1000, 'n') + "\nLast\n");
   EXPECT_EQ(r.status, SettingsReadResult::kFieldTooLong);
-  EXPECT_EQ(longer.core.library.count(), 2u);
+  EXPECT_EQ(longer.core.library().count(), 2u);
 }
 
 TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {
   Core seed;
-  seed.core.delimiters.push_back({"SPACE", ' ', 32, 90});
-  TBook* b = seed.core.library.makeBook();
+  seed.core.delimiters().push_back({"SPACE", ' ', 32, 90});
+  TBook* b = seed.core.library().makeBook();
   b->FileName = "/a.txt";
   b->LastOpened = DateTime{2024, 1, 2, 3, 4, 5};
-  seed.core.library.history()->append(b);
-  seed.core.library.appendCategory("C")->append(b);
-  seed.core.playlist.Append(MakeSong("/s.mp3"), "s.mp3");
+  seed.core.library().history()->append(b);
+  seed.core.library().appendCategory("C")->append(b);
+  seed.core.playlist().Append(MakeSong("/s.mp3"), "s.mp3");
   const std::string good = seed.write();
 
   // Cut anywhere: everything before the cut is read.
@@ -305,8 +299,8 @@ TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {
     Core core;
     core.read(good.substr(0, cut));
     if (cut > books) {
-      EXPECT_GE(core.core.library.count(), 2u) << cut;
-      EXPECT_EQ(core.core.delimiters.size(), 1u) << cut;
+      EXPECT_GE(core.core.library().count(), 2u) << cut;
+      EXPECT_EQ(core.core.delimiters().size(), 1u) << cut;
     }
   }
 
@@ -368,9 +362,9 @@ TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
   EXPECT_EQ(files, 2u);  // ov.ini and the folder, no temporary left over
 
   // SaveOptions off: nothing is written at all.
-  core.settings.SaveOptions = false;
-  core.settings.MinLength = 9;
-  core.session().Pause();
+  core.ApplyOption(OptionKey::SaveOptions, 0);
+  core.ApplyOption(OptionKey::MinLength, 9);
+  core.Pause();
   EXPECT_EQ(test::ReadAll(path), before);
 }
 
@@ -407,8 +401,8 @@ TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
   EXPECT_FALSE(s.ShowHint);
   EXPECT_EQ(s.SpeedUnit, -1);
   EXPECT_EQ(s.ExclusionTags, (std::vector<std::string>{"STYLE", "", "NOSCRIPT"}));
-  ASSERT_EQ(c.core.delimiters.size(), 3u);
-  const TLibrary& lib = c.core.library;
+  ASSERT_EQ(c.core.delimiters().size(), 3u);
+  const TLibrary& lib = c.core.library();
   ASSERT_EQ(lib.count(), 4u);
   EXPECT_EQ(lib.at(3)->Name, "Essays");
   ASSERT_EQ(lib.history()->count(), 3u);
@@ -417,7 +411,7 @@ TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
   EXPECT_EQ(lib.history()->at(0)->Title, "War and Peace");
   EXPECT_EQ(lib.history()->at(2)->LastOpened, (DateTime{2024, 3, 5, 19, 8, 9}));
   EXPECT_EQ(lib.at(1)->at(1)->Comment.size(), 998u);
-  EXPECT_EQ(c.core.playlist.songs.size(), 2u);
+  EXPECT_EQ(c.core.playlist().songs.size(), 2u);
 }
 
 }  // namespace

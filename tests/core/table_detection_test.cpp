@@ -7,10 +7,10 @@
 
 #include <cstdio>
 
+#include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "common/reader_settings.h"
 #include "tables/table_file.h"
 #include "tables/table_registry.h"
 
@@ -43,17 +43,6 @@ std::array<unsigned char, 256> frequencies(std::initializer_list<std::pair<int, 
   return f;
 }
 
-class StatusHost : public TableHost {
- public:
-  std::string StatusText() override { return status; }
-  void SetStatusText(const std::string& text) override {
-    status = text;
-    seen.push_back(text);
-  }
-  std::string status = "Ready";
-  std::vector<std::string> seen;
-};
-
 class Detection : public ::testing::Test {
  protected:
   Detection() { registry.setLocaleCodePages({866, 1251}); }
@@ -66,8 +55,7 @@ class Detection : public ::testing::Test {
   ReaderSettings settings;
   MessageCatalogue messages;
   test::ScriptedDialogs dialogs;
-  StatusHost host;
-  TableRegistry registry{settings, messages, dialogs, dir.path(), &host};
+  TableRegistry registry{settings, messages, dialogs, dir.path()};
 };
 
 TEST_F(Detection, PicksTheTableWhoseHistogramFits) {
@@ -82,8 +70,6 @@ TEST_F(Detection, PicksTheTableWhoseHistogramFits) {
   registry.DetectFileTable(path);
   EXPECT_EQ(registry.current()->name, "right");
   EXPECT_EQ(registry.view().CodingLabel, "right");
-  // The status text is borrowed and put back.
-  EXPECT_EQ(host.seen, (std::vector<std::string>{"Detecting table...", "Ready"}));
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
@@ -131,7 +117,6 @@ TEST_F(Detection, WithoutFrequencyDataAsksToGenerate) {
   EXPECT_EQ(dialogs.shown[1].caption, "Select file in OEM codepage only");
   EXPECT_EQ(dialogs.shown[1].text, "Text files|*.txt|All files|*.*");
   EXPECT_EQ(registry.currentIndex(), 1);
-  EXPECT_EQ(host.status, "Ready");
 }
 
 TEST_F(Detection, GeneratedSectionFormatAndThreshold) {

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "common/reader_settings.h"
 
 namespace orv {
 namespace {
@@ -152,28 +152,26 @@ TEST(ReaderCoreTables, SessionDrawsThroughTheCurrentTable) {
   // 0x80 0x81 is drawn 0xA0 0xA1 by "Lower case" (bit 5 flipped).
   const std::string text = dir.write("t.txt", "first \x80\x81\x82 second third fourth ");
   ReaderCore core(dialogs, dir.path());
-  core.InstallRules();
-  core.InstallDefaultDelimitersIfNone();
-  core.tables().ScanTableFiles();
-  core.tables().FinishStartup();
+  core.StartUp({std::nullopt, true, false});
   ASSERT_EQ(core.CurrentTableName(), "Lower case");
-  core.settings.DetectTable = false;  // opening a text keeps the table chosen here
+  core.ApplyOption(OptionKey::DetectTable, 0);  // opening a text keeps the table chosen here
   auto words = [&] {
     std::vector<std::string> out;
     ReadingSession& s = core.session();
-    EXPECT_TRUE(s.OpenText(text));
-    EXPECT_TRUE(s.Start());
+    EXPECT_TRUE(core.OpenText(text));
+    EXPECT_TRUE(core.Start());
     for (;;) {
-      const auto step = s.Advance();
+      const auto step = core.Advance();
       if (step.kind == ReadingSession::Step::kContinue) continue;
       if (step.kind != ReadingSession::Step::kWord) break;
-      s.Display();
+      core.Display();
       if (!s.mainText().empty()) out.emplace_back(s.mainText());
     }
     return out;
   };
   EXPECT_EQ(words(), (std::vector<std::string>{"first", "\xA0\xA1\xA2", "second", "third"}));
-  EXPECT_NE(core.session().StatisticsText(1).find("Lower case"), std::string::npos);
+  EXPECT_NE(core.session().StatisticsText(1, core.CurrentTableName()).find("Lower case"),
+            std::string::npos);
   core.SelectTableByName("OEM codepage (q.data)");
   EXPECT_EQ(words(), (std::vector<std::string>{"first", "\x80\x81\x82", "second", "third"}));
   // The screen text decodes drawn bytes through code page 866.

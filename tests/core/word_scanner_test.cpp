@@ -22,9 +22,14 @@ struct ScanCase {
   std::function<void(ReaderCore&)> configure = nullptr;
 };
 
-void rule(ReaderCore& c, RulePosition p, bool on) { c.rules[p].enabled = on; }
+// The rule switches are the four keys from Hyphens on, in rule order.
+void rule(ReaderCore& c, RulePosition p, bool on) {
+  c.ApplyOption(static_cast<OptionKey>(static_cast<std::size_t>(OptionKey::Hyphens) + p), on);
+}
 
-void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ScanCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class Scanning : public ::testing::TestWithParam<ScanCase> {};
 
@@ -43,39 +48,68 @@ const ScanCase kScanCases[] = {
     {"runs_of_blanks_make_no_empty_words", "\n\n  one   two\n\n", {"  one", "two"}},
     {"last_word_needs_a_delimiter", "alpha beta", {"alpha"}},
     {"hyphen_at_line_end_joins", "con-\ntinue ", {"continue"}},
-    {"hyphen_rule_off", "con-\ntinue ", {"con-", "tinue"},
+    {"hyphen_rule_off",
+     "con-\ntinue ",
+     {"con-", "tinue"},
      [](ReaderCore& c) { rule(c, kHyphens, false); }},
     {"dialogue_dash", "Yes - said he. ", {"Yes", "-- said", "he."}},
-    {"dialogue_dash_rule_off", "Yes - said he. ", {"Yes", "- said", "he."},
+    {"dialogue_dash_rule_off",
+     "Yes - said he. ",
+     {"Yes", "- said", "he."},
      [](ReaderCore& c) { rule(c, kEmdashes, false); }},
     {"inner_and_line_start_dashes_unchanged", "a-b\n- xy ", {"a-b", "- xy"}},
     {"underscores_spaced", "t_h_i_s ", {"t h i s"}},
-    {"underscores_rule_off", "t_h_i_s ", {"t_h_i_s"},
+    {"underscores_rule_off",
+     "t_h_i_s ",
+     {"t_h_i_s"},
      [](ReaderCore& c) { rule(c, kUnderscores, false); }},
     {"tags_vanish", "<p>Hello</p> <b>world</b> again ", {"Hello", "world", "again"}},
-    {"tags_rule_off", "<b>bold</b> ", {"<b>bold</b>"},
+    {"tags_rule_off",
+     "<b>bold</b> ",
+     {"<b>bold</b>"},
      [](ReaderCore& c) { rule(c, kHtmlTags, false); }},
     {"script_block_skipped", "<script>var a=1;</script>Text ", {"Text"}},
     {"script_with_attributes", "<SCRIPT language=x>var b = 2;</SCRIPT>Text ", {"Text"}},
-    {"lower_case_exclusion_never_matches", "<script>var a;</script>Text ",
+    {"lower_case_exclusion_never_matches",
+     "<style>var a;</style>Text ",
      {"var", "a;Text"},
-     [](ReaderCore& c) { c.settings.ExclusionTags = {"script"}; }},
+     [](ReaderCore& c) { c.ApplyOption(OptionKey::ExclusionTags, "style"); }},
     {"tag_name_ended_by_tab_reads_rest_as_text", "<b\tx>word ", {"x>word"}},
     {"angle_bracket_in_plain_text", "a < b and more> text ", {"a  text"}},
     {"nbsp_is_one_space", "one&nbsp;two ", {"one", "two"}},
     {"nbsp_joins_short_words", "to&nbsp;be ", {"to be"}},
     {"other_n_entity_loses_five", "x&nabcdefg ", {"x efg"}},
     {"amp_is_text", "salt&amp;pepper ", {"salt&amp;", "pepper"}},
-    {"cut_past_max_length", std::string(40, 'a') + " ",
+    {"cut_past_max_length",
+     std::string(40, 'a') + " ",
      {std::string(32, 'a'), std::string(8, 'a')}},
-    {"cut_by_characters_per_line", std::string(15, 'b') + " ",
+    {"cut_by_characters_per_line",
+     std::string(15, 'b') + " ",
      {std::string(12, 'b'), std::string(3, 'b')},
-     [](ReaderCore& c) { c.settings.FontSize = 100; c.session().setScreenWidth(1000); }},
-    {"control_characters_dropped", std::string("ab\x01\x02" "cd ", 7), {"abcd"}},
-    {"high_delimiter_needs_signed_code", "abc\x97" "def ", {"abc\x97", "def"},
-     [](ReaderCore& c) { c.delimiters.push_back({"DASH", '\x97', -105, 50}); }},
-    {"high_delimiter_stored_unsigned_never_matches", "abc\x97" "def ", {"abc\x97" "def"},
-     [](ReaderCore& c) { c.delimiters.push_back({"DASH", '\x97', 151, 50}); }},
+     [](ReaderCore& c) {
+       c.ApplyOption(OptionKey::FontSize, 50);
+       c.session().setScreenWidth(500);
+     }},
+    {"control_characters_dropped",
+     std::string("ab\x01\x02"
+                 "cd ",
+                 7),
+     {"abcd"}},
+    {"high_delimiter_needs_signed_code",
+     "abc\x97"
+     "def ",
+     {"abc\x97", "def"},
+     [](ReaderCore& c) {
+       c.delimiters().push_back({"DASH", '\x97', -105, 50});
+     }},
+    {"high_delimiter_stored_unsigned_never_matches",
+     "abc\x97"
+     "def ",
+     {"abc\x97"
+      "def"},
+     [](ReaderCore& c) {
+       c.delimiters().push_back({"DASH", '\x97', 151, 50});
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, Scanning, ::testing::ValuesIn(kScanCases),
@@ -107,7 +141,7 @@ TEST(Scanner, ScriptBlockEndSwitchesThePauseOff) {
 
 TEST(Scanner, MultipleDelimitersWaitForTheDelimiterBeforeTheWordEnd) {
   Reading r;
-  r.core.settings.MultipleDelimiters = true;
+  r.core.ApplyOption(OptionKey::MultipleDelimiters, 1);
   r.Open("first. second, third ");
   const auto steps = r.ReadAll();
   ASSERT_EQ(steps.size(), 3u);
@@ -118,7 +152,7 @@ TEST(Scanner, MultipleDelimitersWaitForTheDelimiterBeforeTheWordEnd) {
   EXPECT_EQ(steps[1].main, "first.");
   EXPECT_EQ(steps[1].waitMs, 120);
   EXPECT_EQ(steps[2].extraWaitMs, 0);  // "third" ends at a space after a letter
-  r.core.settings.MultipleDelimiters = false;
+  r.core.ApplyOption(OptionKey::MultipleDelimiters, 0);
   r.Open("first. second, third ");
   for (const auto& s : r.ReadAll()) EXPECT_EQ(s.extraWaitMs, 0);
 }
@@ -127,7 +161,7 @@ TEST(Scanner, PeekedDelimiterIsLookedUpOnlyAfterTheCurrentOne) {
   // "abcd;" is cut by MaxLength at the ';' whose peeked '.' was looked up as
   // well, so the wait of the word shown in that step takes the full stop's 130.
   Reading r;
-  r.core.settings.MaxLength = 3;
+  r.core.ApplyOption(OptionKey::MaxLength, 3);
   r.Open("xyzw abcd;. ");
   const auto steps = r.ReadAll();
   ASSERT_GE(steps.size(), 2u);
@@ -143,8 +177,8 @@ TEST(Scanner, PeekedDelimiterIsLookedUpOnlyAfterTheCurrentOne) {
 
 TEST(Scanner, WordBufferNeverOverflowsWhateverTheOptions) {
   Reading r;
-  r.core.settings.MaxLength = 100000;
-  r.core.settings.FontSize = 0;
+  r.core.ApplyOption(OptionKey::MaxLength, 100000);
+  r.core.ApplyOption(OptionKey::FontSize, kMinFontSize);
   r.core.session().setScreenWidth(1 << 30);
   const auto words = r.Words(std::string(5000, 'x') + " ");
   ASSERT_FALSE(words.empty());
@@ -160,13 +194,13 @@ TEST(Scanner, DelimiterEditsTakeEffectOnTheNextStep) {
   Reading r;
   r.Open("one two-three four ");
   ReadingSession& s = r.core.session();
-  ASSERT_TRUE(s.Start());
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
+  ASSERT_TRUE(r.core.Start());
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
   EXPECT_EQ(s.afterText(), "one");
-  r.core.delimiters.push_back({"DASH", '-', DelimiterCode('-'), 40});
-  ASSERT_EQ(s.Advance().kind, ReadingSession::Step::kWord);
-  s.Display();
+  r.core.delimiters().push_back({"DASH", '-', DelimiterCode('-'), 40});
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  r.core.Display();
   EXPECT_EQ(s.afterText(), "two-");
 }
 
@@ -187,8 +221,8 @@ struct ScanTrace {
 };
 
 ScanTrace trace(const std::string& file, const ScannerOptions& o, const DelimiterList& delims,
-                bool fast, std::int32_t cacheSize, std::int64_t budget,
-                const unsigned char* table, bool vector = true) {
+                bool fast, std::int32_t cacheSize, std::int64_t budget, const unsigned char* table,
+                bool vector = true) {
   TText text;
   text.open(file, cacheSize);
   WordScanner scanner;
@@ -227,7 +261,8 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
   // And prose: words of every length up to past the line, mostly between the
   // usual delimiters, which the fast steps take many words at a time.
   std::string prose;
-  const char* const gaps[] = {" ", " ", " ", ", ", ". ", "\n", "  ", "\t", " - ", ",\n", "\n\n", "<i>"};
+  const char* const gaps[] = {" ",  " ",  " ",   ", ",  ". ",   "\n",
+                              "  ", "\t", " - ", ",\n", "\n\n", "<i>"};
   for (int i = 0; i < 20000; ++i) {
     const std::size_t length = gen() % 50 == 0 ? 40 + gen() % 200 : 1 + gen() % 9;
     for (std::size_t k = 0; k < length; ++k) prose.push_back(static_cast<char>('a' + gen() % 26));
@@ -257,8 +292,11 @@ TEST(Scanner, FastStepsMatchTheGeneralStepUnderEveryOptionSet) {
   };
   // Small and large caches (past the scanner's own window of the cache), a
   // budget that cuts words, and a translation.
-  const Run runs[] = {{1000, 1000, nullptr}, {7, 1000, nullptr}, {20000, 1 << 16, nullptr},
-                      {1000, 5, nullptr}, {1000, 1000, table.data()}};
+  const Run runs[] = {{1000, 1000, nullptr},
+                      {7, 1000, nullptr},
+                      {20000, 1 << 16, nullptr},
+                      {1000, 5, nullptr},
+                      {1000, 1000, table.data()}};
   for (const std::string& file : files) {
     for (std::size_t i = 0; i < sets.size(); ++i) {
       for (const Run& r : runs) {

@@ -10,9 +10,9 @@
 #include <QToolButton>
 #include <QWheelEvent>
 
+#include "common/reader_settings.h"
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
-#include "common/reader_settings.h"
 #include "widgets/gradient_bands.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
@@ -109,7 +109,7 @@ void MainFormTest::startUpWithoutSettingsFile() {
   const ReaderSettings& s = f.form->core().settings;
   QCOMPARE(s.TimesRun, 1);
   QCOMPARE(s.SpeedMultiplier, 250);
-  QCOMPARE(f.form->core().delimiters.size(), 9u);
+  QCOMPARE(f.form->core().delimiters().size(), 9u);
   QVERIFY(!s.DetectTable);  // no table file, no frequency data
   QVERIFY(f.form->session().fileName().empty());
   QVERIFY(!f.form->CodingLabel->text().isEmpty());
@@ -196,7 +196,7 @@ void MainFormTest::positionAndSpeedSteps() {
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"t.txt"_s, QByteArray(2000, 'a'))));
   const std::int64_t end = f.form->session().fileSize();
   f.form->SetPositionBar(position < 0 ? end : position);
-  f.form->core().settings.SpeedMultiplier = speed;
+  f.form->core().ApplyOption(OptionKey::SpeedMultiplier, speed);
   const auto mods = Qt::KeyboardModifiers(modifiers);
   if (key != 0) {
     QTest::keyClick(f.form.get(), Qt::Key(key), mods);
@@ -235,7 +235,7 @@ void MainFormTest::endOfText() {
   QFETCH(QString, after);
   FormFixture f;
   f.form->StartUp();
-  f.form->core().settings.PrevNext = threeWords;
+  f.form->core().ApplyOption(OptionKey::PrevNext, threeWords);
   f.form->ApplyPrevNext();
   const QByteArray text = "alpha beta gamma delta ";
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"story.txt"_s, text)));
@@ -406,7 +406,7 @@ void MainFormTest::wordSizeLimits() {
   QFETCH(int, want);
   FormFixture f;
   f.form->StartUp();
-  f.form->core().settings.FontSize = size;
+  f.form->core().ApplyOption(OptionKey::FontSize, size);
   f.form->ApplyFontAndColors();
   bool accepted = true;
   if (useWheel) {
@@ -426,7 +426,7 @@ void MainFormTest::wordSizeLimits() {
 void MainFormTest::wordSizeStepPlacesTheWord() {
   FormFixture f;
   f.form->StartUp();
-  f.form->core().settings.FontSize = 28;
+  f.form->core().ApplyOption(OptionKey::FontSize, 28);
   f.form->ApplyFontAndColors();
   f.form->resize(700, 467);
   f.form->LayoutWindow();
@@ -474,7 +474,7 @@ void MainFormTest::chromeToggles() {
   FormFixture f;
   f.form->StartUp();
   TMainForm& w = *f.form;
-  ReaderSettings& s = w.core().settings;
+  const ReaderSettings& s = w.core().settings;
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
 

@@ -1,5 +1,6 @@
 #pragma once
-// Runs a text through the real reading session and records every display step.
+// Runs a text through the real reading, as the program runs it, and records
+// every display step.
 
 #include <functional>
 #include <string>
@@ -21,23 +22,21 @@ struct DisplayRecord {
 
 class Reading {
  public:
-  Reading() : core(dialogs, dir.path()) {
-    core.InstallRules();
-    core.InstallDefaultDelimitersIfNone();
-  }
+  // The program's start-up without table files, a settings file or a last text.
+  Reading() : core(dialogs, dir.path()) { core.StartUp({std::nullopt, false, false}); }
 
   // Opens a text made of these bytes.
   void Open(std::string_view bytes, const std::string& name = "text.txt") {
-    core.session().OpenText(dir.write(name, bytes));
+    core.OpenText(dir.write(name, bytes));
   }
 
   // Starts and reads to the end (or until limit steps), recording each step.
   std::vector<DisplayRecord> ReadAll(std::size_t limit = 1'000'000) {
     std::vector<DisplayRecord> steps;
     ReadingSession& s = core.session();
-    if (!s.Start()) return steps;
+    if (!core.Start()) return steps;
     while (steps.size() < limit) {
-      const auto step = s.Advance();
+      const auto step = core.Advance();
       if (step.kind == ReadingSession::Step::kContinue) {
         ++continues;
         continue;
@@ -45,7 +44,7 @@ class Reading {
       if (step.kind != ReadingSession::Step::kWord) break;
       DisplayRecord r;
       r.extraWaitMs = step.extraWaitMs;
-      r.waitMs = s.Display();
+      r.waitMs = core.Display();
       r.main = s.mainText();
       r.after = s.afterText();
       steps.push_back(std::move(r));

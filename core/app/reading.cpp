@@ -1,0 +1,65 @@
+// The reading commands as the program runs them: the session's steps with
+// what the window, the history record and the settings file add around them,
+// and the end of the text.
+#include "app/reader_core.h"
+#include "common/user_interface.h"
+
+namespace orv {
+
+bool ReaderCore::Start() {
+  if (session_->running()) return false;
+  window_->HideOptionsWindow();
+  if (!session_->Start()) return false;
+  window_->HideLibraryPanel();
+  window_->StartReadingExtras();
+  window_->SetSlowDownTimer(settings_.SlowDown);
+  return true;
+}
+
+ReadingSession::Step ReaderCore::Advance() {
+  const ReadingSession::Step step = session_->Advance();
+  if (step.kind == ReadingSession::Step::kEnd) endOfText();
+  return step;
+}
+
+ReadingSession::Unseen ReaderCore::AdvanceUnseen(std::int64_t maxSteps) {
+  const ReadingSession::Unseen taken = session_->AdvanceUnseen(maxSteps);
+  if (taken.last == ReadingSession::Step::kEnd) endOfText();
+  return taken;
+}
+
+void ReaderCore::Pause() {
+  window_->HideOptionsWindow();
+  session_->Pause();
+  history_->PauseCurrentBook(progress(), clock());
+  window_->SetSlowDownTimer(false);
+  WriteSettingsFile();
+}
+
+void ReaderCore::StatisticTimerTick() {
+  session_->StatisticTimerTick();
+  history_->UpdateCurrentBook(progress());
+  if (settings_.AutoSave && settings_.AutoSavePeriod > 0 &&
+      session_->tickCounter() % settings_.AutoSavePeriod == 0) {
+    WriteSettingsFile();
+  }
+}
+
+void ReaderCore::endOfText() {
+  const std::string lastAfter = session_->labels().WordAfter;
+  const std::int32_t readingTime = session_->readingTime();
+  // The text opens again at its start, through the history like any opening,
+  // and its record counts as read.
+  OpenText(session_->fileName());
+  session_->SetPositionBar(0);
+  history_->CurrentBookReadToEnd();
+  session_->ShowEndOfText(lastAfter);
+  if (settings_.ShowStatistics) {
+    dialogs_.ShowMessage(messages_.Text(Msg::Statistics),
+                         session_->StatisticsText(readingTime, CurrentTableName()));
+  }
+  history_->ClearCurrentBookReadTime();
+  session_->setReadingTime(0);
+}
+
+}  // namespace orv
