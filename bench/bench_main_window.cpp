@@ -20,11 +20,11 @@
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
-#include "large_library.h"
 #include "engine/reading_session.h"
+#include "large_library.h"
+#include "platform/qt_step_timer.h"
 #include "settings/reader_settings.h"
 #include "shell/main_form.h"
-#include "shell/qt_step_timer.h"
 
 using namespace orv;
 using namespace orv::gui;

@@ -23,12 +23,12 @@
 #include <limits>
 
 #include "localization/message_catalogue.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_step_timer.h"
+#include "platform/stored_color.h"
+#include "platform/text_adapter.h"
 #include "settings/reader_settings.h"
-#include "shell/qt_dialogs.h"
-#include "shell/qt_step_timer.h"
-#include "shell/text_adapter.h"
 #include "widgets/shader.h"
-#include "widgets/stored_color.h"
 #include "widgets/wader.h"
 
 namespace orv::gui {
