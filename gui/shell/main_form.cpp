@@ -22,12 +22,14 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/key_commands.h"
 #include "localization/message_catalogue.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
 #include "settings/reader_settings.h"
+#include "shell/qt_key_map.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 
@@ -548,35 +550,63 @@ void TMainForm::RebuildFileMenu() {
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   ReaderSettings& s = core_->settings;
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const bool alt = modifiers & Qt::AltModifier;
-  const bool keypad = modifiers & Qt::KeypadModifier;
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  bool consumed = false;
-
-  if (key == Qt::Key_Home) SetPositionBar(0);
-  if (key == Qt::Key_Alt) s.SpeedUnit = 1 - s.SpeedUnit;
-  if (key == Qt::Key_Up) SetSpeedPosition(s.SpeedMultiplier + 10);
-  if (key == Qt::Key_Down) SetSpeedPosition(s.SpeedMultiplier - 10);
-  if (key == Qt::Key_Plus && keypad) WordSizeStep(true);
-  if (key == Qt::Key_F6) PreventAutoHideButton->click();
-  if (key == Qt::Key_F10) ExitButtonClick();
-  if (key == Qt::Key_F && ctrl) MaximizeButtonClick();
-  if (key == Qt::Key_Minus && keypad) WordSizeStep(false);
-  if (key == Qt::Key_Space) reading() ? PauseButtonClick() : StartButtonClick();
-  if (enter && alt) {
-    MaximizeButtonClick();
-    key = 0;
-    consumed = true;
+  const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
+  for (const KeyCommand command : keyCommands.commands) {
+    switch (command) {
+      case KeyCommand::RewindToStart:
+        SetPositionBar(0);
+        break;
+      case KeyCommand::ToggleSpeedUnit:
+        s.SpeedUnit = 1 - s.SpeedUnit;
+        break;
+      case KeyCommand::SpeedUp:
+        SetSpeedPosition(s.SpeedMultiplier + 10);
+        break;
+      case KeyCommand::SpeedDown:
+        SetSpeedPosition(s.SpeedMultiplier - 10);
+        break;
+      case KeyCommand::WordSizeUp:
+        WordSizeStep(true);
+        break;
+      case KeyCommand::WordSizeDown:
+        WordSizeStep(false);
+        break;
+      case KeyCommand::TogglePanelLock:
+        PreventAutoHideButton->click();
+        break;
+      case KeyCommand::Exit:
+        ExitButtonClick();
+        break;
+      case KeyCommand::ToggleFullScreen:
+        MaximizeButtonClick();
+        break;
+      case KeyCommand::StartOrPause:
+        reading() ? PauseButtonClick() : StartButtonClick();
+        break;
+      case KeyCommand::Start:
+        StartButtonClick();
+        break;
+      case KeyCommand::Pause:
+        PauseButtonClick();
+        break;
+      case KeyCommand::OpenFile:
+        OpenFileMenuItemClick();
+        break;
+      case KeyCommand::Minimize:
+        MinimizeButtonClick();
+        break;
+      case KeyCommand::StepForward:
+        SetPositionBar(core_->session().positionBar() + s.StepSize);
+        break;
+      case KeyCommand::StepBack:
+        SetPositionBar(core_->session().positionBar() - s.StepSize);
+        break;
+      case KeyCommand::NextTable:
+        CodingLabelClick();
+        break;
+    }
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter)) StartButtonClick();
-  if (key == Qt::Key_Pause) PauseButtonClick();
-  if (key == Qt::Key_O) OpenFileMenuItemClick();
-  if (key == Qt::Key_Escape) MinimizeButtonClick();
-  if (key == Qt::Key_Right) SetPositionBar(core_->session().positionBar() + s.StepSize);
-  if (key == Qt::Key_Left) SetPositionBar(core_->session().positionBar() - s.StepSize);
-  if (key == Qt::Key_Tab && ctrl) CodingLabelClick();
-  return consumed;
+  return keyCommands.consumed;
 }
 
 bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
