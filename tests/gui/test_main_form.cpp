@@ -497,6 +497,13 @@ void MainFormTest::chromeFitsItsFont() {
   QFETCH(int, points);
   QFETCH(int, width);
   QFETCH(bool, clock);
+  FormFixture f;
+  f.form->StartUp();
+  TMainForm& w = *f.form;
+  if (clock) named<QAction>(&w, u"ShowClockMenuItem"_s)->trigger();
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  // The desktop's interface font changes while the window is open.
   const QFont before = QApplication::font();
   QFont interfaceFont = before;
   interfaceFont.setPointSize(points);
@@ -505,13 +512,13 @@ void MainFormTest::chromeFitsItsFont() {
     QFont font;
     ~Restore() { QApplication::setFont(font); }
   } restore{before};
-
-  FormFixture f;
-  f.form->StartUp();
-  TMainForm& w = *f.form;
-  if (clock) named<QAction>(&w, u"ShowClockMenuItem"_s)->trigger();
-  w.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  QCoreApplication::processEvents();  // the change reaches the widgets as events
+  QCOMPARE(named<QToolButton>(&w, u"StartButton"_s)->font().pointSize(), points);
+  QVERIFY(named<QToolButton>(&w, u"StartButton"_s)->font().bold());
+  // The strip grows at once, without waiting for a resize, to the height
+  // the buttons now ask for.
+  QVERIFY(named<QWidget>(&w, u"Shader4"_s)->height() >=
+          named<QToolButton>(&w, u"StartButton"_s)->sizeHint().height());
   w.resize(width, 350);
   QTRY_COMPARE(w.size(), QSize(width, 350));
 
