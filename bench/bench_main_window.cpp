@@ -23,8 +23,8 @@
 #include "common/user_interface.h"
 #include "engine/reading_session.h"
 #include "large_library.h"
+#include "platform/qt_step_timer.h"
 #include "shell/main_form.h"
-#include "shell/qt_step_timer.h"
 
 using namespace orv;
 using namespace orv::gui;

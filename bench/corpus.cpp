@@ -11,8 +11,8 @@ namespace orv::bench {
 
 std::string RealTextCorpus(std::int64_t minBytes) {
   namespace fs = std::filesystem;
-  const fs::path out = fs::temp_directory_path() /
-                       ("orv-corpus-" + std::to_string(minBytes) + ".txt");
+  const fs::path out =
+      fs::temp_directory_path() / ("orv-corpus-" + std::to_string(minBytes) + ".txt");
   std::error_code ec;
   if (fs::exists(out, ec) && static_cast<std::int64_t>(fs::file_size(out, ec)) >= minBytes) {
     return out.string();

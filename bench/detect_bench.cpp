@@ -10,9 +10,9 @@
 #include <random>
 #include <string>
 
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "localization/message_catalogue.h"
-#include "common/reader_settings.h"
 #include "tables/table_registry.h"
 
 namespace {

@@ -11,7 +11,7 @@ TDelim makeDelim(const char* name, char symbol, std::int32_t delay) {
 }
 
 constexpr std::array<const char*, kRuleCount> kRuleNames = {"HYPHENS", "UNDERSCORES", "EMDASHES",
-                                                             "HTMLTAGS"};
+                                                            "HTMLTAGS"};
 constexpr std::array<Msg, kRuleCount> kRuleDescriptions = {Msg::Hyphens, Msg::Underscores,
                                                            Msg::Emdashes, Msg::HtmlTags};
 
@@ -19,10 +19,10 @@ constexpr std::array<Msg, kRuleCount> kRuleDescriptions = {Msg::Hyphens, Msg::Un
 
 DelimiterList DefaultDelimiters() {
   return {
-      makeDelim("TAB", '\t', 120),      makeDelim("ENTER", '\n', 100),
-      makeDelim("SPACE", ' ', 100),     makeDelim("COMMA", ',', 120),
-      makeDelim("STOP", '.', 130),      makeDelim("SEMICOLON", ';', 110),
-      makeDelim("COLON", ':', 120),     makeDelim("EXCLAMATION", '!', 120),
+      makeDelim("TAB", '\t', 120),     makeDelim("ENTER", '\n', 100),
+      makeDelim("SPACE", ' ', 100),    makeDelim("COMMA", ',', 120),
+      makeDelim("STOP", '.', 130),     makeDelim("SEMICOLON", ';', 110),
+      makeDelim("COLON", ':', 120),    makeDelim("EXCLAMATION", '!', 120),
       makeDelim("QUESTION", '?', 130),
   };
 }
@@ -51,6 +51,5 @@ int FindRule(const RuleList& rules, const std::string& name) {
   }
   return -1;
 }
-
 
 }  // namespace orv

@@ -28,10 +28,9 @@ std::string StatisticsText(const StatisticsFigures& f, const MessageCatalogue& m
   s += m.Text(Msg::TotalWords) + std::to_string(f.wordCount) + "\n";
   s += m.Text(Msg::AverageWordLength) + std::to_string(f.fileSize / (f.wordCount + 1)) + "\n";
   s += m.Text(Msg::ReadingTime) + std::to_string(f.readingTime) + m.Text(Msg::sec) + "\n";
-  s += m.Text(Msg::AverageSpeed) + std::to_string(f.fileSize / time1) + m.Text(Msg::CharSec) +
+  s += m.Text(Msg::AverageSpeed) + std::to_string(f.fileSize / time1) + m.Text(Msg::CharSec) + "\n";
+  s += m.Text(Msg::AverageSpeed) + std::to_string(f.wordCount * 60 / time1) + m.Text(Msg::WordMin) +
        "\n";
-  s += m.Text(Msg::AverageSpeed) + std::to_string(f.wordCount * 60 / time1) +
-       m.Text(Msg::WordMin) + "\n";
   s += m.Text(Msg::AverageSpeed) + std::to_string(f.wordCount * 3600 / 350 / time1) +
        m.Text(Msg::PageHour) + "\n";
   return s;

@@ -10,9 +10,9 @@
 #include <immintrin.h>
 #endif
 
+#include "common/reader_settings.h"
 #include "engine/text_source.h"
 #include "engine/word_timing.h"
-#include "common/reader_settings.h"
 
 namespace orv {
 

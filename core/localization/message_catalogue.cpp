@@ -30,7 +30,9 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"EndOfFile", "<< End of file >>"},
     {"CannotOpenConfigFile", "Cannot open config file"},
     {"DetectingTable", "Detecting table..."},
-    {"NoFreqDistribution", "There's no frequency distribution data presented. \n          Would you like to generate it?"},
+    {"NoFreqDistribution",
+     "There's no frequency distribution data presented. \n          Would you like to generate "
+     "it?"},
     {"FileLoaded", "File loaded"},
     {"Ready", "Ready"},
     {"NoFileLoaded", "No file loaded"},
@@ -38,7 +40,9 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"CannotOpen", "Cannot open "},
     {"DataFile", ".data file"},
     {"OVWarning", "Orvandelle :: Warning"},
-    {"AlreadyHasFreq", ".data already has [FREQUENCY] section.\n Are you sure you want to generate new autodetection info?"},
+    {"AlreadyHasFreq",
+     ".data already has [FREQUENCY] section.\n Are you sure you want to generate new autodetection "
+     "info?"},
     {"File", "   File "},
     {"TooSmall", "File you've specified is too small to generate valid autodetection info"},
     {"InfoGenerationSuccess", "Coding autodetection info was successfully generated"},
@@ -49,10 +53,18 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"FilesUpdated", " files updated."},
     {"TotalLanguagesFound", "Total languages found: "},
     {"SecondsLeft", " seconds left"},
-    {"Hyphens", "  Handle hyphens. If program meets '-' sign and next symbol is 'New line' then it removes this two symbols and displays parts of hyphened word as whole."},
-    {"HtmlTags", "  Handle HTML tags. Remove any characters enclosed within '<' and '>' angle brackets and all symbols between <script> and </script> tags. Use this rule for simple HTML files only."},
-    {"Underscores", "  Handle underscores. In some texts words like \"t_h_i_s\" are used for attracting attention of reader - program displays this words spaced, like \"t h i s\"."},
-    {"Emdashes", "  Handle emdashes. Use '--' signs when dash sign is met at the beginning of the string. This rule is intended for easier distgunishing of dashes into dialogs before each phrase."},
+    {"Hyphens",
+     "  Handle hyphens. If program meets '-' sign and next symbol is 'New line' then it removes "
+     "this two symbols and displays parts of hyphened word as whole."},
+    {"HtmlTags",
+     "  Handle HTML tags. Remove any characters enclosed within '<' and '>' angle brackets and all "
+     "symbols between <script> and </script> tags. Use this rule for simple HTML files only."},
+    {"Underscores",
+     "  Handle underscores. In some texts words like \"t_h_i_s\" are used for attracting attention "
+     "of reader - program displays this words spaced, like \"t h i s\"."},
+    {"Emdashes",
+     "  Handle emdashes. Use '--' signs when dash sign is met at the beginning of the string. This "
+     "rule is intended for easier distgunishing of dashes into dialogs before each phrase."},
     {"Sound", ""},
     {"SongInfo", "  Song info  "},
     {"Information", "Information"},
@@ -77,7 +89,9 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
 
 }  // namespace
 
-MessageCatalogue::MessageCatalogue() { SetDefaults(); }
+MessageCatalogue::MessageCatalogue() {
+  SetDefaults();
+}
 
 const std::array<MessageDefinition, kMessageCount>& MessageCatalogue::Definitions() {
   return kDefinitions;

@@ -43,68 +43,67 @@ inline constexpr unsigned kCtl = kViewOptionControls;
 //            their own for the key (the speed bar, an edit of another name, a
 //            limit, a rule switch, a value taken from the live state);
 //   Control: the objectName of the options-window control bound to the key.
-#define ORV_OPTION_TABLE(X)                                                               \
-  X(Language, Text, Plain, kCtl, "LanguageCombo", kComboBox)                              \
-  X(SpeedMultiplier, Integer, Own, kViewSpeed, "SpeedScroll", kScrollBar)                 \
-  X(MainTop, Integer, Plain, 0, "", kNone)                                                \
-  X(MainLeft, Integer, Plain, 0, "", kNone)                                               \
-  X(MainHeight, Integer, Plain, 0, "", kNone)                                             \
-  X(MainWidth, Integer, Plain, 0, "", kNone)                                              \
-  X(PrevNext, Flag, Plain, kCtl | kViewThreeWords, "PrevNextCheck", kCheckBox)            \
-  X(RemindRest, Flag, Plain, kCtl, "RemindRestCheck", kCheckBox)                          \
-  X(RemindPeriod, Integer, Own, kCtl, "RemindRestEdit", kEdit)                            \
-  X(LongWord, Flag, Plain, kCtl, "LongWordCheck", kCheckBox)                              \
-  X(ShortWord, Flag, Plain, kCtl, "ShortWordCheck", kCheckBox)                            \
-  X(LengthSensitive, Flag, Plain, kCtl, "LengthSensitiveCheck", kCheckBox)                \
-  X(SlowDown, Flag, Plain, kCtl, "SlowDownCheck", kCheckBox)                              \
-  X(SlowDownPeriod, Edit, Plain, kCtl, "SlowDownPeriodEdit", kEdit)                       \
-  X(SlowDownAmount, Edit, Plain, kCtl, "SlowDownAmountEdit", kEdit)                       \
-  X(HideCursor, Flag, Plain, kCtl | kViewCursor, "HideCursorCheck", kCheckBox)            \
-  X(ShowHint, Flag, Plain, kCtl | kViewHints, "ShowHintCheck", kCheckBox)                 \
-  X(FullScreen, Flag, Plain, kCtl | kViewFullScreen, "StayOnTopCheck", kCheckBox)         \
-  X(PauseOnMinimize, Flag, Plain, kCtl, "PauseOnMinimizeCheck", kCheckBox)                \
-  X(MinimizeOnDeactivate, Flag, Plain, kCtl, "MinimizeOnDeactivateCheck", kCheckBox)      \
-  X(AutoHidePanel, Flag, Plain, kCtl | kViewPanelLock, "AutoHidePanelCheck", kCheckBox)   \
-  X(MultipleDelimiters, Flag, Plain, kCtl, "MultipleDelimCheck", kCheckBox)               \
-  X(FontColor, Integer, Plain, kViewFont, "FontButton", kFontButton)                      \
-  X(FontName, Text, Plain, kViewFont, "FontButton", kFontButton)                          \
-  X(FontSize, Integer, Own, kViewFont, "FontButton", kFontButton)                         \
-  X(FirstGradientColor, Integer, Plain, kViewColors, "Gradient1Button", kColorButton)     \
-  X(SecondGradientColor, Integer, Plain, kViewColors, "Gradient2Button", kColorButton)    \
-  X(OptionsWindowColor, Integer, Plain, kViewColors, "OptionsWindowColorButton",          \
-    kColorButton)                                                                         \
-  X(DetectTable, Flag, Plain, kCtl, "TableAutodetectCheck", kCheckBox)                    \
-  X(DontCorrect, Flag, Plain, kCtl, "DontCorrectCheck", kCheckBox)                        \
-  X(ShowStatistics, Flag, Plain, kCtl, "ShowStatisticCheck", kCheckBox)                   \
-  X(LoadLast, Flag, Plain, kCtl, "LastFileCheck", kCheckBox)                              \
-  X(LastFile, Text, Own, 0, "", kNone)                                                    \
-  X(ShowClock, Flag, Plain, kCtl | kViewClock, "ShowClockCheck", kCheckBox)               \
-  X(AutoSave, Flag, Plain, kCtl, "AutoSaveCheck", kCheckBox)                              \
-  X(SpeedUnit, Integer, Own, kCtl | kViewInfo, "SpeedUnitCombo", kComboBox)               \
-  X(UseHistory, Flag, Plain, kCtl, "", kNone)                                             \
-  X(SaveOptions, Flag, Plain, kCtl, "SaveOptionsCheck", kCheckBox)                        \
-  X(EnableSound, Flag, Plain, kCtl, "", kNone)                                            \
-  X(SoundPosition, Integer, Plain, kViewPlaylist, "SoundList", kList)                     \
-  X(SoundRepeat, Flag, Plain, kCtl, "", kNone)                                            \
-  X(SoundShuffle, Flag, Plain, kCtl, "", kNone)                                           \
-  X(DefaultCoding, Text, Own, 0, "CodingList", kList)                                     \
-  X(Hyphens, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                   \
-  X(Underscores, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)               \
-  X(Emdashes, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                  \
-  X(HTMLTags, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                  \
-  X(MinLength, Integer, Plain, 0, "", kNone)                                              \
-  X(MaxLength, Integer, Plain, 0, "", kNone)                                              \
-  X(AutoSavePeriod, Integer, Plain, 0, "", kNone)                                         \
-  X(DetectionExactness, Integer, Own, kCtl, "DetectionExactnessEdit", kEdit)              \
-  X(Charset, Integer, Plain, 0, "", kNone)                                                \
-  X(CacheBufferSize, Integer, Plain, 0, "", kNone)                                        \
-  X(StepSize, Integer, Plain, 0, "", kNone)                                               \
-  X(BrowseHidden, Flag, Plain, kCtl | kViewBrowser, "", kNone)                            \
-  X(LibraryHidden, Flag, Plain, kCtl | kViewBrowser, "", kNone)                           \
-  X(LastCategory, Text, Plain, 0, "", kNone)                                              \
-  X(LastDirectory, Text, Plain, kViewBrowser, "", kNone)                                  \
-  X(FileFilterIndex, Integer, Plain, kViewBrowser, "", kNone)                             \
-  X(TimesRun, Integer, Plain, 0, "", kNone)                                               \
+#define ORV_OPTION_TABLE(X)                                                                    \
+  X(Language, Text, Plain, kCtl, "LanguageCombo", kComboBox)                                   \
+  X(SpeedMultiplier, Integer, Own, kViewSpeed, "SpeedScroll", kScrollBar)                      \
+  X(MainTop, Integer, Plain, 0, "", kNone)                                                     \
+  X(MainLeft, Integer, Plain, 0, "", kNone)                                                    \
+  X(MainHeight, Integer, Plain, 0, "", kNone)                                                  \
+  X(MainWidth, Integer, Plain, 0, "", kNone)                                                   \
+  X(PrevNext, Flag, Plain, kCtl | kViewThreeWords, "PrevNextCheck", kCheckBox)                 \
+  X(RemindRest, Flag, Plain, kCtl, "RemindRestCheck", kCheckBox)                               \
+  X(RemindPeriod, Integer, Own, kCtl, "RemindRestEdit", kEdit)                                 \
+  X(LongWord, Flag, Plain, kCtl, "LongWordCheck", kCheckBox)                                   \
+  X(ShortWord, Flag, Plain, kCtl, "ShortWordCheck", kCheckBox)                                 \
+  X(LengthSensitive, Flag, Plain, kCtl, "LengthSensitiveCheck", kCheckBox)                     \
+  X(SlowDown, Flag, Plain, kCtl, "SlowDownCheck", kCheckBox)                                   \
+  X(SlowDownPeriod, Edit, Plain, kCtl, "SlowDownPeriodEdit", kEdit)                            \
+  X(SlowDownAmount, Edit, Plain, kCtl, "SlowDownAmountEdit", kEdit)                            \
+  X(HideCursor, Flag, Plain, kCtl | kViewCursor, "HideCursorCheck", kCheckBox)                 \
+  X(ShowHint, Flag, Plain, kCtl | kViewHints, "ShowHintCheck", kCheckBox)                      \
+  X(FullScreen, Flag, Plain, kCtl | kViewFullScreen, "StayOnTopCheck", kCheckBox)              \
+  X(PauseOnMinimize, Flag, Plain, kCtl, "PauseOnMinimizeCheck", kCheckBox)                     \
+  X(MinimizeOnDeactivate, Flag, Plain, kCtl, "MinimizeOnDeactivateCheck", kCheckBox)           \
+  X(AutoHidePanel, Flag, Plain, kCtl | kViewPanelLock, "AutoHidePanelCheck", kCheckBox)        \
+  X(MultipleDelimiters, Flag, Plain, kCtl, "MultipleDelimCheck", kCheckBox)                    \
+  X(FontColor, Integer, Plain, kViewFont, "FontButton", kFontButton)                           \
+  X(FontName, Text, Plain, kViewFont, "FontButton", kFontButton)                               \
+  X(FontSize, Integer, Own, kViewFont, "FontButton", kFontButton)                              \
+  X(FirstGradientColor, Integer, Plain, kViewColors, "Gradient1Button", kColorButton)          \
+  X(SecondGradientColor, Integer, Plain, kViewColors, "Gradient2Button", kColorButton)         \
+  X(OptionsWindowColor, Integer, Plain, kViewColors, "OptionsWindowColorButton", kColorButton) \
+  X(DetectTable, Flag, Plain, kCtl, "TableAutodetectCheck", kCheckBox)                         \
+  X(DontCorrect, Flag, Plain, kCtl, "DontCorrectCheck", kCheckBox)                             \
+  X(ShowStatistics, Flag, Plain, kCtl, "ShowStatisticCheck", kCheckBox)                        \
+  X(LoadLast, Flag, Plain, kCtl, "LastFileCheck", kCheckBox)                                   \
+  X(LastFile, Text, Own, 0, "", kNone)                                                         \
+  X(ShowClock, Flag, Plain, kCtl | kViewClock, "ShowClockCheck", kCheckBox)                    \
+  X(AutoSave, Flag, Plain, kCtl, "AutoSaveCheck", kCheckBox)                                   \
+  X(SpeedUnit, Integer, Own, kCtl | kViewInfo, "SpeedUnitCombo", kComboBox)                    \
+  X(UseHistory, Flag, Plain, kCtl, "", kNone)                                                  \
+  X(SaveOptions, Flag, Plain, kCtl, "SaveOptionsCheck", kCheckBox)                             \
+  X(EnableSound, Flag, Plain, kCtl, "", kNone)                                                 \
+  X(SoundPosition, Integer, Plain, kViewPlaylist, "SoundList", kList)                          \
+  X(SoundRepeat, Flag, Plain, kCtl, "", kNone)                                                 \
+  X(SoundShuffle, Flag, Plain, kCtl, "", kNone)                                                \
+  X(DefaultCoding, Text, Own, 0, "CodingList", kList)                                          \
+  X(Hyphens, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                        \
+  X(Underscores, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                    \
+  X(Emdashes, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                       \
+  X(HTMLTags, Flag, Own, kViewDelimiters, "RuleEnabledCheck", kCheckBox)                       \
+  X(MinLength, Integer, Plain, 0, "", kNone)                                                   \
+  X(MaxLength, Integer, Plain, 0, "", kNone)                                                   \
+  X(AutoSavePeriod, Integer, Plain, 0, "", kNone)                                              \
+  X(DetectionExactness, Integer, Own, kCtl, "DetectionExactnessEdit", kEdit)                   \
+  X(Charset, Integer, Plain, 0, "", kNone)                                                     \
+  X(CacheBufferSize, Integer, Plain, 0, "", kNone)                                             \
+  X(StepSize, Integer, Plain, 0, "", kNone)                                                    \
+  X(BrowseHidden, Flag, Plain, kCtl | kViewBrowser, "", kNone)                                 \
+  X(LibraryHidden, Flag, Plain, kCtl | kViewBrowser, "", kNone)                                \
+  X(LastCategory, Text, Plain, 0, "", kNone)                                                   \
+  X(LastDirectory, Text, Plain, kViewBrowser, "", kNone)                                       \
+  X(FileFilterIndex, Integer, Plain, kViewBrowser, "", kNone)                                  \
+  X(TimesRun, Integer, Plain, 0, "", kNone)                                                    \
   X(ExclusionTags, Tags, Own, 0, "", kNone)
 
 enum class OptionKey : std::size_t {
@@ -152,14 +151,14 @@ namespace option_table_detail {
 #define ORV_OPTION_FIELD_Tags(key) .tags = &ReaderSettings::key
 #define ORV_OPTION_FIELD_Edit(key) \
   .integer = &ReaderSettings::key, .editText = &OptionControls::key##Edit
-#define ORV_OPTION_ROW(key_, storage_, rule_, view_, control_, controlKind_)            \
-  OptionRow{.key = OptionKey::key_,                                                   \
-            .name = #key_,                                                            \
-            .storage = OptionStorage::k##storage_,                                    \
-            .rule = OptionRule::k##rule_,                                             \
-            .view = view_,                                                            \
-            .control = control_,                                                      \
-            .controlKind = ControlKind::controlKind_,                                 \
+#define ORV_OPTION_ROW(key_, storage_, rule_, view_, control_, controlKind_) \
+  OptionRow{.key = OptionKey::key_,                                          \
+            .name = #key_,                                                   \
+            .storage = OptionStorage::k##storage_,                           \
+            .rule = OptionRule::k##rule_,                                    \
+            .view = view_,                                                   \
+            .control = control_,                                             \
+            .controlKind = ControlKind::controlKind_,                        \
             ORV_OPTION_FIELD_##storage_(key_)},
 inline constexpr std::array<OptionRow, kOptionKeyCount> kRows = {
     {ORV_OPTION_TABLE(ORV_OPTION_ROW)}};
@@ -178,7 +177,9 @@ inline constexpr const std::array<OptionRow, kOptionKeyCount>& kOptionTable =
 constexpr const OptionRow& OptionRowOf(OptionKey key) {
   return kOptionTable[static_cast<std::size_t>(key)];
 }
-inline std::string_view OptionKeyName(OptionKey key) { return OptionRowOf(key).name; }
+inline std::string_view OptionKeyName(OptionKey key) {
+  return OptionRowOf(key).name;
+}
 // The key whose upper-case name equals the text exactly (the settings reader
 // upper-cases what it reads); nothing for an unknown key.
 std::optional<OptionKey> FindOptionKey(std::string_view upperCaseKey);

@@ -22,13 +22,18 @@
 #include <filesystem>
 #include <limits>
 
+#include "app/key_commands.h"
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
-#include "shell/qt_dialogs.h"
-#include "shell/qt_step_timer.h"
-#include "shell/text_adapter.h"
+#include "platform/qt_dialogs.h"
+#include "platform/qt_step_timer.h"
+#include "platform/stored_color.h"
+#include "platform/text_adapter.h"
+#include "shell/flat_controls.h"
+#include "shell/info_panel.h"
+#include "shell/qt_key_map.h"
+#include "shell/title_strip.h"
 #include "widgets/shader.h"
-#include "widgets/stored_color.h"
 #include "widgets/wader.h"
 
 namespace orv::gui {
@@ -37,43 +42,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int kShaderFrom = 16118771;
 constexpr int kShaderTo = 3286051;
 constexpr int kHintColor = 16579068;
-constexpr int kTitleButtonWidth = 22;
-constexpr int kStartPauseWidth = 80;
-constexpr int kInfoRowTop = 23;
-constexpr int kInfoRowHeight = 15;
-constexpr int kCaptionWidth = 62;
 
 const char* const kOpenDialogTitle = "Open Text";
 const char* const kOpenDialogFilter = "Text files|*.txt|HTML files|*.html;*.htm|All files|*.*";
-
-QToolButton* flatButton(QWidget* parent, const char* name, const QString& caption) {
-  auto* b = new QToolButton(parent);
-  b->setObjectName(QString::fromLatin1(name));
-  b->setText(caption);
-  b->setAutoRaise(true);
-  b->setFocusPolicy(Qt::NoFocus);
-  b->setMouseTracking(true);
-  return b;
-}
-
-QLabel* label(QWidget* parent, const char* name, const QString& caption = {}) {
-  auto* l = new QLabel(caption, parent);
-  l->setObjectName(QString::fromLatin1(name));
-  l->setTextFormat(Qt::PlainText);
-  l->setFocusPolicy(Qt::NoFocus);
-  return l;
-}
-
-void setTextColor(QWidget* w, const QColor& color) {
-  QPalette p = w->palette();
-  p.setColor(QPalette::WindowText, color);
-  p.setColor(QPalette::ButtonText, color);
-  p.setColor(QPalette::Text, color);
-  w->setPalette(p);
-}
 
 QRect screenRect(const QWidget* w) {
   const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -153,37 +126,21 @@ bool TMainForm::reading() const {
 
 void TMainForm::buildControls() {
   // Title strip.
-  Shader4 = new TShader(this);
-  Shader4->setObjectName(u"Shader4"_s);
-  Shader4->SetFromColor(kShaderFrom);
-  Shader4->SetToColor(kShaderTo);
-  Shader4->SetSteps(21);
-  Shader4->SetDirection(false);
-  Shader4->setMouseTracking(true);
-
-  FileButton = flatButton(Shader4, "FileButton", u"File"_s);
-  FileButton->setCheckable(true);
-  FileDownButton = flatButton(Shader4, "FileDownButton", QString(QChar(0x25BE)));
-  LibraryButton = flatButton(Shader4, "LibraryButton", u"Library"_s);
-  LibraryButton->setCheckable(true);
-  LibraryDownButton = flatButton(Shader4, "LibraryDownButton", QString(QChar(0x25BE)));
-  OptionsButton = flatButton(Shader4, "OptionsButton", u"Options"_s);
-  OptionsDownButton = flatButton(Shader4, "OptionsDownButton", QString(QChar(0x25BE)));
-  StartButton = flatButton(Shader4, "StartButton", u"Start"_s);
-  PauseButton = flatButton(Shader4, "PauseButton", u"Pause"_s);
-  HelpButton = flatButton(Shader4, "HelpButton", u"?"_s);
-  MinimizeButton = flatButton(Shader4, "MinimizeButton", u"_"_s);
-  MaximizeButton = flatButton(Shader4, "MaximizeButton", u"o"_s);
-  MaximizeButton->setCheckable(true);  // down while the window is full screen
-  ExitButton = flatButton(Shader4, "ExitButton", u"x"_s);
-  ClockLabel = label(Shader4, "ClockLabel");
-  ClockLabel->setAlignment(Qt::AlignCenter);
-  ClockLabel->setMouseTracking(true);
-  for (QToolButton* b : {FileButton, LibraryButton, OptionsButton, StartButton, PauseButton}) {
-    QFont f = b->font();
-    f.setBold(true);
-    b->setFont(f);
-  }
+  titleStrip_ = new TitleStrip(this);
+  Shader4 = titleStrip_;
+  ClockLabel = titleStrip_->ClockLabel;
+  FileButton = titleStrip_->FileButton;
+  FileDownButton = titleStrip_->FileDownButton;
+  LibraryButton = titleStrip_->LibraryButton;
+  LibraryDownButton = titleStrip_->LibraryDownButton;
+  OptionsButton = titleStrip_->OptionsButton;
+  OptionsDownButton = titleStrip_->OptionsDownButton;
+  StartButton = titleStrip_->StartButton;
+  PauseButton = titleStrip_->PauseButton;
+  HelpButton = titleStrip_->HelpButton;
+  MinimizeButton = titleStrip_->MinimizeButton;
+  MaximizeButton = titleStrip_->MaximizeButton;
+  ExitButton = titleStrip_->ExitButton;
   setHint(StartButton, u"[ENTER]"_s);
   setHint(PauseButton, u"[SPACE]"_s);
   setHint(ExitButton, u"Exit"_s);
@@ -204,9 +161,9 @@ void TMainForm::buildControls() {
   TextWader = new TWader(this);
   TextWader->setObjectName(u"TextWader"_s);
   TextWader->SetSteps(200);
-  WordBefore = label(TextWader, "WordBefore");
-  MainWord = label(TextWader, "MainWord");
-  WordAfter = label(TextWader, "WordAfter");
+  WordBefore = PlainLabel(TextWader, "WordBefore");
+  MainWord = PlainLabel(TextWader, "MainWord");
+  WordAfter = PlainLabel(TextWader, "WordAfter");
   for (QLabel* l : {WordBefore, MainWord, WordAfter}) {
     l->setAlignment(Qt::AlignCenter);
     l->setMouseTracking(true);
@@ -214,47 +171,28 @@ void TMainForm::buildControls() {
   MainWord->setAutoFillBackground(true);
 
   // Information panel.
-  InfoPanel = new QWidget(this);
-  InfoPanel->setObjectName(u"InfoPanel"_s);
-  InfoPanel->setAutoFillBackground(true);
-  Shader3 = new TShader(InfoPanel);
-  Shader3->setObjectName(u"Shader3"_s);
-  Shader3->SetFromColor(kShaderFrom);
-  Shader3->SetToColor(kShaderTo);
-  Shader3->SetSteps(21);
-  Shader3->setMouseTracking(true);
-  PreventAutoHideButton = flatButton(Shader3, "PreventAutoHideButton", QString(QChar(0x2022)));
-  PreventAutoHideButton->setCheckable(true);
+  infoPanel_ = new InformationPanel(this);
+  InfoPanel = infoPanel_;
+  Shader3 = infoPanel_->Shader3;
+  PreventAutoHideButton = infoPanel_->PreventAutoHideButton;
+  FileLabel = infoPanel_->FileLabel;
+  HintLabel = infoPanel_->HintLabel;
+  Label1 = infoPanel_->Label1;
+  Label2 = infoPanel_->Label2;
+  Label3 = infoPanel_->Label3;
+  Label4 = infoPanel_->Label4;
+  Label5 = infoPanel_->Label5;
+  Label6 = infoPanel_->Label6;
+  StatusLabel = infoPanel_->StatusLabel;
+  ProgressLabel = infoPanel_->ProgressLabel;
+  SpeedLabel = infoPanel_->SpeedLabel;
+  TotalLabel = infoPanel_->TotalLabel;
+  TimeLabel = infoPanel_->TimeLabel;
+  CodingLabel = infoPanel_->CodingLabel;
+  PositionScroll = infoPanel_->PositionScroll;
   setHint(PreventAutoHideButton, u"Prevent panel autohide"_s);
   connect(PreventAutoHideButton, &QToolButton::clicked, this,
           &TMainForm::PreventAutoHideButtonClick);
-  FileLabel = label(Shader3, "FileLabel");
-  HintLabel = label(Shader3, "HintLabel");
-  for (QLabel* l : {FileLabel, HintLabel}) l->setMouseTracking(true);
-  QFont bold = FileLabel->font();
-  bold.setBold(true);
-  FileLabel->setFont(bold);
-
-  Label1 = label(InfoPanel, "Label1", u"Status:"_s);
-  Label2 = label(InfoPanel, "Label2", u"Progress:"_s);
-  Label3 = label(InfoPanel, "Label3", u"Total:"_s);
-  Label4 = label(InfoPanel, "Label4", u"Time:"_s);
-  Label5 = label(InfoPanel, "Label5", u"Speed:"_s);
-  Label6 = label(InfoPanel, "Label6", u"Coding:"_s);
-  StatusLabel = label(InfoPanel, "StatusLabel");
-  ProgressLabel = label(InfoPanel, "ProgressLabel");
-  SpeedLabel = label(InfoPanel, "SpeedLabel");
-  TotalLabel = label(InfoPanel, "TotalLabel");
-  TimeLabel = label(InfoPanel, "TimeLabel");
-  CodingLabel = label(InfoPanel, "CodingLabel");
-  for (QLabel* l : {Label5, SpeedLabel, Label6, CodingLabel}) l->setCursor(Qt::PointingHandCursor);
-
-  PositionScroll = new QScrollBar(Qt::Horizontal, InfoPanel);
-  PositionScroll->setObjectName(u"PositionScroll"_s);
-  PositionScroll->setFocusPolicy(Qt::NoFocus);
-  PositionScroll->setRange(0, 10000);
-  PositionScroll->setSingleStep(20);
-  PositionScroll->setPageStep(200);
   connect(PositionScroll, &QScrollBar::valueChanged, this,
           [this](int value) { core_->session().SetPositionBar(value); });
 
@@ -335,8 +273,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   Timer1->start();
   shownOnce_ = true;
-  const int half = Shader4->width() / 2;
-  placeTitleButtons(half - 81, half + 1);
+  titleStrip_->arrange(width());
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
@@ -540,35 +477,63 @@ void TMainForm::RebuildFileMenu() {
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const ReaderSettings& s = core_->settings;
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const bool alt = modifiers & Qt::AltModifier;
-  const bool keypad = modifiers & Qt::KeypadModifier;
-  const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
-  bool consumed = false;
-
-  if (key == Qt::Key_Home) SetPositionBar(0);
-  if (key == Qt::Key_Alt) SpeedLabelClick();
-  if (key == Qt::Key_Up) SetSpeedPosition(s.SpeedMultiplier + 10);
-  if (key == Qt::Key_Down) SetSpeedPosition(s.SpeedMultiplier - 10);
-  if (key == Qt::Key_Plus && keypad) WordSizeStep(true);
-  if (key == Qt::Key_F6) PreventAutoHideButton->click();
-  if (key == Qt::Key_F10) ExitButtonClick();
-  if (key == Qt::Key_F && ctrl) MaximizeButtonClick();
-  if (key == Qt::Key_Minus && keypad) WordSizeStep(false);
-  if (key == Qt::Key_Space) reading() ? PauseButtonClick() : StartButtonClick();
-  if (enter && alt) {
-    MaximizeButtonClick();
-    key = 0;
-    consumed = true;
+  const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
+  for (const KeyCommand command : keyCommands.commands) {
+    switch (command) {
+      case KeyCommand::RewindToStart:
+        SetPositionBar(0);
+        break;
+      case KeyCommand::ToggleSpeedUnit:
+        SpeedLabelClick();
+        break;
+      case KeyCommand::SpeedUp:
+        SetSpeedPosition(s.SpeedMultiplier + 10);
+        break;
+      case KeyCommand::SpeedDown:
+        SetSpeedPosition(s.SpeedMultiplier - 10);
+        break;
+      case KeyCommand::WordSizeUp:
+        WordSizeStep(true);
+        break;
+      case KeyCommand::WordSizeDown:
+        WordSizeStep(false);
+        break;
+      case KeyCommand::TogglePanelLock:
+        PreventAutoHideButton->click();
+        break;
+      case KeyCommand::Exit:
+        ExitButtonClick();
+        break;
+      case KeyCommand::ToggleFullScreen:
+        MaximizeButtonClick();
+        break;
+      case KeyCommand::StartOrPause:
+        reading() ? PauseButtonClick() : StartButtonClick();
+        break;
+      case KeyCommand::Start:
+        StartButtonClick();
+        break;
+      case KeyCommand::Pause:
+        PauseButtonClick();
+        break;
+      case KeyCommand::OpenFile:
+        OpenFileMenuItemClick();
+        break;
+      case KeyCommand::Minimize:
+        MinimizeButtonClick();
+        break;
+      case KeyCommand::StepForward:
+        SetPositionBar(core_->session().positionBar() + s.StepSize);
+        break;
+      case KeyCommand::StepBack:
+        SetPositionBar(core_->session().positionBar() - s.StepSize);
+        break;
+      case KeyCommand::NextTable:
+        CodingLabelClick();
+        break;
+    }
   }
-  if ((key == Qt::Key_Return || key == Qt::Key_Enter)) StartButtonClick();
-  if (key == Qt::Key_Pause) PauseButtonClick();
-  if (key == Qt::Key_O) OpenFileMenuItemClick();
-  if (key == Qt::Key_Escape) MinimizeButtonClick();
-  if (key == Qt::Key_Right) SetPositionBar(core_->session().positionBar() + s.StepSize);
-  if (key == Qt::Key_Left) SetPositionBar(core_->session().positionBar() - s.StepSize);
-  if (key == Qt::Key_Tab && ctrl) CodingLabelClick();
-  return consumed;
+  return keyCommands.consumed;
 }
 
 bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
@@ -594,6 +559,12 @@ void TMainForm::wheelEvent(QWheelEvent* event) {
     if (!WheelNotch(towardUser, event->modifiers(), event->buttons())) handled = false;
   }
   event->setAccepted(handled);
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The interface font changed: the captions measure differently.
+  if (event->type() == QEvent::FontChange) LayoutWindow();
 }
 
 void TMainForm::mousePressEvent(QMouseEvent* event) {
@@ -752,12 +723,8 @@ void TMainForm::Timer1Timer() {
 // --- Layout ---
 
 int TMainForm::panelHeight() const {
-  return collapsed_ ? kPanelCollapsedHeight : kPanelOpenHeight;
-}
-
-void TMainForm::placeTitleButtons(int startX, int pauseX) {
-  StartButton->setGeometry(startX, 0, kStartPauseWidth, kTitleHeight);
-  PauseButton->setGeometry(pauseX, 0, kStartPauseWidth, kTitleHeight);
+  const InfoPanelRects r = infoPanel_->layoutFor(width());
+  return collapsed_ ? r.collapsedHeight : r.openHeight;
 }
 
 void TMainForm::placeWordLabels() {
@@ -787,48 +754,14 @@ void TMainForm::LayoutWindow() {
                              H != screenArea.height() - 1 ? H : s.MainHeight);
   }
 
-  // The title strip and its buttons.
-  Shader4->setGeometry(0, 0, W, kTitleHeight);
-  int x = 2;
-  for (QToolButton* b : {FileButton, FileDownButton, LibraryButton, LibraryDownButton,
-                         OptionsButton, OptionsDownButton}) {
-    const bool arrow = b == FileDownButton || b == LibraryDownButton || b == OptionsDownButton;
-    const int bw = arrow ? 14 : b->sizeHint().width() + 4;
-    b->setGeometry(x, 0, bw, kTitleHeight);
-    x += bw + (arrow ? 6 : 0);
-  }
-  int right = W - 2;
-  for (QToolButton* b : {ExitButton, MaximizeButton, MinimizeButton, HelpButton}) {
-    right -= kTitleButtonWidth;
-    b->setGeometry(right, 0, kTitleButtonWidth, kTitleHeight);
-  }
-  ClockLabel->setGeometry(right - 70, 0, 66, kTitleHeight);
-  const int half = Shader4->width() / 2;
-  placeTitleButtons(half - 81, half + 1);
-
-  // The information panel and the reading area above it.
+  // The title strip, the information panel and the reading area between.
+  titleStrip_->arrange(W);
+  const int th = titleStrip_->height();
   const int ph = panelHeight();
   InfoPanel->setGeometry(0, H - ph, W, ph);
-  Shader3->setGeometry(0, 0, W, kStripHeight);
-  PreventAutoHideButton->setGeometry(2, 1, 20, kStripHeight - 2);
-  FileLabel->setGeometry(28, 0, W * 2 / 5 - 28, kStripHeight);
-  HintLabel->setGeometry(W * 2 / 5 + 4, 0, W - W * 2 / 5 - 8, kStripHeight);
-  const int column = W / 2;
-  const QLabel* rows[2][3][2] = {
-      {{Label1, StatusLabel}, {Label2, ProgressLabel}, {Label3, TotalLabel}},
-      {{Label5, SpeedLabel}, {Label4, TimeLabel}, {Label6, CodingLabel}}};
-  for (int c = 0; c < 2; ++c) {
-    for (int r = 0; r < 3; ++r) {
-      const int left = 8 + c * column;
-      const int top = kInfoRowTop + r * kInfoRowHeight;
-      const_cast<QLabel*>(rows[c][r][0])->setGeometry(left, top, kCaptionWidth, kInfoRowHeight);
-      const_cast<QLabel*>(rows[c][r][1])
-          ->setGeometry(left + kCaptionWidth, top, column - kCaptionWidth - 12, kInfoRowHeight);
-    }
-  }
-  PositionScroll->setGeometry(0, kPanelOpenHeight - 17, W, 17);
+  infoPanel_->arrange();
 
-  TextWader->setGeometry(0, kTitleHeight, W, H - ph - kTitleHeight);
+  TextWader->setGeometry(0, th, W, H - ph - th);
   const int mh = s.FontSize + 40;
   MainWord->setGeometry(0, (TextWader->height() - mh) / 2, TextWader->width(), mh);
   TextWader->SetMiddle(mh);
@@ -845,7 +778,8 @@ void TMainForm::CollapsePanel() {
   setUpdatesEnabled(false);
   const QPoint pointer = mapFromGlobal(env_.pointer());
   // The pointer is above the panel's area: the panel may give way.
-  if (core_->settings.AutoHidePanel && pointer.y() < height() - kPanelOpenHeight) {
+  const int openHeight = infoPanel_->layoutFor(width()).openHeight;
+  if (core_->settings.AutoHidePanel && pointer.y() < height() - openHeight) {
     collapsed_ = true;
     PositionScroll->hide();
     TextWader->SetMiddle(core_->settings.FontSize + 40);
@@ -906,6 +840,8 @@ void TMainForm::ApplyFullScreen() {
 void TMainForm::ApplyShowClock() {
   ClockLabel->setVisible(core_->settings.ShowClock);
   ShowClockMenuItem->setChecked(core_->settings.ShowClock);
+  // Start and Pause may use the clock's room while it is hidden.
+  titleStrip_->arrange(width());
 }
 
 void TMainForm::ApplyHideCursor() {
@@ -955,23 +891,12 @@ void TMainForm::ApplyFontAndColors() {
   sideFont.setPointSize(std::max(s.FontSize * 3 / 4, 1));
   for (QLabel* l : {WordBefore, WordAfter}) {
     l->setFont(sideFont);
-    setTextColor(l, second);
+    SetTextColor(l, second);
   }
 
-  QPalette panel = InfoPanel->palette();
-  panel.setColor(QPalette::Window, first);
-  InfoPanel->setPalette(panel);
-  for (QLabel* l : {Label1, Label2, Label3, Label4, Label5, Label6, StatusLabel, ProgressLabel,
-                    SpeedLabel, TotalLabel, TimeLabel, CodingLabel}) {
-    setTextColor(l, second);
-  }
   const QColor stripText = StoredToColor(kShaderTo);
-  for (QWidget* w : std::initializer_list<QWidget*>{
-           FileLabel, HintLabel, PreventAutoHideButton, FileButton, FileDownButton, LibraryButton,
-           LibraryDownButton, OptionsButton, OptionsDownButton, StartButton, PauseButton,
-           HelpButton, MinimizeButton, MaximizeButton, ExitButton, ClockLabel}) {
-    setTextColor(w, stripText);
-  }
+  infoPanel_->setColors(first, second, stripText);
+  titleStrip_->setTextColor(stripText);
 }
 
 // --- Settings file and history ---

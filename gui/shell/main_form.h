@@ -29,10 +29,12 @@ class QToolButton;
 
 namespace orv::gui {
 
+class InformationPanel;
 class QtDialogs;
 class QtStepTimer;
 class TShader;
 class TWader;
+class TitleStrip;
 
 // What a test (or a benchmark) replaces; every empty entry means the real thing.
 struct MainFormEnvironment {
@@ -141,6 +143,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void closeEvent(QCloseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void buildControls();
@@ -152,7 +155,6 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplicationEvents1Deactivate();
   void RememberWindowGeometry();
   void placeWordLabels();
-  void placeTitleButtons(int startX, int pauseX);
   void setHint(QWidget* control, const QString& hint);
   void showInfoPanelContent(bool open);
   int panelHeight() const;
@@ -162,6 +164,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<ReadingDriver> driver_;
+  TitleStrip* titleStrip_ = nullptr;
+  InformationPanel* infoPanel_ = nullptr;
 
   bool collapsed_ = false;
   int timer1Ticks_ = 0;
@@ -177,6 +181,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
 
  public:
   // The controls, named as the program names them (also their objectName).
+  // The title strip and the information panel own theirs; these point to them.
   TShader* Shader4 = nullptr;
   QLabel* ClockLabel = nullptr;
   QToolButton* FileButton = nullptr;
@@ -223,6 +228,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QTimer* StatisticTimer = nullptr;
   QTimer* Timer1 = nullptr;
 
+  // The chrome's heights in the desktop's usual interface font; a larger
+  // font makes the strips and the panel's rows taller.
   static constexpr int kTitleHeight = 23;
   static constexpr int kPanelOpenHeight = 86;
   static constexpr int kPanelCollapsedHeight = 24;

@@ -46,7 +46,11 @@ TEST_P(TextTranslation, DeliversTextModeCharactersAtAnyCacheSize) {
 const TranslationCase kTranslationCases[] = {
     {"crlf", "one\r\ntwo\r\n", "one\ntwo\n"},
     {"lone_cr", "a\rb\r\r\r\rc", "abc"},
-    {"ctrl_z_ends", std::string("before\x1a" "after", 12), "before"},
+    {"ctrl_z_ends",
+     std::string("before\x1a"
+                 "after",
+                 12),
+     "before"},
     {"empty", "", ""},
     {"all_bytes_but_cr_and_26", std::string("\0\x01\x7f\x80\xff z", 7),
      std::string("\0\x01\x7f\x80\xff z", 7)},

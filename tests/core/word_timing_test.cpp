@@ -20,10 +20,10 @@ TEST(WordTiming, LengthFactorsOfEveryColumn) {
     double longSensitive, longPlain, shortSensitive, shortPlain;
   };
   const Row rows[] = {
-      {0, 1, 1, 2.0 / 3, 2.0 / 3},   {4, 1, 1, 2.0 / 3, 2.0 / 3}, {5, 1, 1, 1.0, 2.0 / 3},
-      {6, 1, 1, 1.2, 2.0 / 3},       {7, 1, 1, 1.4, 2.0 / 3},     {8, 1, 1, 1, 1},
-      {9, 1.125, 2, 1, 1},           {10, 1.25, 2, 1, 1},         {11, 1.375, 2, 1, 1},
-      {12, 1.5, 2, 1, 1},            {40, 1.5, 2, 1, 1},
+      {0, 1, 1, 2.0 / 3, 2.0 / 3}, {4, 1, 1, 2.0 / 3, 2.0 / 3}, {5, 1, 1, 1.0, 2.0 / 3},
+      {6, 1, 1, 1.2, 2.0 / 3},     {7, 1, 1, 1.4, 2.0 / 3},     {8, 1, 1, 1, 1},
+      {9, 1.125, 2, 1, 1},         {10, 1.25, 2, 1, 1},         {11, 1.375, 2, 1, 1},
+      {12, 1.5, 2, 1, 1},          {40, 1.5, 2, 1, 1},
   };
   const int delay = 1000;  // large enough that truncation shows only below 1 ms
   for (const Row& r : rows) {
@@ -50,8 +50,7 @@ TEST(WordTiming, WaitsOfTheDocumentedExamples) {
   };
   const Case cases[] = {
       {5, 100, 250, 100},  // a space after a five-letter word
-      {10, 100, 250, 125},
-      {14, 100, 250, 150},
+      {10, 100, 250, 125}, {14, 100, 250, 150},
       {5, 100, 500, 50},   // twice the speed halves the wait
       {5, 120, 300, 100},  // comma, factor 1.2
       {5, 120, 700, 42},   // factor 2.8: 42.857 truncated

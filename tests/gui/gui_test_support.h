@@ -18,6 +18,15 @@ namespace orv::gui::test {
 
 using namespace Qt::StringLiterals;
 
+// A control of the window by its objectName, as the localizer finds it; a
+// missing or mistyped one ends the test run with its name.
+template <typename T>
+T* named(const QObject* window, const QString& name) {
+  T* found = window->findChild<T*>(name);
+  if (!found) qFatal("no control named %s", qPrintable(name));
+  return found;
+}
+
 struct ShownMessage {
   std::string caption;
   std::string text;

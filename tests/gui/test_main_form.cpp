@@ -55,6 +55,8 @@ class MainFormTest : public QObject {
   void wordSizeLimits();
   void wordSizeStepPlacesTheWord();
   void layoutAfterResize();
+  void chromeFitsItsFont_data();
+  void chromeFitsItsFont();
   void chromeToggles();
   void historyEntryOpensItsFile();
   void everyControlHasItsName();
@@ -70,11 +72,11 @@ void MainFormTest::startAndPauseFromKeysAndMouse() {
 
   QTest::keyClick(&w, Qt::Key_Space);
   QVERIFY(w.reading());
-  QCOMPARE(w.StatusLabel->text(), u"Reading file"_s);
+  QCOMPARE(named<QLabel>(&w, u"StatusLabel"_s)->text(), u"Reading file"_s);
   QVERIFY(f.timer.armed);
   QTest::keyClick(&w, Qt::Key_Space);
   QVERIFY(!w.reading());
-  QCOMPARE(w.StatusLabel->text(), u"Paused"_s);
+  QCOMPARE(named<QLabel>(&w, u"StatusLabel"_s)->text(), u"Paused"_s);
   QVERIFY(!f.timer.armed);
 
   QTest::keyClick(&w, Qt::Key_Return);
@@ -88,13 +90,13 @@ void MainFormTest::startAndPauseFromKeysAndMouse() {
   QVERIFY(!w.reading());
 
   // Any button released over the word toggles.
-  QTest::mouseClick(w.MainWord, Qt::LeftButton);
+  QTest::mouseClick(named<QLabel>(&w, u"MainWord"_s), Qt::LeftButton);
   QVERIFY(w.reading());
-  QTest::mouseClick(w.MainWord, Qt::RightButton);
+  QTest::mouseClick(named<QLabel>(&w, u"MainWord"_s), Qt::RightButton);
   QVERIFY(!w.reading());
-  w.StartButton->click();
+  named<QToolButton>(&w, u"StartButton"_s)->click();
   QVERIFY(w.reading());
-  w.PauseButton->click();
+  named<QToolButton>(&w, u"PauseButton"_s)->click();
   QVERIFY(!w.reading());
   QVERIFY(f.dialogs.shown.empty());
 }
@@ -112,7 +114,7 @@ void MainFormTest::startUpWithoutSettingsFile() {
   QCOMPARE(f.form->core().delimiters().size(), 9u);
   QVERIFY(!s.DetectTable);  // no table file, no frequency data
   QVERIFY(f.form->session().fileName().empty());
-  QVERIFY(!f.form->CodingLabel->text().isEmpty());
+  QVERIFY(!named<QLabel>(f.form.get(), u"CodingLabel"_s)->text().isEmpty());
 }
 
 void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
@@ -132,15 +134,15 @@ void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
   const ReaderSettings& s = next->core().settings;
   QCOMPARE(s.TimesRun, 2);
   QVERIFY(s.ShowClock);
-  QVERIFY(!next->ClockLabel->isHidden());
+  QVERIFY(!named<QLabel>(next.get(), u"ClockLabel"_s)->isHidden());
   QVERIFY(s.PrevNext);
-  QVERIFY(!next->WordBefore->isHidden());
+  QVERIFY(!named<QLabel>(next.get(), u"WordBefore"_s)->isHidden());
   QCOMPARE(s.SpeedMultiplier, 500);
   QCOMPARE(s.MainWidth, 700);
   QCOMPARE(s.MainHeight, 480);
   // The last text is open again, and its record heads the file menu.
   QCOMPARE(next->session().fileName(), book);
-  QCOMPARE(next->MainWord->text(), u"book.txt"_s);
+  QCOMPARE(named<QLabel>(next.get(), u"MainWord"_s)->text(), u"book.txt"_s);
   QStringList entries;
   for (QAction* a : next->fileMenu()->actions()) {
     if (a->objectName() == u"HistoryEntry"_s) entries << a->text();
@@ -204,7 +206,8 @@ void MainFormTest::positionAndSpeedSteps() {
     sendWheel(f.form.get(), wheel, Qt::NoButton, mods);
   }
   QCOMPARE(f.form->session().position(), wantPosition < 0 ? end : std::int64_t{wantPosition});
-  QCOMPARE(f.form->PositionScroll->value(), int(f.form->session().positionBar()));
+  QCOMPARE(named<QScrollBar>(f.form.get(), u"PositionScroll"_s)->value(),
+           int(f.form->session().positionBar()));
   QCOMPARE(f.form->core().settings.SpeedMultiplier, wantSpeed);
 }
 
@@ -245,11 +248,11 @@ void MainFormTest::endOfText() {
   f.runUntilIdle();
 
   QVERIFY(!f.form->reading());
-  QCOMPARE(f.form->MainWord->text(), main);
-  QCOMPARE(f.form->WordAfter->text(), after);
-  QCOMPARE(f.form->StatusLabel->text(), u"End of file reached"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->text(), main);
+  QCOMPARE(named<QLabel>(f.form.get(), u"WordAfter"_s)->text(), after);
+  QCOMPARE(named<QLabel>(f.form.get(), u"StatusLabel"_s)->text(), u"End of file reached"_s);
   QCOMPARE(f.form->session().position(), std::int64_t{0});
-  QVERIFY(!f.form->StatisticTimer->isActive());
+  QVERIFY(!named<QTimer>(f.form.get(), u"StatisticTimer"_s)->isActive());
 
   QCOMPARE(f.dialogs.shown.size(), 1u);
   QCOMPARE(f.dialogs.shown[0].caption, std::string("Statistics"));
@@ -297,17 +300,17 @@ void MainFormTest::openingMissingOrUnusableFiles() {
   f.form->StartUp();
   const std::string good = f.writeFile(u"good.txt"_s, "one two three ");
   QVERIFY(f.form->OpenTextFile(good));
-  QCOMPARE(f.form->MainWord->text(), u"good.txt"_s);
-  QCOMPARE(f.form->FileLabel->text(), u"good.txt"_s);
-  QCOMPARE(f.form->StatusLabel->text(), u"File loaded"_s);
-  QCOMPARE(f.form->PositionScroll->maximum(), 14);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->text(), u"good.txt"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"FileLabel"_s)->text(), u"good.txt"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"StatusLabel"_s)->text(), u"File loaded"_s);
+  QCOMPARE(named<QScrollBar>(f.form.get(), u"PositionScroll"_s)->maximum(), 14);
 
   // A vanished file, an empty name and a folder change nothing, silently.
   for (const std::string& bad :
        {f.dir.filePath(u"gone.txt"_s).toStdString(), std::string(), f.dir.path().toStdString()}) {
     QVERIFY(!f.form->OpenTextFile(bad));
     QCOMPARE(f.form->session().fileName(), good);
-    QCOMPARE(f.form->FileLabel->text(), u"good.txt"_s);
+    QCOMPARE(named<QLabel>(f.form.get(), u"FileLabel"_s)->text(), u"good.txt"_s);
   }
   QVERIFY(f.dialogs.shown.empty());
   // The old text still reads.
@@ -325,15 +328,15 @@ void MainFormTest::openFileDialogCancelKeepsStatus() {
 
   QTest::keyClick(f.form.get(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(f.dialogs.fileDialogTitles, std::vector<std::string>{"Open Text"});
-  QCOMPARE(f.form->StatusLabel->text(), u"File loaded"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"StatusLabel"_s)->text(), u"File loaded"_s);
 
   // Choosing a file while reading pauses first, then opens it.
   QTest::keyClick(f.form.get(), Qt::Key_Space);
   QVERIFY(f.form->reading());
-  f.form->OpenFileMenuItem->trigger();
+  named<QAction>(f.form.get(), u"OpenFileMenuItem"_s)->trigger();
   QVERIFY(!f.form->reading());
   QCOMPARE(f.form->session().fileName(), second);
-  QCOMPARE(f.form->MainWord->text(), u"b.txt"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->text(), u"b.txt"_s);
 }
 
 void MainFormTest::panelAutoHideAndReopen() {
@@ -342,7 +345,7 @@ void MainFormTest::panelAutoHideAndReopen() {
   TMainForm& w = *f.form;
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
-  const int open = w.InfoPanel->height();
+  const int open = named<QWidget>(&w, u"InfoPanel"_s)->height();
   QCOMPARE(open, TMainForm::kPanelOpenHeight);
 
   // The pointer over the panel: nothing collapses.
@@ -356,19 +359,22 @@ void MainFormTest::panelAutoHideAndReopen() {
   QVERIFY(!w.panelCollapsed());
   w.Timer1Timer();
   QVERIFY(w.panelCollapsed());
-  QCOMPARE(w.InfoPanel->height(), TMainForm::kPanelCollapsedHeight);
-  QVERIFY(!w.PositionScroll->isVisible());
-  QCOMPARE(w.TextWader->height(), w.height() - TMainForm::kTitleHeight - 24);
-  QCOMPARE(w.MainWord->y(), (w.TextWader->height() - w.MainWord->height()) / 2);
+  QCOMPARE(named<QWidget>(&w, u"InfoPanel"_s)->height(), TMainForm::kPanelCollapsedHeight);
+  QVERIFY(!named<QScrollBar>(&w, u"PositionScroll"_s)->isVisible());
+  QCOMPARE(named<TWader>(&w, u"TextWader"_s)->height(), w.height() - TMainForm::kTitleHeight - 24);
+  QCOMPARE(named<QLabel>(&w, u"MainWord"_s)->y(), (named<TWader>(&w, u"TextWader"_s)->height() -
+                                                   named<QLabel>(&w, u"MainWord"_s)->height()) /
+                                                      2);
 
   // Passing over the file-name strip brings it back.
-  QTest::mouseMove(w.FileLabel, QPoint(5, 5));
-  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), w.FileLabel->mapToGlobal(QPointF(5, 5)),
-                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
-  QApplication::sendEvent(w.FileLabel, &move);
+  QTest::mouseMove(named<QLabel>(&w, u"FileLabel"_s), QPoint(5, 5));
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5),
+                   named<QLabel>(&w, u"FileLabel"_s)->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(named<QLabel>(&w, u"FileLabel"_s), &move);
   QVERIFY(!w.panelCollapsed());
-  QCOMPARE(w.InfoPanel->height(), open);
-  QVERIFY(w.PositionScroll->isVisible());
+  QCOMPARE(named<QWidget>(&w, u"InfoPanel"_s)->height(), open);
+  QVERIFY(named<QScrollBar>(&w, u"PositionScroll"_s)->isVisible());
 
   // The pin (F6) turns auto-hide off: no collapse; pressed while collapsed,
   // the strip no longer opens the panel.
@@ -380,8 +386,8 @@ void MainFormTest::panelAutoHideAndReopen() {
   QVERIFY(w.core().settings.AutoHidePanel);
   for (int i = 0; i < 5; ++i) w.Timer1Timer();
   QVERIFY(w.panelCollapsed());
-  w.PreventAutoHideButton->click();
-  QApplication::sendEvent(w.Shader3, &move);
+  named<QToolButton>(&w, u"PreventAutoHideButton"_s)->click();
+  QApplication::sendEvent(named<TShader>(&w, u"Shader3"_s), &move);
   QVERIFY(w.panelCollapsed());
 }
 
@@ -416,8 +422,8 @@ void MainFormTest::wordSizeLimits() {
     QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus, Qt::KeypadModifier);
   }
   QCOMPARE(f.form->core().settings.FontSize, want);
-  QCOMPARE(f.form->MainWord->font().pointSize(), want);
-  QCOMPARE(f.form->TextWader->Middle(), want + 40);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->font().pointSize(), want);
+  QCOMPARE(named<TWader>(f.form.get(), u"TextWader"_s)->Middle(), want + 40);
   // The main keyboard's + and - leave the word alone.
   QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus);
   QCOMPARE(f.form->core().settings.FontSize, want);
@@ -432,15 +438,15 @@ void MainFormTest::wordSizeStepPlacesTheWord() {
   f.form->LayoutWindow();
   QVERIFY(f.form->WordSizeStep(true));
   QCOMPARE(f.form->core().settings.FontSize, 29);
-  QCOMPARE(f.form->MainWord->height(), 69);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->height(), 69);
   // Centred in the reading area (467 - 86 - 23 = 358 high), exactly on the
   // solid middle band that grew with it.
-  QCOMPARE(f.form->TextWader->height(), 358);
-  QCOMPARE(f.form->MainWord->y(), (358 - 69) / 2);
+  QCOMPARE(named<TWader>(f.form.get(), u"TextWader"_s)->height(), 358);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->y(), (358 - 69) / 2);
   const auto bands = WaderBands(0, 0xFFFFFF, 200, 69, 358);
-  QCOMPARE(f.form->MainWord->y(), bands[200].top);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->y(), bands[200].top);
   QVERIFY(f.form->WordSizeStep(false));
-  QCOMPARE(f.form->MainWord->y(), (358 - 68) / 2);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->y(), (358 - 68) / 2);
 }
 
 void MainFormTest::layoutAfterResize() {
@@ -454,20 +460,117 @@ void MainFormTest::layoutAfterResize() {
   const ReaderSettings& s = w.core().settings;
   QCOMPARE(s.MainWidth, 760);
   QCOMPARE(s.MainHeight, 520);
-  QCOMPARE(w.InfoPanel->geometry(), QRect(0, 520 - 86, 760, 86));
-  QCOMPARE(w.TextWader->geometry(), QRect(0, 23, 760, 520 - 86 - 23));
-  QCOMPARE(w.MainWord->width(), 760);
-  QCOMPARE(w.MainWord->height(), s.FontSize + 40);
-  QCOMPARE(w.MainWord->y(), (w.TextWader->height() - w.MainWord->height()) / 2);
+  QCOMPARE(named<QWidget>(&w, u"InfoPanel"_s)->geometry(), QRect(0, 520 - 86, 760, 86));
+  QCOMPARE(named<TWader>(&w, u"TextWader"_s)->geometry(), QRect(0, 23, 760, 520 - 86 - 23));
+  QCOMPARE(named<QLabel>(&w, u"MainWord"_s)->width(), 760);
+  QCOMPARE(named<QLabel>(&w, u"MainWord"_s)->height(), s.FontSize + 40);
+  QCOMPARE(named<QLabel>(&w, u"MainWord"_s)->y(), (named<TWader>(&w, u"TextWader"_s)->height() -
+                                                   named<QLabel>(&w, u"MainWord"_s)->height()) /
+                                                      2);
   // Start and Pause straddle the middle of the title strip.
-  QCOMPARE(w.StartButton->x(), 380 - 81);
-  QCOMPARE(w.PauseButton->x(), 380 + 1);
+  QCOMPARE(named<QToolButton>(&w, u"StartButton"_s)->x(), 380 - 81);
+  QCOMPARE(named<QToolButton>(&w, u"PauseButton"_s)->x(), 380 + 1);
   // A window as wide as the screen leaves the remembered width alone.
   w.resize(w.screen()->geometry().width(), 500);
   QTRY_COMPARE(s.MainHeight, 500);
   QCOMPARE(s.MainWidth, 760);
-  QVERIFY(w.MainWord->y() > w.WordBefore->y());
-  QVERIFY(w.WordAfter->y() >= w.MainWord->y() + w.MainWord->height());
+  QVERIFY(named<QLabel>(&w, u"MainWord"_s)->y() > named<QLabel>(&w, u"WordBefore"_s)->y());
+  QVERIFY(named<QLabel>(&w, u"WordAfter"_s)->y() >=
+          named<QLabel>(&w, u"MainWord"_s)->y() + named<QLabel>(&w, u"MainWord"_s)->height());
+}
+
+void MainFormTest::chromeFitsItsFont_data() {
+  QTest::addColumn<int>("points");
+  QTest::addColumn<int>("width");
+  QTest::addColumn<bool>("clock");
+  for (int points : {9, 11}) {
+    for (int width : {550, 1920}) {
+      for (bool clock : {false, true}) {
+        QTest::addRow("%d pt, %d wide%s", points, width, clock ? ", clock" : "")
+            << points << width << clock;
+      }
+    }
+  }
+}
+
+void MainFormTest::chromeFitsItsFont() {
+  QFETCH(int, points);
+  QFETCH(int, width);
+  QFETCH(bool, clock);
+  FormFixture f;
+  f.form->StartUp();
+  TMainForm& w = *f.form;
+  if (clock) named<QAction>(&w, u"ShowClockMenuItem"_s)->trigger();
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  // The desktop's interface font changes while the window is open.
+  const QFont before = QApplication::font();
+  QFont interfaceFont = before;
+  interfaceFont.setPointSize(points);
+  QApplication::setFont(interfaceFont);
+  struct Restore {
+    QFont font;
+    ~Restore() { QApplication::setFont(font); }
+  } restore{before};
+  QCoreApplication::processEvents();  // the change reaches the widgets as events
+  QCOMPARE(named<QToolButton>(&w, u"StartButton"_s)->font().pointSize(), points);
+  QVERIFY(named<QToolButton>(&w, u"StartButton"_s)->font().bold());
+  // The strip grows at once, without waiting for a resize, to the height
+  // the buttons now ask for.
+  QVERIFY(named<QWidget>(&w, u"Shader4"_s)->height() >=
+          named<QToolButton>(&w, u"StartButton"_s)->sizeHint().height());
+  w.resize(width, 350);
+  QTRY_COMPARE(w.size(), QSize(width, 350));
+
+  // Every visible button of the title strip shows its whole caption, and no
+  // two of them share a pixel.
+  auto* strip = named<QWidget>(&w, u"Shader4"_s);
+  QCOMPARE(strip->geometry(), QRect(0, 0, width, strip->height()));
+  QList<QWidget*> controls;
+  for (QWidget* c : strip->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (c->isVisible()) controls.append(c);
+  }
+  QCOMPARE(controls.size(), clock ? 13 : 12);
+  for (QWidget* c : controls) {
+    const QByteArray name = c->objectName().toUtf8();
+    QVERIFY2(strip->rect().contains(c->geometry()), name);
+    if (auto* b = qobject_cast<QToolButton*>(c)) {
+      QVERIFY2(b->width() >= b->fontMetrics().horizontalAdvance(b->text()) + 6, name);
+      QVERIFY2(b->height() >= b->fontMetrics().height(), name);
+    }
+    for (QWidget* other : controls) {
+      if (other != c) {
+        QVERIFY2(!c->geometry().intersects(other->geometry()),
+                 name + " and " + other->objectName().toUtf8());
+      }
+    }
+  }
+
+  // The captions of the information panel each have room for their text and
+  // stand clear of every value.
+  auto* panel = named<QWidget>(&w, u"InfoPanel"_s);
+  QCOMPARE(panel->geometry().bottom(), w.height() - 1);
+  const char* const captions[] = {"Label1", "Label2", "Label3", "Label4", "Label5", "Label6"};
+  const char* const values[] = {"StatusLabel", "ProgressLabel", "TotalLabel",
+                                "TimeLabel",   "SpeedLabel",    "CodingLabel"};
+  for (const char* c : captions) {
+    const QLabel* caption = named<QLabel>(&w, QString::fromLatin1(c));
+    QVERIFY2(caption->width() >= caption->fontMetrics().horizontalAdvance(caption->text()), c);
+    QVERIFY2(caption->height() >= caption->fontMetrics().height(), c);
+    QVERIFY2(panel->rect().contains(caption->geometry()), c);
+    for (const char* v : values) {
+      const QLabel* value = named<QLabel>(&w, QString::fromLatin1(v));
+      QVERIFY2(!caption->geometry().intersects(value->geometry()), QByteArray(c) + " and " + v);
+      QVERIFY2(value->geometry().right() < width, v);
+    }
+  }
+  auto* bar = named<QScrollBar>(&w, u"PositionScroll"_s);
+  QVERIFY(panel->rect().contains(bar->geometry()));
+  QVERIFY(bar->geometry().top() > named<QLabel>(&w, u"Label3"_s)->geometry().bottom());
+  // The reading area takes what the strips leave.
+  const QRect reading = named<TWader>(&w, u"TextWader"_s)->geometry();
+  QCOMPARE(reading.top(), strip->height());
+  QCOMPARE(reading.bottom() + 1, panel->y());
 }
 
 void MainFormTest::chromeToggles() {
@@ -480,31 +583,33 @@ void MainFormTest::chromeToggles() {
 
   // The speed label switches its unit at the next display tick.
   w.UpdateTimerTimer();
-  QVERIFY(w.SpeedLabel->text().endsWith(u" word/min"_s));
-  QTest::mouseClick(w.SpeedLabel, Qt::LeftButton);
+  QVERIFY(named<QLabel>(&w, u"SpeedLabel"_s)->text().endsWith(u" word/min"_s));
+  QTest::mouseClick(named<QLabel>(&w, u"SpeedLabel"_s), Qt::LeftButton);
   QCOMPARE(s.SpeedUnit, 1);
   w.UpdateTimerTimer();
-  QVERIFY(w.SpeedLabel->text().endsWith(u" char/sec"_s));
-  QTest::mouseClick(w.Label5, Qt::LeftButton);
+  QVERIFY(named<QLabel>(&w, u"SpeedLabel"_s)->text().endsWith(u" char/sec"_s));
+  QTest::mouseClick(named<QLabel>(&w, u"Label5"_s), Qt::LeftButton);
   QCOMPARE(s.SpeedUnit, 0);
 
   // The options menu flips its three options and their effects.
-  QVERIFY(!w.ClockLabel->isVisible());
-  w.ShowClockMenuItem->trigger();
+  QVERIFY(!named<QLabel>(&w, u"ClockLabel"_s)->isVisible());
+  named<QAction>(&w, u"ShowClockMenuItem"_s)->trigger();
   QVERIFY(s.ShowClock);
-  QVERIFY(w.ClockLabel->isVisible());
-  QVERIFY(!w.ClockLabel->text().isEmpty());
-  w.ThreeWordsMenuItem->trigger();
+  QVERIFY(named<QLabel>(&w, u"ClockLabel"_s)->isVisible());
+  QVERIFY(!named<QLabel>(&w, u"ClockLabel"_s)->text().isEmpty());
+  named<QAction>(&w, u"ThreeWordsMenuItem"_s)->trigger();
   QVERIFY(s.PrevNext);
-  QVERIFY(w.WordBefore->isVisible() && w.WordAfter->isVisible());
-  w.HideMouseMenuItem->trigger();
+  QVERIFY(named<QLabel>(&w, u"WordBefore"_s)->isVisible() &&
+          named<QLabel>(&w, u"WordAfter"_s)->isVisible());
+  named<QAction>(&w, u"HideMouseMenuItem"_s)->trigger();
   QVERIFY(s.HideCursor);
-  QCOMPARE(w.TextWader->cursor().shape(), Qt::BlankCursor);
+  QCOMPARE(named<TWader>(&w, u"TextWader"_s)->cursor().shape(), Qt::BlankCursor);
   // The menu drops below the options button, not below its arrow.
   w.OptionsDownButtonClick();
   QVERIFY(w.optionsMenu()->isVisible());
   QCOMPARE(w.optionsMenu()->pos(),
-           w.OptionsButton->mapToGlobal(QPoint(0, w.OptionsButton->height())));
+           named<QToolButton>(&w, u"OptionsButton"_s)
+               ->mapToGlobal(QPoint(0, named<QToolButton>(&w, u"OptionsButton"_s)->height())));
   w.optionsMenu()->hide();
 
   // Alt toggles the speed unit; Alt+Enter then switches full screen.
@@ -515,10 +620,10 @@ void MainFormTest::chromeToggles() {
   QVERIFY(!w.reading());
   QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
-  QVERIFY(w.MaximizeButton->isChecked());
+  QVERIFY(named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
   QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(!s.FullScreen);
-  QVERIFY(!w.MaximizeButton->isChecked());
+  QVERIFY(!named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
   QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
 }
 
@@ -546,7 +651,7 @@ void MainFormTest::historyEntryOpensItsFile() {
 
   list[1]->trigger();
   QCOMPARE(f.form->session().fileName(), novel);
-  QCOMPARE(f.form->MainWord->text(), u"novel.txt"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->text(), u"novel.txt"_s);
   int ticked = 0;
   for (QAction* a : entries()) {
     if (a->isChecked()) {
@@ -571,13 +676,15 @@ void MainFormTest::everyControlHasItsName() {
     QVERIFY2(f.form->findChild<QObject*>(QString::fromLatin1(name)), name);
   }
   // Captions and hints as the program shows them.
-  QCOMPARE(f.form->StartButton->text(), u"Start"_s);
-  QCOMPARE(f.form->StartButton->statusTip(), u"[ENTER]"_s);
-  QCOMPARE(f.form->PauseButton->statusTip(), u"[SPACE]"_s);
-  QCOMPARE(f.form->MinimizeButton->statusTip(), u"Minimize [ESCAPE]"_s);
-  QCOMPARE(f.form->PreventAutoHideButton->statusTip(), u"Prevent panel autohide"_s);
-  QCOMPARE(f.form->MainWord->textFormat(), Qt::PlainText);
-  QCOMPARE(f.form->FileLabel->textFormat(), Qt::PlainText);
+  QCOMPARE(named<QToolButton>(f.form.get(), u"StartButton"_s)->text(), u"Start"_s);
+  QCOMPARE(named<QToolButton>(f.form.get(), u"StartButton"_s)->statusTip(), u"[ENTER]"_s);
+  QCOMPARE(named<QToolButton>(f.form.get(), u"PauseButton"_s)->statusTip(), u"[SPACE]"_s);
+  QCOMPARE(named<QToolButton>(f.form.get(), u"MinimizeButton"_s)->statusTip(),
+           u"Minimize [ESCAPE]"_s);
+  QCOMPARE(named<QToolButton>(f.form.get(), u"PreventAutoHideButton"_s)->statusTip(),
+           u"Prevent panel autohide"_s);
+  QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->textFormat(), Qt::PlainText);
+  QCOMPARE(named<QLabel>(f.form.get(), u"FileLabel"_s)->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(MainFormTest)

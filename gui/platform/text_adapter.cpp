@@ -1,4 +1,4 @@
-#include "shell/text_adapter.h"
+#include "platform/text_adapter.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,4 +1,4 @@
-#include "shell/qt_step_timer.h"
+#include "platform/qt_step_timer.h"
 
 #include <chrono>
 

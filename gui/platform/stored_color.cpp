@@ -1,4 +1,4 @@
-#include "widgets/stored_color.h"
+#include "platform/stored_color.h"
 
 #include <QApplication>
 #include <QPalette>

@@ -1,10 +1,10 @@
-#include "shell/qt_dialogs.h"
+#include "platform/qt_dialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
-#include "shell/text_adapter.h"
+#include "platform/text_adapter.h"
 
 namespace orv::gui {
 

@@ -1,0 +1,40 @@
+#include "app/key_commands.h"
+
+namespace orv {
+
+KeyCommands CommandsForKey(Key key, unsigned modifiers) {
+  const bool ctrl = modifiers & kCtrlModifier;
+  const bool alt = modifiers & kAltModifier;
+  const bool keypad = modifiers & kKeypadModifier;
+  KeyCommands out;
+  auto run = [&out](KeyCommand c) { out.commands.push_back(c); };
+
+  // Tested in the order the window has always tested them. Alt+Enter ends
+  // the chain and keeps the key, so that the Enter of a full-screen switch
+  // neither starts the reading nor reaches a control.
+  if (key == Key::Home) run(KeyCommand::RewindToStart);
+  if (key == Key::Alt) run(KeyCommand::ToggleSpeedUnit);
+  if (key == Key::Up) run(KeyCommand::SpeedUp);
+  if (key == Key::Down) run(KeyCommand::SpeedDown);
+  if (key == Key::Plus && keypad) run(KeyCommand::WordSizeUp);
+  if (key == Key::F6) run(KeyCommand::TogglePanelLock);
+  if (key == Key::F10) run(KeyCommand::Exit);
+  if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);
+  if (key == Key::Minus && keypad) run(KeyCommand::WordSizeDown);
+  if (key == Key::Space) run(KeyCommand::StartOrPause);
+  if (key == Key::Enter && alt) {
+    run(KeyCommand::ToggleFullScreen);
+    out.consumed = true;
+    return out;
+  }
+  if (key == Key::Enter) run(KeyCommand::Start);
+  if (key == Key::Pause) run(KeyCommand::Pause);
+  if (key == Key::O) run(KeyCommand::OpenFile);
+  if (key == Key::Escape) run(KeyCommand::Minimize);
+  if (key == Key::Right) run(KeyCommand::StepForward);
+  if (key == Key::Left) run(KeyCommand::StepBack);
+  if (key == Key::Tab && ctrl) run(KeyCommand::NextTable);
+  return out;
+}
+
+}  // namespace orv

@@ -1,0 +1,70 @@
+#pragma once
+// The main window's keyboard: which commands a key press runs, and whether the
+// window keeps the key from its controls. Plain data, so the map can be read
+// and tested without a window; the GUI translates its toolkit's keys into Key
+// and runs the commands in the order given.
+
+#include <vector>
+
+namespace orv {
+
+// The keys the main window answers to; everything else is Other.
+enum class Key {
+  Other,
+  Home,
+  Alt,  // the Alt key itself, pressed on its own or before another key
+  Up,
+  Down,
+  Left,
+  Right,
+  Plus,
+  Minus,
+  Space,
+  Enter,  // Return on the main keyboard and Enter on the keypad alike
+  Pause,
+  Escape,
+  Tab,
+  F,
+  O,
+  F6,
+  F10,
+};
+
+// Modifier flags of a key press; Keypad marks a key of the numeric keypad.
+enum KeyModifier : unsigned {
+  kNoModifier = 0,
+  kCtrlModifier = 1u << 0,
+  kAltModifier = 1u << 1,
+  kShiftModifier = 1u << 2,
+  kKeypadModifier = 1u << 3,
+};
+
+enum class KeyCommand {
+  RewindToStart,     // Home: the position bar to 0
+  ToggleSpeedUnit,   // Alt: word/min <-> char/sec
+  SpeedUp,           // Up: the speed bar 10 up
+  SpeedDown,         // Down: 10 down
+  WordSizeUp,        // keypad +: the word one point larger
+  WordSizeDown,      // keypad -: one point smaller
+  TogglePanelLock,   // F6: the information panel's pin
+  Exit,              // F10
+  ToggleFullScreen,  // Ctrl+F, Alt+Enter
+  StartOrPause,      // Space: pause while reading, else start
+  Start,             // Enter
+  Pause,             // Pause
+  OpenFile,          // O: the open-file dialog
+  Minimize,          // Escape
+  StepForward,       // Right: one StepSize on
+  StepBack,          // Left: one StepSize back
+  NextTable,         // Ctrl+Tab: the next character table
+};
+
+struct KeyCommands {
+  std::vector<KeyCommand> commands;  // in the order they run
+  bool consumed = false;             // the key goes no further than the window
+};
+
+// `modifiers` is a combination of KeyModifier flags.
+KeyCommands CommandsForKey(Key key, unsigned modifiers);
+
+}  // namespace orv

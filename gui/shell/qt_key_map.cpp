@@ -1,0 +1,56 @@
+#include "shell/qt_key_map.h"
+
+namespace orv::gui {
+
+Key KeyFromQt(int qtKey) {
+  switch (qtKey) {
+    case Qt::Key_Home:
+      return Key::Home;
+    case Qt::Key_Alt:
+      return Key::Alt;
+    case Qt::Key_Up:
+      return Key::Up;
+    case Qt::Key_Down:
+      return Key::Down;
+    case Qt::Key_Left:
+      return Key::Left;
+    case Qt::Key_Right:
+      return Key::Right;
+    case Qt::Key_Plus:
+      return Key::Plus;
+    case Qt::Key_Minus:
+      return Key::Minus;
+    case Qt::Key_Space:
+      return Key::Space;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+      return Key::Enter;
+    case Qt::Key_Pause:
+      return Key::Pause;
+    case Qt::Key_Escape:
+      return Key::Escape;
+    case Qt::Key_Tab:
+      return Key::Tab;
+    case Qt::Key_F:
+      return Key::F;
+    case Qt::Key_O:
+      return Key::O;
+    case Qt::Key_F6:
+      return Key::F6;
+    case Qt::Key_F10:
+      return Key::F10;
+    default:
+      return Key::Other;
+  }
+}
+
+unsigned ModifiersFromQt(Qt::KeyboardModifiers modifiers) {
+  unsigned out = kNoModifier;
+  if (modifiers & Qt::ControlModifier) out |= kCtrlModifier;
+  if (modifiers & Qt::AltModifier) out |= kAltModifier;
+  if (modifiers & Qt::ShiftModifier) out |= kShiftModifier;
+  if (modifiers & Qt::KeypadModifier) out |= kKeypadModifier;
+  return out;
+}
+
+}  // namespace orv::gui

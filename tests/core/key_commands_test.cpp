@@ -1,0 +1,78 @@
+#include "app/key_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace orv {
+namespace {
+
+using C = KeyCommand;
+
+struct Case {
+  const char* name;
+  Key key;
+  unsigned modifiers;
+  std::vector<KeyCommand> want;
+  bool consumed;
+};
+
+TEST(KeyCommands, EachKeyRunsItsCommands) {
+  const unsigned ctrl = kCtrlModifier, alt = kAltModifier, shift = kShiftModifier,
+                 keypad = kKeypadModifier;
+  const Case cases[] = {
+      {"Home", Key::Home, 0, {C::RewindToStart}, false},
+      {"Alt on its own", Key::Alt, alt, {C::ToggleSpeedUnit}, false},
+      {"Up", Key::Up, 0, {C::SpeedUp}, false},
+      {"Down", Key::Down, 0, {C::SpeedDown}, false},
+      {"Up with Ctrl still speeds up", Key::Up, ctrl, {C::SpeedUp}, false},
+      {"keypad +", Key::Plus, keypad, {C::WordSizeUp}, false},
+      {"keypad -", Key::Minus, keypad, {C::WordSizeDown}, false},
+      {"Ctrl+keypad +", Key::Plus, ctrl | keypad, {C::WordSizeUp}, false},
+      {"main keyboard +", Key::Plus, 0, {}, false},
+      {"main keyboard -", Key::Minus, shift, {}, false},
+      {"F6", Key::F6, 0, {C::TogglePanelLock}, false},
+      {"F10", Key::F10, 0, {C::Exit}, false},
+      {"Ctrl+F", Key::F, ctrl, {C::ToggleFullScreen}, false},
+      {"F alone", Key::F, 0, {}, false},
+      {"Alt+F", Key::F, alt, {}, false},
+      {"Space", Key::Space, 0, {C::StartOrPause}, false},
+      {"Alt+Space", Key::Space, alt, {C::StartOrPause}, false},
+      {"Enter", Key::Enter, 0, {C::Start}, false},
+      {"keypad Enter", Key::Enter, keypad, {C::Start}, false},
+      {"Ctrl+Enter", Key::Enter, ctrl, {C::Start}, false},
+      {"Alt+Enter", Key::Enter, alt, {C::ToggleFullScreen}, true},
+      {"Ctrl+Alt+keypad Enter", Key::Enter, ctrl | alt | keypad, {C::ToggleFullScreen}, true},
+      {"Pause", Key::Pause, 0, {C::Pause}, false},
+      {"O", Key::O, 0, {C::OpenFile}, false},
+      {"Ctrl+O", Key::O, ctrl, {C::OpenFile}, false},
+      {"Escape", Key::Escape, 0, {C::Minimize}, false},
+      {"Right", Key::Right, 0, {C::StepForward}, false},
+      {"Left", Key::Left, 0, {C::StepBack}, false},
+      {"Ctrl+Tab", Key::Tab, ctrl, {C::NextTable}, false},
+      {"Tab alone", Key::Tab, 0, {}, false},
+      {"another key", Key::Other, ctrl | alt, {}, false},
+  };
+  for (const Case& c : cases) {
+    const KeyCommands got = CommandsForKey(c.key, c.modifiers);
+    EXPECT_EQ(got.commands, c.want) << c.name;
+    EXPECT_EQ(got.consumed, c.consumed) << c.name;
+  }
+}
+
+// Only Alt+Enter keeps a key from the window's controls: every other key
+// press, whatever the modifiers, travels on after its commands ran.
+TEST(KeyCommands, OnlyAltEnterIsConsumed) {
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::F10); ++k) {
+    const Key key = static_cast<Key>(k);
+    for (unsigned m = 0; m < 16; ++m) {
+      const bool altEnter = key == Key::Enter && (m & kAltModifier);
+      EXPECT_EQ(CommandsForKey(key, m).consumed, altEnter) << k << " " << m;
+      EXPECT_LE(CommandsForKey(key, m).commands.size(), 1u) << k << " " << m;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace orv
