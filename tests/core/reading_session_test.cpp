@@ -65,6 +65,24 @@ TEST(ReadingSession, OpeningATextResetsTheLabels) {
   EXPECT_EQ(r.core.session().positionBarMax(), 14);
 }
 
+TEST(ReadingSession, TheProgressHintBelongsToTheTextItWasShownFor) {
+  Reading r;
+  EXPECT_EQ(r.core.session().positionBarMax(), ReadingSession::kNoTextBarMax);
+  r.Open("one two three four ", "first.txt");
+  ASSERT_TRUE(r.core.Start());
+  for (int i = 0; i < 3; ++i) {
+    r.core.Advance();
+    r.core.Display();
+  }
+  r.core.Pause();
+  EXPECT_EQ(r.core.session().labels().HintLabel, "Reading file [70%]");
+  // Reopened, the same text keeps it; another text starts without one.
+  r.core.OpenText(r.dir.file("first.txt"));
+  EXPECT_EQ(r.core.session().labels().HintLabel, "Reading file [70%]");
+  r.Open("five six ", "second.txt");
+  EXPECT_EQ(r.core.session().labels().HintLabel, "");
+}
+
 TEST(ReadingSession, OpeningAMissingFileKeepsTheCurrentText) {
   Reading r;
   r.Open("one two ", "first.txt");

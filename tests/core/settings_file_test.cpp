@@ -45,6 +45,49 @@ std::string bookLine(const std::string& category, const std::string& file, const
          "\n";
 }
 
+// Every row of the option table: a value other than its default, set through
+// the apply path, is written, read back and written again the same. A key
+// the reader or the writer left out fails here by its name.
+TEST(SettingsFile, EveryKeyOfTheOptionTableSurvivesTheRoundTrip) {
+  Core defaults, a;
+  auto valueOf = [](Core& c, OptionKey key) {
+    std::string out;
+    const std::string table = c.core.CurrentTableName();
+    AppendOptionValue(out, key, c.core.settings, c.core.rules, {c.core.settings.LastFile, table});
+    return out;
+  };
+  for (const OptionRow& row : kOptionTable) {
+    const std::string before = valueOf(defaults, row.key);
+    std::string value;
+    switch (row.storage) {
+      case OptionStorage::kFlag:
+        value = before == "1" ? "0" : "1";
+        break;
+      case OptionStorage::kInteger:
+      case OptionStorage::kEdit:
+        // Within every key's range: the speed unit has two entries, the
+        // reading font 2..90 points.
+        value = row.key == OptionKey::SpeedUnit ? "1" : std::to_string(std::stoi(before) + 7);
+        break;
+      case OptionStorage::kText:
+        value = "x " + std::string(row.name);
+        break;
+      case OptionStorage::kTags:
+        value = "STYLE,,NOSCRIPT";
+        break;
+    }
+    ASSERT_TRUE(a.core.ApplyOption(row.key, value)) << row.name;
+    ASSERT_NE(valueOf(a, row.key), before) << row.name;
+  }
+  const std::string written = a.write();
+  Core b;
+  ASSERT_EQ(b.read(written).status, SettingsReadResult::kComplete);
+  for (const OptionRow& row : kOptionTable) {
+    EXPECT_EQ(valueOf(b, row.key), valueOf(a, row.key)) << row.name;
+  }
+  EXPECT_EQ(b.write(), written);
+}
+
 TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   Core a;
   ReaderCore& c = a.core;

@@ -42,6 +42,7 @@ class MainFormTest : public QObject {
   void startWithoutTextAsksForOne();
   void startUpWithoutSettingsFile();
   void shutdownWritesWhatTheNextStartUpReads();
+  void aSettingsLoadLaysTheWindowOutOnce();
   void positionAndSpeedSteps_data();
   void positionAndSpeedSteps();
   void homeRewindsWhileReading();
@@ -115,6 +116,30 @@ void MainFormTest::startUpWithoutSettingsFile() {
   QVERIFY(!s.DetectTable);  // no table file, no frequency data
   QVERIFY(f.form->session().fileName().empty());
   QVERIFY(!named<QLabel>(f.form.get(), u"CodingLabel"_s)->text().isEmpty());
+}
+
+void MainFormTest::aSettingsLoadLaysTheWindowOutOnce() {
+  FormFixture f;
+  // Every key with a visible effect, the fonts and colours among them, and
+  // the history of a last text, which start-up opens.
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three ");
+  f.writeFile(u"ov.ini"_s, QByteArray("[OPTIONS]\r\nPrevNext=1\r\nHideCursor=1\r\nShowHint=0\r\n"
+                                      "FullScreen=0\r\nAutoHidePanel=0\r\nFontColor=255\r\n"
+                                      "FontName=Sans\r\nFontSize=30\r\nFirstGradientColor=1\r\n"
+                                      "SecondGradientColor=2\r\nOptionsWindowColor=3\r\n"
+                                      "ShowClock=1\r\nMainWidth=720\r\nMainHeight=500\r\n"
+                                      "LastFile=") +
+                               QByteArray::fromStdString(book) + "\r\n");
+  auto form = f.makeForm();
+  const int before = form->layoutCount();
+  form->StartUp();
+  QCOMPARE(form->layoutCount() - before, 1);
+  // and what it laid out is what the file said
+  QCOMPARE(form->width(), 720);
+  QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->font().pointSize(), 30);
+  QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->height(), 70);
+  QVERIFY(!named<QLabel>(form.get(), u"ClockLabel"_s)->isHidden());
+  QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->text(), u"book.txt"_s);
 }
 
 void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
