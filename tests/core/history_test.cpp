@@ -8,12 +8,13 @@
 #include <cstdio>
 
 #include "app/reader_core.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace orv {
 namespace {
 
-using test::RecordingDialogs;
+using test::ScriptedDialogs;
 using test::TempDir;
 
 // A table file whose tables draw every byte unchanged, "CP866" first, with
@@ -69,7 +70,7 @@ class History : public ::testing::Test {
   }
 
   TempDir dir;
-  RecordingDialogs dialogs;
+  ScriptedDialogs dialogs;
   ReaderCore core;
   StatusRecorder status;
   std::string text;
@@ -100,7 +101,7 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   // Written and read again, the two records of one file are one record
   // standing twice.
   core.WriteSettingsFile();
-  RecordingDialogs d2;
+  ScriptedDialogs d2;
   ReaderCore again(d2, dir.path());
   again.ReadSettingsFile(again.settingsPath());
   ASSERT_EQ(again.library().history()->count(), 2u);

@@ -7,7 +7,8 @@
 #include "library/book_import.h"
 #include "library/library.h"
 #include "localization/message_catalogue.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace orv {
 namespace {

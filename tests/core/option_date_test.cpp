@@ -5,7 +5,8 @@
 #include "app/reader_core.h"
 #include "common/date_time.h"
 #include "settings/option_table.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace orv {
 namespace {
@@ -63,7 +64,7 @@ class Recorder : public ViewSubscriber {
 };
 
 TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
-  test::RecordingDialogs dialogs;
+  test::ScriptedDialogs dialogs;
   ReaderCore loaded(dialogs, "/nonexistent");
   ReaderCore clicked(dialogs, "/nonexistent");
   Recorder loadView, clickView;
@@ -92,7 +93,7 @@ TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
 }
 
 TEST(ApplyOption, SpeedAndEditsFollowTheirControls) {
-  test::RecordingDialogs dialogs;
+  test::ScriptedDialogs dialogs;
   ReaderCore core(dialogs, "/nonexistent");
   core.ApplyOption(OptionKey::SpeedMultiplier, 5000);
   EXPECT_EQ(core.optionControls.SpeedScroll, 1000);  // the bar holds its range
@@ -118,7 +119,7 @@ TEST(ApplyOption, TheReadingFontKeepsToTheSizesTheFontDialogOffers) {
   };
   for (const Case c : {Case{"99999", 90}, Case{"91", 90}, Case{"90", 90}, Case{"28", 28},
                        Case{"2", 2}, Case{"1", 2}, Case{"-5", 2}}) {
-    test::RecordingDialogs dialogs;
+    test::ScriptedDialogs dialogs;
     ReaderCore core(dialogs, "/nonexistent");
     core.ReadSettingsData(std::string("[OPTIONS]\nFontSize=") + c.value + "\n");
     EXPECT_EQ(core.settings.FontSize, c.size) << c.value;

@@ -40,7 +40,7 @@ TEST(ReadingSession, UnreadableTextBecomesCurrentButStartRefuses) {
   ASSERT_EQ(r.dialogs.messages.size(), 2u);
   EXPECT_EQ(r.dialogs.messages[0].text, "TText::open() - cannot open file");
   EXPECT_EQ(r.dialogs.messages[1],
-            (ScriptedDialogs::Shown{"Orvandelle :: Error", "Cannot open specified file"}));
+            (ScriptedDialogs::Box{"Orvandelle :: Error", "Cannot open specified file"}));
 }
 
 TEST(ReadingSession, AFolderIsNoText) {

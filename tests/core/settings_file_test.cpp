@@ -7,12 +7,13 @@
 
 #include "app/reader_core.h"
 #include "settings/settings_file.h"
-#include "support/recording_dialogs.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
 
 namespace orv {
 namespace {
 
-using test::RecordingDialogs;
+using test::ScriptedDialogs;
 using test::TempDir;
 
 constexpr char RS = 0x1E;
@@ -27,7 +28,7 @@ struct Core {
     const std::string table = core.CurrentTableName();
     return FormatSettingsFile(core.settingsModel(), {core.settings.LastFile, table});
   }
-  RecordingDialogs dialogs;
+  ScriptedDialogs dialogs;
   ReaderCore core;
 };
 
@@ -379,7 +380,7 @@ TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {
 
 TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
   TempDir dir;
-  RecordingDialogs dialogs;
+  ScriptedDialogs dialogs;
   ReaderCore core(dialogs, dir.path());
   core.InstallRules();
   core.WriteSettingsFile();
@@ -413,7 +414,7 @@ TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
 
 TEST(SettingsFile, MissingFileIsReportedAndChangesNothing) {
   TempDir dir;
-  RecordingDialogs dialogs;
+  ScriptedDialogs dialogs;
   ReaderCore core(dialogs, dir.path());
   EXPECT_EQ(core.ReadSettingsFile(dir.file("none.ini")).status, SettingsReadResult::kMissing);
   ASSERT_EQ(dialogs.shown.size(), 1u);

@@ -109,13 +109,14 @@ TEST_F(Detection, WithoutFrequencyDataAsksToGenerate) {
   registry.SelectTable(1);
   dialogs.answers = {true};
   registry.DetectFileTable(dir.write("text.txt", "text"));
-  ASSERT_EQ(dialogs.shown.size(), 2u);
+  ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].kind, "question");
   EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
   EXPECT_EQ(dialogs.shown[0].text, messages.Text(Msg::NoFreqDistribution));
-  EXPECT_EQ(dialogs.shown[1].kind, "file");  // the generator asks for its sample
-  EXPECT_EQ(dialogs.shown[1].caption, "Select file in OEM codepage only");
-  EXPECT_EQ(dialogs.shown[1].text, "Text files|*.txt|All files|*.*");
+  ASSERT_EQ(dialogs.fileDialogs.size(), 1u);  // the generator asks for its sample
+  EXPECT_EQ(dialogs.fileDialogs[0].kind, "file");
+  EXPECT_EQ(dialogs.fileDialogs[0].caption, "Select file in OEM codepage only");
+  EXPECT_EQ(dialogs.fileDialogs[0].text, "Text files|*.txt|All files|*.*");
   EXPECT_EQ(registry.currentIndex(), 1);
 }
 
@@ -183,7 +184,8 @@ TEST_F(Detection, GenerationFailures) {
   load(section("TABLE", "only", identity()));
   dialogs.files = {std::nullopt, dir.file("no-such-sample.txt")};
   registry.GenerateFrequencyInfo();  // cancelled: nothing shown after the dialog
-  EXPECT_EQ(dialogs.shown.size(), 1u);
+  EXPECT_EQ(dialogs.fileDialogs.size(), 1u);
+  EXPECT_TRUE(dialogs.shown.empty());
   registry.GenerateFrequencyInfo();
   EXPECT_EQ(dialogs.shown.back().text, "Cannot open specified file");
   // A table file that cannot be opened for appending.

@@ -130,7 +130,7 @@ TEST(TextSource, ErrorsGoThroughTheDialogsWithTheirFixedTexts) {
   t.open(dir.path(), 1000);  // a folder is no text
   EXPECT_FALSE(t.is_open());
   t.seekg(0);
-  const std::vector<ScriptedDialogs::Shown> expected = {
+  const std::vector<ScriptedDialogs::Box> expected = {
       {"Orvandelle::Error", "TText::seekg() - no file open"},
       {"Orvandelle::Error", "TText::open() - cannot open file"},
       {"Orvandelle::Error", "TText::open() - cannot open file"},

@@ -1,7 +1,6 @@
 #pragma once
-// What the main window's tests share: dialogs that record what was shown and
-// answer from a script, a step timer and a clock that the test moves by hand,
-// and a fresh folder that stands for the executable's folder.
+// What the main window's tests share: the dialog double of every test, a step timer and a clock
+// that the test moves by hand, and a fresh folder that stands for the executable's folder.
 
 #include <QTemporaryDir>
 #include <deque>
@@ -13,6 +12,7 @@
 #include "common/user_interface.h"
 #include "engine/reading_driver.h"
 #include "shell/main_form.h"
+#include "support/scripted_dialogs.h"
 
 namespace orv::gui::test {
 
@@ -26,34 +26,6 @@ T* named(const QObject* window, const QString& name) {
   if (!found) qFatal("no control named %s", qPrintable(name));
   return found;
 }
-
-struct ShownMessage {
-  std::string caption;
-  std::string text;
-};
-
-class RecordingDialogs : public UserDialogs {
- public:
-  void ShowMessage(const std::string& caption, const std::string& text) override {
-    shown.push_back({caption, text});
-  }
-  bool AskYesNo(const std::string& caption, const std::string& text) override {
-    shown.push_back({caption, text});
-    return false;
-  }
-  std::optional<std::string> ChooseFile(const std::string& title, const std::string&) override {
-    fileDialogTitles.push_back(title);
-    if (files.empty()) return std::nullopt;
-    auto next = files.front();
-    files.pop_front();
-    return next;
-  }
-  std::optional<std::string> ChooseFolder(const std::string&) override { return std::nullopt; }
-
-  std::vector<ShownMessage> shown;
-  std::vector<std::string> fileDialogTitles;
-  std::deque<std::optional<std::string>> files;  // the dialog's next answers
-};
 
 // A timer that only remembers what it was armed with; the test fires it.
 class ManualStepTimer : public StepTimer {
@@ -111,7 +83,7 @@ struct FormFixture {
   }
 
   QTemporaryDir dir;
-  RecordingDialogs dialogs;
+  orv::test::ScriptedDialogs dialogs;
   ManualStepTimer timer;
   std::int64_t nowNs = 1'000'000'000;
   QPoint pointer;

@@ -352,7 +352,8 @@ void MainFormTest::openFileDialogCancelKeepsStatus() {
   f.dialogs.files = {std::nullopt, second};
 
   QTest::keyClick(f.form.get(), Qt::Key_O, Qt::ControlModifier);
-  QCOMPARE(f.dialogs.fileDialogTitles, std::vector<std::string>{"Open Text"});
+  QCOMPARE(f.dialogs.fileDialogs.size(), 1u);
+  QCOMPARE(f.dialogs.fileDialogs[0].caption, std::string("Open Text"));
   QCOMPARE(named<QLabel>(f.form.get(), u"StatusLabel"_s)->text(), u"File loaded"_s);
 
   // Choosing a file while reading pauses first, then opens it.

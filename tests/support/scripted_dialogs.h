@@ -1,5 +1,7 @@
 #pragma once
-// A UserDialogs double: records every box and question, answers from a script.
+// The one UserDialogs double of every test, core and GUI alike: it records
+// every box, question and file or folder dialog in order, and answers from a
+// script (the next answer to a question, the next name a dialog returns).
 
 #include <deque>
 #include <optional>
@@ -12,16 +14,15 @@ namespace orv::test {
 
 class ScriptedDialogs : public UserDialogs {
  public:
-  struct Shown {
+  struct Box {
     std::string caption;
     std::string text;
-    bool operator==(const Shown&) const = default;
+    bool operator==(const Box&) const = default;
   };
-  // Everything asked of the user in order; kind is "message", "question" or "file".
   struct Event {
-    std::string kind;
+    std::string kind;  // "message" or "question"; "file" or "folder" for dialogs
     std::string caption;
-    std::string text;
+    std::string text;  // a file dialog's filter
   };
 
   void ShowMessage(const std::string& caption, const std::string& text) override {
@@ -31,22 +32,28 @@ class ScriptedDialogs : public UserDialogs {
   bool AskYesNo(const std::string& caption, const std::string& text) override {
     questions.push_back({caption, text});
     shown.push_back({"question", caption, text});
-    if (answers.empty()) return false;
+    if (answers.empty()) return answer;
     const bool a = answers.front();
     answers.pop_front();
     return a;
   }
   std::optional<std::string> ChooseFile(const std::string& title,
                                         const std::string& filter) override {
-    shown.push_back({"file", title, filter});
+    fileDialogs.push_back({"file", title, filter});
     return next(files);
   }
-  std::optional<std::string> ChooseFolder(const std::string&) override { return next(folders); }
+  std::optional<std::string> ChooseFolder(const std::string& title) override {
+    fileDialogs.push_back({"folder", title, {}});
+    return next(folders);
+  }
 
-  std::vector<Shown> messages;
-  std::vector<Event> shown;
-  std::vector<Shown> questions;
+  std::vector<Box> messages;       // the boxes
+  std::vector<Box> questions;      // the questions
+  std::vector<Event> shown;        // boxes and questions, in order
+  std::vector<Event> fileDialogs;  // file and folder dialogs, in order
+  // Answers: the questions' in turn, then answer; the dialogs' in turn, then none.
   std::deque<bool> answers;
+  bool answer = false;
   std::deque<std::optional<std::string>> files;
   std::deque<std::optional<std::string>> folders;
 
