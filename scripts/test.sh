@@ -4,6 +4,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
+# A source that clang-format would change fails at once.
+"$root/scripts/check-format.sh"
 
 jobs=$(nproc)
 "$root/scripts/build.sh" "$root/build"
