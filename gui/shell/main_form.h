@@ -1,14 +1,17 @@
 #pragma once
-// TMainForm: the main window. It owns the reader core (options, delimiters,
-// rules, messages, the reading session) for the whole run, shows what the
-// session keeps in its labels, paces the reading loop through ReadingDriver on
-// a precise timer so the window answers during every wait, and maps keys, the
-// mouse and the chrome's buttons onto the program's commands.
+// TMainForm: the main window, as wiring. It owns the reader core for the whole
+// run and calls its operations (start-up, opening a text, the reading
+// commands, closing); it subscribes to the core's view changes and shows what
+// they name (ViewChanged is the one place they arrive); it paces the reading
+// through ReadingDriver on a precise timer so the window answers during every
+// wait; and it maps keys (through the core's key commands), the mouse and the
+// chrome's buttons onto the program's commands. The title strip, the
+// information panel and the layout arithmetic live in their own files.
 //
 // Callers may rely on: StartUp() runs the start-up sequence once, before the
-// window is shown; every control carries its objectName (the localizer finds
-// controls by name); settings changes that have a visible effect go through
-// the Apply... methods.
+// window is shown, and lays the window out once; every control carries its
+// objectName (the localizer and the tests find controls by name); every
+// option the window changes goes through the core's apply path.
 
 #include <QPointer>
 #include <QWidget>
