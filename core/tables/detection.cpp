@@ -6,53 +6,107 @@
 
 namespace orv {
 
-std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
-                           std::int32_t exactness) {
+namespace {
+
+constexpr std::int64_t kSampleCharsPerCount = 400;
+
+// One table's count over the text; it stops once its most frequent counted
+// code has passed the exactness.
+struct Trial {
+  const TCoding* table = nullptr;
   std::array<std::int64_t, 256> h{};
   std::int64_t m = 0;
-  const auto& map = table.entries;
-  const auto& f = frequency.entries;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    unsigned char buffer[1 << 13];
-    bool done = false;
-    while (!done) {
-      const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-      if (n == 0) break;
-      for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = buffer[i];
-        if (c == '\r') continue;
-        if (c == 0x1A) {
-          done = true;
-          break;
-        }
-        const unsigned char t = map[c];
-        const std::int64_t count = ++h[t];
-        if (count > m && f[c] != kIgnoreCode) m = count;
-        if (m / 254 > exactness) {
-          done = true;
-          break;
-        }
+  bool done = false;
+
+  void take(const unsigned char* text, std::size_t n, const TCoding& frequency,
+            std::int32_t exactness) {
+    const auto& map = table->entries;
+    const auto& f = frequency.entries;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char c = text[i];
+      const std::int64_t count = ++h[map[c]];
+      if (count > m && f[c] != kIgnoreCode) m = count;
+      if (m / 254 > exactness) {
+        done = true;
+        return;
       }
     }
-    std::fclose(file);
   }
-  std::int64_t s = m / 254;
-  if (s == 0) s = 1;
-  std::int64_t d = 0;
-  for (std::size_t i = 0; i < 256; ++i) {
-    if (f[i] == kIgnoreCode) continue;
-    const std::int64_t scaled = std::min<std::int64_t>(h[i] / s, 254);
-    d += std::llabs(scaled - f[i]);
+
+  std::int64_t distance(const TCoding& frequency) const {
+    const auto& f = frequency.entries;
+    std::int64_t s = m / 254;
+    if (s == 0) s = 1;
+    std::int64_t d = 0;
+    for (std::size_t i = 0; i < 256; ++i) {
+      if (f[i] == kIgnoreCode) continue;
+      const std::int64_t scaled = std::min<std::int64_t>(h[i] / s, 254);
+      d += std::llabs(scaled - f[i]);
+    }
+    return d;
   }
-  return d;
+};
+
+// Reads the text at path once, in text mode (carriage returns dropped, a byte
+// 26 ends it), and hands each block to the trials still counting, until all
+// are done or the sample is taken. A file that cannot be opened counts nothing.
+void runTrials(const std::string& path, std::vector<Trial>& trials, const TCoding& frequency,
+               std::int32_t exactness) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return;
+  std::int64_t left = DetectionSampleSize(exactness);
+  unsigned char buffer[1 << 13];
+  bool ended = false;
+  std::size_t running = trials.size();
+  while (!ended && running > 0 && left > 0) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(sizeof buffer), left));
+    const std::size_t got = std::fread(buffer, 1, want, file);
+    if (got == 0) break;
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < got; ++i) {
+      const unsigned char c = buffer[i];
+      if (c == '\r') continue;
+      if (c == 0x1A) {
+        ended = true;
+        break;
+      }
+      buffer[n++] = c;
+    }
+    left -= static_cast<std::int64_t>(n);
+    for (Trial& t : trials) {
+      if (t.done) continue;
+      t.take(buffer, n, frequency, exactness);
+      if (t.done) --running;
+    }
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+std::int64_t DetectionSampleSize(std::int32_t exactness) {
+  const std::int64_t steps = static_cast<std::int64_t>(std::max(exactness, 0)) + 1;
+  return steps * 254 * kSampleCharsPerCount;
+}
+
+std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
+                           std::int32_t exactness) {
+  std::vector<Trial> trials(1);
+  trials[0].table = &table;
+  runTrials(path, trials, frequency, exactness);
+  return trials[0].distance(frequency);
 }
 
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness) {
+  std::vector<Trial> trials(tables.size());
+  for (std::size_t k = 0; k < tables.size(); ++k) trials[k].table = tables[k].get();
+  runTrials(path, trials, frequency, exactness);
   std::int64_t best = 65536;
   int winner = -1;
-  for (std::size_t k = 0; k < tables.size(); ++k) {
-    const std::int64_t d = TrialDistance(path, *tables[k], frequency, exactness);
+  for (std::size_t k = 0; k < trials.size(); ++k) {
+    const std::int64_t d = trials[k].distance(frequency);
     if (d < best) {
       best = d;
       winner = static_cast<int>(k);

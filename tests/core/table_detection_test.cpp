@@ -8,9 +8,9 @@
 #include <cstdio>
 
 #include "localization/message_catalogue.h"
+#include "settings/reader_settings.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
-#include "settings/reader_settings.h"
 #include "tables/table_file.h"
 #include "tables/table_registry.h"
 
@@ -116,6 +116,45 @@ TEST_F(Detection, ExactnessBoundsTheSample) {
   EXPECT_EQ(TrialDistance(path, swapped, freq, 99), 454);
   // A file that cannot be read counts nothing: the sum of the expected values.
   EXPECT_EQ(TrialDistance(dir.file("missing"), plain, freq, 10), 254);
+}
+
+TEST_F(Detection, TrialsEndAtTheSampleSize) {
+  // The letters the frequency data counts come only after a stretch of ASCII.
+  // Inside the sample they decide for "right"; past it the trials saw none of
+  // them and the tie goes to the first table. Carriage returns are no
+  // characters of the text and leave the sample as it was; a higher exactness
+  // reads further.
+  auto right = identity();
+  right[0xC0] = 0xA0;
+  std::vector<std::unique_ptr<TCoding>> tables;
+  tables.push_back(std::make_unique<TCoding>(TCoding{"first", identity()}));
+  tables.push_back(std::make_unique<TCoding>(TCoding{"right", right}));
+  const TCoding freq{"f", frequencies({{0xA0, 254}})};
+  const auto sample = [](std::int32_t e) {
+    return static_cast<std::size_t>(DetectionSampleSize(e));
+  };
+  struct Case {
+    std::int32_t exactness;
+    std::string before;
+    int winner;
+  };
+  const Case cases[] = {
+      {1, std::string(sample(1) - 100, 'a'), 1},
+      {1, std::string(sample(1) - 1, 'a'), 1},
+      {1, std::string(sample(1), 'a'), 0},
+      {1, std::string(sample(1) + 5000, 'a'), 0},
+      {1, std::string(sample(1) - 1, 'a') + std::string(3000, '\r'), 1},
+      {0, std::string(sample(0) - 1, 'a'), 1},
+      {0, std::string(sample(0), 'a'), 0},
+      {3, std::string(sample(1), 'a'), 1},
+      {3, std::string(sample(3), 'a'), 0},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.write("text.txt", c.before + std::string(600, '\xC0'));
+    EXPECT_EQ(DetectTableIndex(path, tables, freq, c.exactness), c.winner)
+        << "exactness " << c.exactness << ", " << c.before.size() << " characters before";
+  }
+  EXPECT_GT(DetectionSampleSize(3), DetectionSampleSize(1));
 }
 
 TEST_F(Detection, WithoutFrequencyDataAsksToGenerate) {
