@@ -85,6 +85,28 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   EXPECT_EQ(again.library.history()->at(0), again.library.history()->at(1));
 }
 
+TEST_F(History, FileMenuListsTheHistoryLastFirstAndTicksOneEntry) {
+  // The entries stand in the reverse of the history's order; of the records
+  // of the last file only the one listed highest is ticked.
+  const std::pair<const char*, const char*> records[] = {
+      {"/a.txt", "one"}, {"/b.txt", "two"}, {"/a.txt", "three"}, {"/c.txt", "four"}};
+  for (const auto& [file, title] : records) {
+    TBook* b = core.library.makeBook();
+    b->FileName = file;
+    b->Title = title;
+    core.library.history()->append(b);
+  }
+  core.settings.LastFile = "/a.txt";
+  core.history().BuildFileMenu();
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{"Open file", "-", "four", "three*", "two", "one", "-"}));
+  core.history().ClearFileMenu();
+  core.settings.LastFile = "/elsewhere.txt";
+  core.history().BuildFileMenu();
+  EXPECT_EQ(captions(),
+            (std::vector<std::string>{"Open file", "-", "four", "three", "two", "one", "-", "-"}));
+}
+
 TEST_F(History, ResumeRestoresTheRecordAndMovesItToTheFront) {
   core.settings.UseHistory = true;
   core.settings.DontCorrect = true;
