@@ -33,6 +33,33 @@ struct Trial {
     }
   }
 
+  // The same count as take, from the block's histogram of source bytes: when
+  // each drawn code the block touches comes only from counted source bytes or
+  // only from ignored ones, the maximum after the block is known without
+  // walking it, and so is whether the trial stops inside it. Otherwise, or
+  // when it stops inside, the block is walked.
+  void takeBlock(const unsigned char* text, std::size_t n,
+                 const std::array<std::uint32_t, 256>& sources, const TCoding& frequency,
+                 std::int32_t exactness) {
+    const auto& map = table->entries;
+    const auto& f = frequency.entries;
+    std::array<std::int64_t, 256> added{};
+    std::array<unsigned char, 256> kinds{};  // 1: from a counted byte, 2: from an ignored one
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (sources[c] == 0) continue;
+      added[map[c]] += sources[c];
+      kinds[map[c]] |= f[c] == kIgnoreCode ? 2 : 1;
+    }
+    std::int64_t after = m;
+    for (std::size_t t = 0; t < 256; ++t) {
+      if (kinds[t] == 3) return take(text, n, frequency, exactness);
+      if (kinds[t] == 1) after = std::max(after, h[t] + added[t]);
+    }
+    if (after / 254 > exactness) return take(text, n, frequency, exactness);
+    for (std::size_t t = 0; t < 256; ++t) h[t] += added[t];
+    m = after;
+  }
+
   std::int64_t distance(const TCoding& frequency) const {
     const auto& f = frequency.entries;
     std::int64_t s = m / 254;
@@ -74,9 +101,11 @@ void runTrials(const std::string& path, std::vector<Trial>& trials, const TCodin
       buffer[n++] = c;
     }
     left -= static_cast<std::int64_t>(n);
+    std::array<std::uint32_t, 256> sources{};
+    for (std::size_t i = 0; i < n; ++i) ++sources[buffer[i]];
     for (Trial& t : trials) {
       if (t.done) continue;
-      t.take(buffer, n, frequency, exactness);
+      t.takeBlock(buffer, n, sources, frequency, exactness);
       if (t.done) --running;
     }
   }
