@@ -482,21 +482,38 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
 }  // namespace
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
-  // Text mode: CR bytes vanish and a Ctrl-Z ends the data.
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < data.size(); ++r) {
-    const char c = data[r];
-    if (c == '\x1A') break;
-    if (c != '\r') data[w++] = c;
+  // Text mode: CR bytes vanish and a Ctrl-Z ends the data. The file has a CR
+  // on every line, so the runs between them move as blocks.
+  if (const void* z = std::memchr(data.data(), '\x1A', data.size())) {
+    data.resize(static_cast<std::size_t>(static_cast<const char*>(z) - data.data()));
   }
-  data.resize(w);
+  char* const begin = data.data();
+  char* const end = begin + data.size();
+  char* w = static_cast<char*>(std::memchr(begin, '\r', data.size()));
+  if (w) {
+    for (char* r = w + 1; r < end;) {
+      char* cr = static_cast<char*>(std::memchr(r, '\r', static_cast<std::size_t>(end - r)));
+      if (!cr) cr = end;
+      std::memmove(w, r, static_cast<std::size_t>(cr - r));
+      w += cr - r;
+      r = cr + 1;
+    }
+    data.resize(static_cast<std::size_t>(w - begin));
+  }
   return SettingsReader(data, model).run();
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return {SettingsReadResult::kMissing, {}};
+  // Read in one piece where the size is known: a 10 000-book file grown block
+  // by block spent more time on moving and faulting in memory than on reading.
   std::string data;
+  struct stat info {};
+  if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
+    data.resize(static_cast<std::size_t>(info.st_size));
+    data.resize(std::fread(data.data(), 1, data.size(), f));
+  }
   char buf[1 << 16];
   std::size_t n = 0;
   while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);

@@ -139,6 +139,10 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
        "[OPTIONS]\nMinLength=5\n\x1A"
        "MinLength=6\n",
        5},
+      {"carriage returns vanish wherever they stand", "[OPTIONS]\r\nMin\rLength=1\r\r2\r\n", 12},
+      {"carriage returns before a Ctrl-Z",
+       "\r[OPTIONS]\r\r\nMinLength=5\r\n\r\x1A\rMinLength=6\r\n", 5},
+      {"a carriage return last", "[OPTIONS]\nMinLength=8\r", 8},
       {"section name in any case", "[Options]\nMinLength=5\n", 5},
       {"blank in a section name", "[ OPTIONS]\nMinLength=5\n", 2},
       {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
