@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace orv {
 
@@ -82,27 +83,48 @@ void runTrials(const std::string& path, std::vector<Trial>& trials, const TCodin
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) return;
   std::int64_t left = DetectionSampleSize(exactness);
-  unsigned char buffer[1 << 13];
+  // The blocks start small, since most texts end their trials within a few
+  // kilobytes, and grow for the texts that run on to the end of the sample.
+  std::vector<unsigned char> block(1 << 16);
+  unsigned char* const buffer = block.data();
+  std::size_t blockSize = 1 << 13;
   bool ended = false;
   std::size_t running = trials.size();
   while (!ended && running > 0 && left > 0) {
     const std::size_t want = static_cast<std::size_t>(
-        std::min<std::int64_t>(static_cast<std::int64_t>(sizeof buffer), left));
+        std::min<std::int64_t>(static_cast<std::int64_t>(blockSize), left));
+    blockSize = std::min(blockSize * 2, block.size());
     const std::size_t got = std::fread(buffer, 1, want, file);
     if (got == 0) break;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-      const unsigned char c = buffer[i];
-      if (c == '\r') continue;
-      if (c == 0x1A) {
-        ended = true;
-        break;
+    // Most blocks hold neither a carriage return nor a byte 26.
+    std::size_t n = got;
+    if (std::memchr(buffer, '\r', got) || std::memchr(buffer, 0x1A, got)) {
+      n = 0;
+      for (std::size_t i = 0; i < got; ++i) {
+        const unsigned char c = buffer[i];
+        if (c == '\r') continue;
+        if (c == 0x1A) {
+          ended = true;
+          break;
+        }
+        buffer[n++] = c;
       }
-      buffer[n++] = c;
     }
     left -= static_cast<std::int64_t>(n);
+    // Four partial counts, so that runs of one byte do not wait on each other.
+    std::array<std::array<std::uint32_t, 256>, 4> partial{};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      ++partial[0][buffer[i]];
+      ++partial[1][buffer[i + 1]];
+      ++partial[2][buffer[i + 2]];
+      ++partial[3][buffer[i + 3]];
+    }
+    for (; i < n; ++i) ++partial[0][buffer[i]];
     std::array<std::uint32_t, 256> sources{};
-    for (std::size_t i = 0; i < n; ++i) ++sources[buffer[i]];
+    for (std::size_t c = 0; c < 256; ++c) {
+      sources[c] = partial[0][c] + partial[1][c] + partial[2][c] + partial[3][c];
+    }
     for (Trial& t : trials) {
       if (t.done) continue;
       t.takeBlock(buffer, n, sources, frequency, exactness);
