@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -23,19 +24,44 @@ constexpr char kRS = 0x1E;
 constexpr char kGS = 0x1D;
 constexpr std::size_t kFieldMax = 999;
 
-// The character-level reader over the file's bytes.
+// Drops the carriage returns of [begin, end) in place, moving the runs
+// between them as blocks; returns the new end.
+char* dropCarriageReturns(char* begin, char* end) {
+  char* w = static_cast<char*>(std::memchr(begin, '\r', static_cast<std::size_t>(end - begin)));
+  if (!w) return end;
+  for (char* r = w + 1; r < end;) {
+    char* cr = static_cast<char*>(std::memchr(r, '\r', static_cast<std::size_t>(end - r)));
+    if (!cr) cr = end;
+    std::memmove(w, r, static_cast<std::size_t>(cr - r));
+    w += cr - r;
+    r = cr + 1;
+  }
+  return w;
+}
+
+// The character-level reader over the file's bytes in text mode: either bytes
+// already translated, or a file taken a window at a time, so that a settings
+// file of thousands of books is never held whole.
 class FieldReader {
  public:
   explicit FieldReader(std::string_view data) : p_(data.data()), end_(p_ + data.size()) {}
+  explicit FieldReader(std::FILE* file) : window_(kWindow), file_(file) {
+    p_ = end_ = window_.data();
+    refill();
+  }
 
-  bool atEnd() const { return p_ >= end_; }
-  int peek() const { return atEnd() ? -1 : static_cast<unsigned char>(*p_); }
+  bool atEnd() {
+    need(1);
+    return p_ >= end_;
+  }
+  int peek() { return atEnd() ? -1 : static_cast<unsigned char>(*p_); }
   int get() { return atEnd() ? -1 : static_cast<unsigned char>(*p_++); }
 
   // Reads up to the delimiter d, at most 999 bytes. The delimiter is consumed,
   // and so is a second d right after it. False when 999 bytes were collected and
   // the next byte is not d: the reading of the file ends there.
   bool field(char d, std::string& out) {
+    need(kFieldMax + 2);
     const std::size_t left = static_cast<std::size_t>(end_ - p_);
     const std::size_t span = left < kFieldMax ? left : kFieldMax;
     const void* hit = std::memchr(p_, d, span);
@@ -57,6 +83,39 @@ class FieldReader {
   }
 
  private:
+  static constexpr std::size_t kWindow = 1 << 16;
+
+  // Makes at least n bytes readable, unless the file ends first.
+  void need(std::size_t n) {
+    if (file_ && static_cast<std::size_t>(end_ - p_) < n) refill();
+  }
+  // Moves the unread rest to the front and fills the window behind it; the
+  // text ends at a Ctrl-Z or at the end of the file.
+  void refill() {
+    char* const begin = window_.data();
+    const std::size_t kept = static_cast<std::size_t>(end_ - p_);
+    std::memmove(begin, p_, kept);
+    char* w = begin + kept;
+    while (file_ && w < begin + kWindow) {
+      const std::size_t got =
+          std::fread(w, 1, static_cast<std::size_t>(begin + kWindow - w), file_);
+      if (got == 0) {
+        file_ = nullptr;
+        break;
+      }
+      char* end = w + got;
+      if (void* z = std::memchr(w, '\x1A', got)) {
+        end = static_cast<char*>(z);
+        file_ = nullptr;
+      }
+      w = dropCarriageReturns(w, end);
+    }
+    p_ = begin;
+    end_ = w;
+  }
+
+  std::vector<char> window_;
+  std::FILE* file_ = nullptr;
   const char* p_;
   const char* end_;
 };
@@ -69,7 +128,7 @@ void upperAscii(std::string& s) {
 
 class SettingsReader {
  public:
-  SettingsReader(std::string_view data, SettingsModel& m) : in_(data), m_(m) {
+  SettingsReader(FieldReader in, SettingsModel& m) : in_(std::move(in)), m_(m) {
     for (TCategory* c : m_.library.categories()) categories_.emplace(c->Name, c);
     if (TCategory* h = m_.library.history()) {
       for (TBook* b : h->books()) historyBooks_.emplace(b->FileName, b);
@@ -482,43 +541,21 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
 }  // namespace
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
-  // Text mode: CR bytes vanish and a Ctrl-Z ends the data. The file has a CR
-  // on every line, so the runs between them move as blocks.
+  // Text mode: CR bytes vanish and a Ctrl-Z ends the data.
   if (const void* z = std::memchr(data.data(), '\x1A', data.size())) {
     data.resize(static_cast<std::size_t>(static_cast<const char*>(z) - data.data()));
   }
-  char* const begin = data.data();
-  char* const end = begin + data.size();
-  char* w = static_cast<char*>(std::memchr(begin, '\r', data.size()));
-  if (w) {
-    for (char* r = w + 1; r < end;) {
-      char* cr = static_cast<char*>(std::memchr(r, '\r', static_cast<std::size_t>(end - r)));
-      if (!cr) cr = end;
-      std::memmove(w, r, static_cast<std::size_t>(cr - r));
-      w += cr - r;
-      r = cr + 1;
-    }
-    data.resize(static_cast<std::size_t>(w - begin));
-  }
-  return SettingsReader(data, model).run();
+  data.resize(static_cast<std::size_t>(dropCarriageReturns(data.data(), data.data() + data.size()) -
+                                       data.data()));
+  return SettingsReader(FieldReader(data), model).run();
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return {SettingsReadResult::kMissing, {}};
-  // Read in one piece where the size is known: a 10 000-book file grown block
-  // by block spent more time on moving and faulting in memory than on reading.
-  std::string data;
-  struct stat info {};
-  if (fstat(fileno(f), &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0) {
-    data.resize(static_cast<std::size_t>(info.st_size));
-    data.resize(std::fread(data.data(), 1, data.size(), f));
-  }
-  char buf[1 << 16];
-  std::size_t n = 0;
-  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) data.append(buf, n);
+  SettingsReadResult r = SettingsReader(FieldReader(f), model).run();
   std::fclose(f);
-  return ReadSettingsData(std::move(data), model);
+  return r;
 }
 
 std::string FormatSettingsFile(const SettingsModel& m, const SettingsLiveValues& live) {
