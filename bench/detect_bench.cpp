@@ -74,6 +74,41 @@ BENCHMARK(BM_DetectFileTable)
     ->Arg(64 << 20)
     ->Unit(benchmark::kMicrosecond);
 
+// A text without letters the frequency data counts (plain ASCII) never reaches
+// the sampling limit: the sample size ends the trials, so the time must stay
+// flat here too.
+void BM_DetectAsciiText(benchmark::State& state) {
+  orv::ReaderSettings settings;
+  orv::MessageCatalogue messages;
+  orv::SilentDialogs dialogs;
+  orv::TableRegistry tables(settings, messages, dialogs, exeDir());
+  settings.Language = "Russian.data";
+  tables.LoadLanguage();
+  if (!tables.frequency()) {
+    state.SkipWithError("Russian.data with frequency data is not beside the benchmark");
+    return;
+  }
+  const std::size_t size = static_cast<std::size_t>(state.range(0));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
+  {
+    std::ofstream out(path, std::ios::binary);
+    const std::string sentence = "Reading one word at a time, the eyes stay still. ";
+    for (std::size_t n = 0; n < size; n += sentence.size()) out << sentence;
+  }
+  for (auto _ : state) {
+    tables.DetectFileTable(path);
+    benchmark::DoNotOptimize(tables.current());
+  }
+  state.counters["file_bytes"] = static_cast<double>(size);
+  std::filesystem::remove(path);
+}
+BENCHMARK(BM_DetectAsciiText)
+    ->Arg(1 << 20)
+    ->Arg(16 << 20)
+    ->Arg(100 << 20)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

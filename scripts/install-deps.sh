@@ -7,6 +7,7 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
+  libxcb1-dev xvfb
 )
 
 missing=()

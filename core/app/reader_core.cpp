@@ -88,24 +88,22 @@ SettingsModel ReaderCore::settingsModel() {
 }
 
 SettingsReadResult ReaderCore::ReadSettingsFile(const std::string& path) {
-  std::optional<std::string> data = ReadTextModeFile(path);
-  if (!data) {
-    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenConfigFile));
-    return {SettingsReadResult::kMissing, {}};
-  }
-  return readSettingsText(*data);
+  return readSettings([&](SettingsModel& model) { return orv::ReadSettingsFile(path, model); });
 }
 
 SettingsReadResult ReaderCore::ReadSettingsData(std::string data) {
-  TextModeFilter(data);
-  return readSettingsText(data);
+  return readSettings(
+      [&](SettingsModel& model) { return orv::ReadSettingsData(std::move(data), model); });
 }
 
-SettingsReadResult ReaderCore::readSettingsText(std::string_view text) {
+SettingsReadResult ReaderCore::readSettings(
+    const std::function<SettingsReadResult(SettingsModel&)>& read) {
   const ViewNotifier::Batch batch(views_);
   SettingsModel model = settingsModel();
-  SettingsReadResult r = ReadSettingsText(text, model);
-  if (r.status == SettingsReadResult::kStopped) {
+  SettingsReadResult r = read(model);
+  if (r.status == SettingsReadResult::kMissing) {
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenConfigFile));
+  } else if (r.status == SettingsReadResult::kStopped) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), r.error);
   }
   mirrorRulesToSettings();

@@ -165,8 +165,7 @@ class ReaderCore : public ReadingSteps {
   // stops the reading at its line with the conversion message. What was read
   // before a fault stays.
   SettingsReadResult ReadSettingsFile(const std::string& path);
-  // The same from a settings file's bytes (a fuzzer's, a test's), without
-  // the box for a missing file.
+  // The same from a settings file's bytes (a fuzzer's, a test's).
   SettingsReadResult ReadSettingsData(std::string data);
   // Writes the whole state when SaveOptions is on, replacing the file
   // atomically. The first failure is reported; later ones are not, until a
@@ -186,7 +185,7 @@ class ReaderCore : public ReadingSteps {
 
  private:
   Result applyOption(OptionKey key, std::string_view value);
-  SettingsReadResult readSettingsText(std::string_view text);
+  SettingsReadResult readSettings(const std::function<SettingsReadResult(SettingsModel&)>& read);
   OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
   void mirrorRulesToSettings();
   void applyHistory(const std::string& path);

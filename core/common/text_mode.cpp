@@ -6,21 +6,23 @@
 namespace orv {
 
 std::size_t TextModeFilter(unsigned char* data, std::size_t n, bool& ended) {
-  // Most blocks hold neither a carriage return nor a byte 26.
-  const void* cr = std::memchr(data, 13, n);
-  const void* eof = std::memchr(data, 26, n);
-  if (!cr && !eof) return n;
-  std::size_t out = 0;
-  for (std::size_t i = 0; i < n; ++i) {
-    const unsigned char c = data[i];
-    if (c == 13) continue;
-    if (c == 26) {
-      ended = true;
-      break;
-    }
-    data[out++] = c;
+  if (const void* eof = std::memchr(data, 26, n)) {
+    n = static_cast<std::size_t>(static_cast<const unsigned char*>(eof) - data);
+    ended = true;
   }
-  return out;
+  // Most blocks hold no carriage return; the runs between those that do move
+  // as blocks.
+  auto* w = static_cast<unsigned char*>(std::memchr(data, 13, n));
+  if (!w) return n;
+  unsigned char* const end = data + n;
+  for (unsigned char* r = w + 1; r < end;) {
+    auto* cr = static_cast<unsigned char*>(std::memchr(r, 13, static_cast<std::size_t>(end - r)));
+    if (!cr) cr = end;
+    std::memmove(w, r, static_cast<std::size_t>(cr - r));
+    w += cr - r;
+    r = cr + 1;
+  }
+  return static_cast<std::size_t>(w - data);
 }
 
 void TextModeFilter(std::string& data) {

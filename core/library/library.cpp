@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <limits>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "localization/message_catalogue.h"
 
 namespace orv {
@@ -80,11 +83,12 @@ void RemoveBook(TCategory& category, const TBook* book) {
 }
 
 std::int32_t FileLength32(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return -1;
-  long long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = ftello(f);
-  std::fclose(f);
+  // Opened as for reading, so a file that cannot be read has no length, but
+  // measured by a seek: a stream's seek to the end reads the last block.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const off_t size = ::lseek(fd, 0, SEEK_END);
+  ::close(fd);
   if (size < 0) return -1;
   return static_cast<std::int32_t>(
       std::min<long long>(size, std::numeric_limits<std::int32_t>::max()));

@@ -1,5 +1,7 @@
 #include "settings/reading_history.h"
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
 
 #include "common/file_names.h"
@@ -105,9 +107,26 @@ void ReadingHistory::insertEntry(std::size_t at, std::string caption, bool check
 
 void ReadingHistory::BuildFileMenu() {
   if (const TCategory* history = library_.history()) {
-    for (const TBook* b : history->books()) {
-      insertEntry(1, FileNamePart(b->Title), b->FileName == settings_.LastFile);
+    // Each record's entry goes in above the ones before, and a tick moves to
+    // the newest entry of the last file: built here in one go, since entry by
+    // entry it moved the whole menu for each of thousands of records.
+    const auto& books = history->books();
+    std::size_t ticked = books.size();
+    for (std::size_t i = 0; i < books.size(); ++i) {
+      if (books[i]->FileName == settings_.LastFile) ticked = i;
     }
+    if (ticked < books.size()) {
+      for (FileMenuItem& item : fileMenu_) item.checked = false;
+    }
+    std::vector<FileMenuItem> entries;
+    entries.reserve(books.size());
+    for (std::size_t i = books.size(); i-- > 0;) {
+      entries.push_back({FileMenuItem::kHistoryEntry, FileNamePart(books[i]->Title), i == ticked});
+    }
+    const std::size_t at = std::min<std::size_t>(1, fileMenu_.size());
+    fileMenu_.insert(fileMenu_.begin() + static_cast<std::ptrdiff_t>(at),
+                     std::make_move_iterator(entries.begin()),
+                     std::make_move_iterator(entries.end()));
   }
   fileMenu_.insert(fileMenu_.begin() + 1, {FileMenuItem::kSeparator, {}, false});
   changed(kViewHistoryMenu);

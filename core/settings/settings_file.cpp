@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -25,19 +26,29 @@ constexpr char kRS = 0x1E;
 constexpr char kGS = 0x1D;
 constexpr std::size_t kFieldMax = 999;
 
-// The character-level reader over the file's bytes.
+// The character-level reader over the file's bytes in text mode: either bytes
+// already translated, or a file taken a window at a time, so that a settings
+// file of thousands of books is never held whole.
 class FieldReader {
  public:
   explicit FieldReader(std::string_view data) : p_(data.data()), end_(p_ + data.size()) {}
+  explicit FieldReader(std::FILE* file) : window_(kWindow), file_(file) {
+    p_ = end_ = window_.data();
+    refill();
+  }
 
-  bool atEnd() const { return p_ >= end_; }
-  int peek() const { return atEnd() ? -1 : static_cast<unsigned char>(*p_); }
+  bool atEnd() {
+    need(1);
+    return p_ >= end_;
+  }
+  int peek() { return atEnd() ? -1 : static_cast<unsigned char>(*p_); }
   int get() { return atEnd() ? -1 : static_cast<unsigned char>(*p_++); }
 
   // Reads up to the delimiter d, at most 999 bytes. The delimiter is consumed,
   // and so is a second d right after it. False when 999 bytes were collected and
   // the next byte is not d: the reading of the file ends there.
   bool field(char d, std::string& out) {
+    need(kFieldMax + 2);
     const std::size_t left = static_cast<std::size_t>(end_ - p_);
     const std::size_t span = left < kFieldMax ? left : kFieldMax;
     const void* hit = std::memchr(p_, d, span);
@@ -59,13 +70,43 @@ class FieldReader {
   }
 
  private:
+  static constexpr std::size_t kWindow = 1 << 16;
+
+  // Makes at least n bytes readable, unless the file ends first.
+  void need(std::size_t n) {
+    if (file_ && static_cast<std::size_t>(end_ - p_) < n) refill();
+  }
+  // Moves the unread rest to the front and fills the window behind it; the
+  // text ends at a Ctrl-Z or at the end of the file.
+  void refill() {
+    char* const begin = window_.data();
+    const std::size_t kept = static_cast<std::size_t>(end_ - p_);
+    std::memmove(begin, p_, kept);
+    char* w = begin + kept;
+    while (file_ && w < begin + kWindow) {
+      const std::size_t got =
+          std::fread(w, 1, static_cast<std::size_t>(begin + kWindow - w), file_);
+      if (got == 0) {
+        file_ = nullptr;
+        break;
+      }
+      bool ended = false;
+      w += TextModeFilter(reinterpret_cast<unsigned char*>(w), got, ended);
+      if (ended) file_ = nullptr;
+    }
+    p_ = begin;
+    end_ = w;
+  }
+
+  std::vector<char> window_;
+  std::FILE* file_ = nullptr;
   const char* p_;
   const char* end_;
 };
 
 class SettingsReader {
  public:
-  SettingsReader(std::string_view data, SettingsModel& m) : in_(data), m_(m) {
+  SettingsReader(FieldReader in, SettingsModel& m) : in_(std::move(in)), m_(m) {
     for (TCategory* c : m_.library.categories()) categories_.emplace(c->Name, c);
     if (TCategory* h = m_.library.history()) {
       for (TBook* b : h->books()) historyBooks_.emplace(b->FileName, b);
@@ -281,7 +322,7 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
 }  // namespace
 
 SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model) {
-  return SettingsReader(text, model).run();
+  return SettingsReader(FieldReader(text), model).run();
 }
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
@@ -290,9 +331,11 @@ SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
-  std::optional<std::string> data = ReadTextModeFile(path);
-  if (!data) return {SettingsReadResult::kMissing, {}};
-  return ReadSettingsText(*data, model);
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return {SettingsReadResult::kMissing, {}};
+  SettingsReadResult r = SettingsReader(FieldReader(f), model).run();
+  std::fclose(f);
+  return r;
 }
 
 std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& live) {

@@ -1,58 +1,152 @@
 #include "tables/detection.h"
 
+#include "common/text_mode.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace orv {
 
-std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
-                           std::int32_t exactness) {
+namespace {
+
+constexpr std::int64_t kSampleCharsPerCount = 400;
+
+// One table's count over the text; it stops once its most frequent counted
+// code has passed the exactness.
+struct Trial {
+  const TCoding* table = nullptr;
   std::array<std::int64_t, 256> h{};
   std::int64_t m = 0;
-  const auto& map = table.entries;
-  const auto& f = frequency.entries;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    unsigned char buffer[1 << 13];
-    bool done = false;
-    while (!done) {
-      const std::size_t n = std::fread(buffer, 1, sizeof buffer, file);
-      if (n == 0) break;
-      for (std::size_t i = 0; i < n; ++i) {
-        const unsigned char c = buffer[i];
-        if (c == '\r') continue;
-        if (c == 0x1A) {
-          done = true;
-          break;
-        }
-        const unsigned char t = map[c];
-        const std::int64_t count = ++h[t];
-        if (count > m && f[c] != kIgnoreCode) m = count;
-        if (m / 254 > exactness) {
-          done = true;
-          break;
-        }
+  bool done = false;
+
+  void take(const unsigned char* text, std::size_t n, const TCoding& frequency,
+            std::int32_t exactness) {
+    const auto& map = table->entries;
+    const auto& f = frequency.entries;
+    for (std::size_t i = 0; i < n; ++i) {
+      const unsigned char c = text[i];
+      const std::int64_t count = ++h[map[c]];
+      if (count > m && f[c] != kIgnoreCode) m = count;
+      if (m / 254 > exactness) {
+        done = true;
+        return;
       }
     }
-    std::fclose(file);
   }
-  std::int64_t s = m / 254;
-  if (s == 0) s = 1;
-  std::int64_t d = 0;
-  for (std::size_t i = 0; i < 256; ++i) {
-    if (f[i] == kIgnoreCode) continue;
-    const std::int64_t scaled = std::min<std::int64_t>(h[i] / s, 254);
-    d += std::llabs(scaled - f[i]);
+
+  // The same count as take, from the block's histogram of source bytes: when
+  // each drawn code the block touches comes only from counted source bytes or
+  // only from ignored ones, the maximum after the block is known without
+  // walking it, and so is whether the trial stops inside it. Otherwise, or
+  // when it stops inside, the block is walked.
+  void takeBlock(const unsigned char* text, std::size_t n,
+                 const std::array<std::uint32_t, 256>& sources, const TCoding& frequency,
+                 std::int32_t exactness) {
+    const auto& map = table->entries;
+    const auto& f = frequency.entries;
+    std::array<std::int64_t, 256> added{};
+    std::array<unsigned char, 256> kinds{};  // 1: from a counted byte, 2: from an ignored one
+    for (std::size_t c = 0; c < 256; ++c) {
+      if (sources[c] == 0) continue;
+      added[map[c]] += sources[c];
+      kinds[map[c]] |= f[c] == kIgnoreCode ? 2 : 1;
+    }
+    std::int64_t after = m;
+    for (std::size_t t = 0; t < 256; ++t) {
+      if (kinds[t] == 3) return take(text, n, frequency, exactness);
+      if (kinds[t] == 1) after = std::max(after, h[t] + added[t]);
+    }
+    if (after / 254 > exactness) return take(text, n, frequency, exactness);
+    for (std::size_t t = 0; t < 256; ++t) h[t] += added[t];
+    m = after;
   }
-  return d;
+
+  std::int64_t distance(const TCoding& frequency) const {
+    const auto& f = frequency.entries;
+    std::int64_t s = m / 254;
+    if (s == 0) s = 1;
+    std::int64_t d = 0;
+    for (std::size_t i = 0; i < 256; ++i) {
+      if (f[i] == kIgnoreCode) continue;
+      const std::int64_t scaled = std::min<std::int64_t>(h[i] / s, 254);
+      d += std::llabs(scaled - f[i]);
+    }
+    return d;
+  }
+};
+
+// Reads the text at path once, in text mode (carriage returns dropped, a byte
+// 26 ends it), and hands each block to the trials still counting, until all
+// are done or the sample is taken. A file that cannot be opened counts nothing.
+void runTrials(const std::string& path, std::vector<Trial>& trials, const TCoding& frequency,
+               std::int32_t exactness) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (!file) return;
+  std::int64_t left = DetectionSampleSize(exactness);
+  // The blocks start small, since most texts end their trials within a few
+  // kilobytes, and grow for the texts that run on to the end of the sample.
+  std::vector<unsigned char> block(1 << 16);
+  unsigned char* const buffer = block.data();
+  std::size_t blockSize = 1 << 13;
+  bool ended = false;
+  std::size_t running = trials.size();
+  while (!ended && running > 0 && left > 0) {
+    const std::size_t want = static_cast<std::size_t>(
+        std::min<std::int64_t>(static_cast<std::int64_t>(blockSize), left));
+    blockSize = std::min(blockSize * 2, block.size());
+    const std::size_t got = std::fread(buffer, 1, want, file);
+    if (got == 0) break;
+    const std::size_t n = TextModeFilter(buffer, got, ended);
+    left -= static_cast<std::int64_t>(n);
+    // Four partial counts, so that runs of one byte do not wait on each other.
+    std::array<std::array<std::uint32_t, 256>, 4> partial{};
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      ++partial[0][buffer[i]];
+      ++partial[1][buffer[i + 1]];
+      ++partial[2][buffer[i + 2]];
+      ++partial[3][buffer[i + 3]];
+    }
+    for (; i < n; ++i) ++partial[0][buffer[i]];
+    std::array<std::uint32_t, 256> sources{};
+    for (std::size_t c = 0; c < 256; ++c) {
+      sources[c] = partial[0][c] + partial[1][c] + partial[2][c] + partial[3][c];
+    }
+    for (Trial& t : trials) {
+      if (t.done) continue;
+      t.takeBlock(buffer, n, sources, frequency, exactness);
+      if (t.done) --running;
+    }
+  }
+  std::fclose(file);
+}
+
+}  // namespace
+
+std::int64_t DetectionSampleSize(std::int32_t exactness) {
+  const std::int64_t steps = static_cast<std::int64_t>(std::max(exactness, 0)) + 1;
+  return steps * 254 * kSampleCharsPerCount;
+}
+
+std::int64_t TrialDistance(const std::string& path, const TCoding& table, const TCoding& frequency,
+                           std::int32_t exactness) {
+  std::vector<Trial> trials(1);
+  trials[0].table = &table;
+  runTrials(path, trials, frequency, exactness);
+  return trials[0].distance(frequency);
 }
 
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness) {
+  std::vector<Trial> trials(tables.size());
+  for (std::size_t k = 0; k < tables.size(); ++k) trials[k].table = tables[k].get();
+  runTrials(path, trials, frequency, exactness);
   std::int64_t best = 65536;
   int winner = -1;
-  for (std::size_t k = 0; k < tables.size(); ++k) {
-    const std::int64_t d = TrialDistance(path, *tables[k], frequency, exactness);
+  for (std::size_t k = 0; k < trials.size(); ++k) {
+    const std::int64_t d = trials[k].distance(frequency);
     if (d < best) {
       best = d;
       winner = static_cast<int>(k);

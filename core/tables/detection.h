@@ -7,6 +7,11 @@
 // that maximum is decided by the frequency value of the source byte, while the
 // histogram counts the drawn code; the scaled histogram's distance to the
 // frequency table decides, and on equal distances the earlier table wins.
+//
+// A text with few letters the frequency data counts (plain ASCII, say) never
+// reaches that maximum, so a trial also ends after the sample size: 400
+// characters for each occurrence the maximum needs. The trials of one
+// detection run side by side over a single reading of the file.
 
 #include <array>
 #include <cstdint>
@@ -17,6 +22,10 @@
 #include "tables/coding.h"
 
 namespace orv {
+
+// The most characters (after the text-mode translation) a trial takes at the
+// given exactness; a negative exactness counts as 0.
+std::int64_t DetectionSampleSize(std::int32_t exactness);
 
 // Sum of |scaled histogram - frequency| over the codes that are not ignored,
 // for the text at path read in text mode through table. A file that cannot be

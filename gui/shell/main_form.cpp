@@ -220,6 +220,9 @@ void TMainForm::buildControls() {
   OpenFileMenuItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
   OpenFileMenuItem->setShortcutVisibleInContextMenu(true);
   connect(OpenFileMenuItem, &QAction::triggered, this, &TMainForm::OpenFileMenuItemClick);
+  connect(FileMenu, &QMenu::aboutToShow, this, [this] {
+    if (fileMenuStale_) RebuildFileMenu();
+  });
 
   // Timers.
   UpdateTimer = new QTimer(this);
@@ -443,10 +446,14 @@ void TMainForm::ViewChanged(unsigned what) {
     // The words on screen are drawn through the new table from now on.
     MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
   }
-  if (what & kViewHistoryMenu) RebuildFileMenu();
+  if (what & kViewHistoryMenu) {
+    fileMenuStale_ = true;
+    if (FileMenu->isVisible()) RebuildFileMenu();
+  }
 }
 
 void TMainForm::RebuildFileMenu() {
+  fileMenuStale_ = false;
   for (QAction* a : FileMenu->actions()) {
     if (a == OpenFileMenuItem) continue;
     FileMenu->removeAction(a);

@@ -125,11 +125,16 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // nothing while SaveOptions is off).
   void WriteSettingsFile();
   // The file menu follows the history's model of it: "Open file", the
-  // separators and an entry per record, the current one ticked.
+  // separators and an entry per record, the current one ticked. A change of
+  // the history only marks the menu; it is built when it is about to show
+  // (or asked for), since a long history means thousands of entries.
   void RebuildFileMenu();
   // A click on the history entry at this index of the file menu.
   void OpenHistoryEntry(std::size_t menuIndex);
-  QMenu* fileMenu() const { return FileMenu; }
+  QMenu* fileMenu() {
+    if (fileMenuStale_) RebuildFileMenu();
+    return FileMenu;
+  }
   QMenu* optionsMenu() const { return OptionsMenu; }
 
   // WindowPort
@@ -174,6 +179,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   int timer1Ticks_ = 0;
   bool layoutRunning_ = false;
   bool shownOnce_ = false;
+  bool fileMenuStale_ = false;
   bool startedUp_ = false;
   bool startingUp_ = false;
   unsigned deferred_ = 0;  // view changes of the start-up, taken at its end

@@ -108,6 +108,45 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   EXPECT_EQ(again.library().history()->at(0), again.library().history()->at(1));
 }
 
+TEST_F(History, FileMenuListsTheHistoryLastFirstAndTicksOneEntry) {
+  // The entries stand in the reverse of the history's order; of the records
+  // of the last file only the one listed highest is ticked.
+  // The history is a plain model: one on its own, over a library of its own.
+  TLibrary library;
+  FindOrAddCategory(library, TLibrary::kHistoryName);
+  ReaderSettings settings;
+  MessageCatalogue messages;
+  ViewNotifier views;
+  ReadingHistory history(library, settings, messages, views);
+  const std::pair<const char*, const char*> records[] = {
+      {"/a.txt", "one"}, {"/b.txt", "two"}, {"/a.txt", "three"}, {"/c.txt", "four"}};
+  for (const auto& [file, title] : records) {
+    TBook* b = library.makeBook();
+    b->FileName = file;
+    b->Title = title;
+    library.history()->append(b);
+  }
+  auto captionsOf = [&] {
+    std::vector<std::string> out;
+    for (const auto& item : history.FileMenu()) {
+      out.push_back(item.kind == FileMenuItem::kOpenFile ? "Open file"
+                    : item.kind == FileMenuItem::kSeparator
+                        ? "-"
+                        : item.caption + (item.checked ? "*" : ""));
+    }
+    return out;
+  };
+  settings.LastFile = "/a.txt";
+  history.BuildFileMenu();
+  EXPECT_EQ(captionsOf(),
+            (std::vector<std::string>{"Open file", "-", "four", "three*", "two", "one", "-"}));
+  history.ClearFileMenu();
+  settings.LastFile = "/elsewhere.txt";
+  history.BuildFileMenu();
+  EXPECT_EQ(captionsOf(),
+            (std::vector<std::string>{"Open file", "-", "four", "three", "two", "one", "-", "-"}));
+}
+
 TEST_F(History, ResumeRestoresTheRecordAndMovesItToTheFront) {
   core.ApplyOption(OptionKey::UseHistory, 1);
   core.ApplyOption(OptionKey::DontCorrect, 1);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
 #include "library/book_import.h"
 #include "library/library.h"
@@ -117,6 +119,27 @@ TEST_F(Import, ImportDirectoryMakesCategoriesAndDoublesOnASecondRun) {
   EXPECT_EQ(ImportDirectory(in(), root, &made), 2);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(poems->count(), 2u);
+}
+
+TEST(Library, FileLength32) {
+  // The length in bytes, held to the largest 32-bit value; -1 for what cannot
+  // be opened.
+  TempDir dir;
+  const std::string big = dir.file("big.txt");
+  { std::ofstream(big, std::ios::binary).put('x'); }
+  std::filesystem::resize_file(big, 3'000'000'000ull);
+  struct Case {
+    std::string path;
+    std::int32_t length;
+  };
+  const Case cases[] = {
+      {dir.write("empty.txt", ""), 0},
+      {dir.write("short.txt", "one two\r\n"), 9},
+      {dir.write("block.txt", std::string(4096 * 3 + 17, 'a')), 4096 * 3 + 17},
+      {big, std::numeric_limits<std::int32_t>::max()},
+      {dir.file("missing.txt"), -1},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FileLength32(c.path), c.length) << c.path;
 }
 
 TEST(Library, AddOneFileSkipsAFileTheCategoryHas) {

@@ -178,6 +178,10 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
        "[OPTIONS]\nMinLength=5\n\x1A"
        "MinLength=6\n",
        5},
+      {"carriage returns vanish wherever they stand", "[OPTIONS]\r\nMin\rLength=1\r\r2\r\n", 12},
+      {"carriage returns before a Ctrl-Z",
+       "\r[OPTIONS]\r\r\nMinLength=5\r\n\r\x1A\rMinLength=6\r\n", 5},
+      {"a carriage return last", "[OPTIONS]\nMinLength=8\r", 8},
       {"section name in any case", "[Options]\nMinLength=5\n", 5},
       {"blank in a section name", "[ OPTIONS]\nMinLength=5\n", 2},
       {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
@@ -324,6 +328,48 @@ TEST(SettingsFile, A999ByteFieldEndsTheReading) {
   const auto r = longer.read("[CATEGORIES]\nFirst\n" + std::string(1000, 'n') + "\nLast\n");
   EXPECT_EQ(r.status, SettingsReadResult::kFieldTooLong);
   EXPECT_EQ(longer.core.library().count(), 2u);
+}
+
+TEST(SettingsFile, AFileReadsAsItsBytesDo) {
+  // A file is taken a window at a time; it must read as the same bytes handed
+  // over whole, wherever a field, a run of carriage returns or a Ctrl-Z falls
+  // against the windows' edges.
+  std::string books;
+  for (int i = 0; i < 3000; ++i) {
+    const std::string n = std::to_string(i);
+    books += bookLine(i % 2 ? "Novels" : "History", "/books/" + n + ".txt", "title " + n,
+                      "Created: 01.02.2024 10:11:12");
+    books.insert(books.size() - 1, "\r");
+  }
+  struct Case {
+    const char* name;
+    std::string middle;  // stands after the first 1 500 books
+  };
+  const Case cases[] = {
+      {"plain", ""},
+      {"a 999-byte title", bookLine("Novels", "/long.txt", std::string(999, 't'), "c")},
+      {"a 1000-byte title ends the reading",
+       bookLine("Novels", "/long.txt", std::string(1000, 't'), "c")},
+      {"carriage returns longer than a window", std::string(70000, '\r')},
+      {"a Ctrl-Z", "\x1A"},
+  };
+  const std::size_t half = books.find("/books/1500.txt") - 8;
+  TempDir dir;
+  for (const Case& c : cases) {
+    for (const std::size_t shift : {0u, 1u, 999u, 40000u}) {
+      const std::string bytes = "[OPTIONS]\r\nComment=;" + std::string(shift, 'x') +
+                                "\r\nMinLength=5\r\n[CATEGORIES]\r\nNovels\r\n[BOOKS]\r\n" +
+                                books.substr(0, half) + c.middle + books.substr(half) +
+                                "[OPTIONS]\r\nMaxLength=30\r\n";
+      Core whole;
+      const auto expected = whole.read(bytes);
+      Core file;
+      const auto got = file.core.ReadSettingsFile(dir.write("ov.ini", bytes));
+      EXPECT_EQ(got.status, expected.status) << c.name << ", shift " << shift;
+      EXPECT_EQ(got.error, expected.error) << c.name << ", shift " << shift;
+      EXPECT_EQ(file.write(), whole.write()) << c.name << ", shift " << shift;
+    }
+  }
 }
 
 TEST(SettingsFile, AnyBytesNeverCrashAndKeepWhatCameBeforeTheFault) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <random>
 
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
@@ -41,6 +42,31 @@ std::array<unsigned char, 256> frequencies(std::initializer_list<std::pair<int, 
   for (int b = 32; b < 128; ++b) f[b] = kIgnoreCode;
   for (auto [code, value] : codes) f[code] = static_cast<unsigned char>(value);
   return f;
+}
+
+// The plain trial: character by character through the text as text mode
+// delivers it, until the maximum passes the exactness or the sample is taken.
+std::int64_t plainTrialDistance(const std::string& text, const TCoding& table,
+                                const TCoding& frequency, std::int32_t exactness) {
+  std::array<std::int64_t, 256> h{};
+  std::int64_t m = 0;
+  std::int64_t taken = 0;
+  for (const char ch : text) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\r') continue;
+    if (c == 0x1A || taken == DetectionSampleSize(exactness)) break;
+    ++taken;
+    const std::int64_t count = ++h[table.entries[c]];
+    if (count > m && frequency.entries[c] != kIgnoreCode) m = count;
+    if (m / 254 > exactness) break;
+  }
+  const std::int64_t s = std::max<std::int64_t>(m / 254, 1);
+  std::int64_t d = 0;
+  for (std::size_t i = 0; i < 256; ++i) {
+    if (frequency.entries[i] == kIgnoreCode) continue;
+    d += std::llabs(std::min<std::int64_t>(h[i] / s, 254) - frequency.entries[i]);
+  }
+  return d;
 }
 
 class Detection : public ::testing::Test {
@@ -102,6 +128,100 @@ TEST_F(Detection, ExactnessBoundsTheSample) {
   EXPECT_EQ(TrialDistance(path, swapped, freq, 99), 454);
   // A file that cannot be read counts nothing: the sum of the expected values.
   EXPECT_EQ(TrialDistance(dir.file("missing"), plain, freq, 10), 254);
+}
+
+TEST_F(Detection, TrialsEndAtTheSampleSize) {
+  // The letters the frequency data counts come only after a stretch of ASCII.
+  // Inside the sample they decide for "right"; past it the trials saw none of
+  // them and the tie goes to the first table. Carriage returns are no
+  // characters of the text and leave the sample as it was; a higher exactness
+  // reads further.
+  auto right = identity();
+  right[0xC0] = 0xA0;
+  std::vector<std::unique_ptr<TCoding>> tables;
+  tables.push_back(std::make_unique<TCoding>(TCoding{"first", identity()}));
+  tables.push_back(std::make_unique<TCoding>(TCoding{"right", right}));
+  const TCoding freq{"f", frequencies({{0xA0, 254}})};
+  const auto sample = [](std::int32_t e) {
+    return static_cast<std::size_t>(DetectionSampleSize(e));
+  };
+  struct Case {
+    std::int32_t exactness;
+    std::string before;
+    int winner;
+  };
+  const Case cases[] = {
+      {1, std::string(sample(1) - 100, 'a'), 1},
+      {1, std::string(sample(1) - 1, 'a'), 1},
+      {1, std::string(sample(1), 'a'), 0},
+      {1, std::string(sample(1) + 5000, 'a'), 0},
+      {1, std::string(sample(1) - 1, 'a') + std::string(3000, '\r'), 1},
+      {0, std::string(sample(0) - 1, 'a'), 1},
+      {0, std::string(sample(0), 'a'), 0},
+      {3, std::string(sample(1), 'a'), 1},
+      {3, std::string(sample(3), 'a'), 0},
+  };
+  for (const Case& c : cases) {
+    const auto path = dir.write("text.txt", c.before + std::string(600, '\xC0'));
+    EXPECT_EQ(DetectTableIndex(path, tables, freq, c.exactness), c.winner)
+        << "exactness " << c.exactness << ", " << c.before.size() << " characters before";
+  }
+  EXPECT_GT(DetectionSampleSize(3), DetectionSampleSize(1));
+}
+
+TEST_F(Detection, TrialsAgreeWithThePlainCount) {
+  // Random texts through random tables: tables that send counted and ignored
+  // bytes to one code, texts whose counted letters are dense (the trials stop
+  // early) or sparse (they run to the end or the sample), with carriage
+  // returns and sometimes a byte 26.
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> byte(0, 255);
+  for (int round = 0; round < 15; ++round) {
+    std::vector<std::unique_ptr<TCoding>> tables;
+    for (int k = 0; k < 4; ++k) {
+      auto map = identity();
+      const int changes = k == 0 ? 0 : (k == 3 ? 256 : 40);
+      for (int i = 0; i < changes; ++i)
+        map[byte(random)] = static_cast<unsigned char>(byte(random));
+      tables.push_back(std::make_unique<TCoding>(TCoding{"t" + std::to_string(k), map}));
+    }
+    TCoding freq{"f", {}};
+    for (int c = 0; c < 256; ++c) {
+      const bool ignored = c < 128 ? c >= 32 : byte(random) < 40;
+      freq.entries[c] = ignored ? kIgnoreCode : static_cast<unsigned char>(byte(random) % 255);
+    }
+    const int upperShare = round % 3 == 0 ? 2 : (round % 3 == 1 ? 40 : 200);
+    const std::size_t size = 20000 + static_cast<std::size_t>(random() % 200000);
+    std::string text;
+    text.reserve(size);
+    while (text.size() < size) {
+      const int r = byte(random);
+      if (r < upperShare) {
+        text.push_back(static_cast<char>(128 + r % 128));
+      } else if (r == 255) {
+        text.push_back('\r');
+      } else {
+        text.push_back(static_cast<char>(32 + r % 96));
+      }
+    }
+    if (round % 5 == 4) text[text.size() * 3 / 4] = '\x1A';
+    const auto path = dir.write("text.txt", text);
+    for (const std::int32_t exactness : {0, 1, 3, 10}) {
+      std::int64_t best = 65536;
+      int winner = -1;
+      for (std::size_t k = 0; k < tables.size(); ++k) {
+        const std::int64_t plain = plainTrialDistance(text, *tables[k], freq, exactness);
+        EXPECT_EQ(TrialDistance(path, *tables[k], freq, exactness), plain)
+            << "round " << round << ", table " << k << ", exactness " << exactness;
+        if (plain < best) {
+          best = plain;
+          winner = static_cast<int>(k);
+        }
+      }
+      EXPECT_EQ(DetectTableIndex(path, tables, freq, exactness), winner)
+          << "round " << round << ", exactness " << exactness;
+    }
+  }
 }
 
 TEST_F(Detection, WithoutFrequencyDataAsksToGenerate) {

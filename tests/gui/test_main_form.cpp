@@ -60,6 +60,7 @@ class MainFormTest : public QObject {
   void chromeFitsItsFont();
   void chromeToggles();
   void historyEntryOpensItsFile();
+  void fileMenuShowsTheHistoryWhenItOpens();
   void everyControlHasItsName();
 };
 
@@ -686,6 +687,29 @@ void MainFormTest::historyEntryOpensItsFile() {
     }
   }
   QCOMPARE(ticked, 1);
+}
+
+void MainFormTest::fileMenuShowsTheHistoryWhenItOpens() {
+  // Opened as the user opens it, by its button: the entries are those of the
+  // history at that moment, also after a text was opened since the last time.
+  FormFixture f;
+  f.form->StartUp();
+  f.form->show();
+  auto shownEntries = [&] {
+    f.form->FileDownButton->click();
+    QStringList out;
+    for (QAction* a : f.form->FileMenu->actions()) {
+      if (a->objectName() == u"HistoryEntry"_s)
+        out << a->text() + (a->isChecked() ? u"*"_s : u""_s);
+    }
+    f.form->FileMenu->hide();
+    return out;
+  };
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"novel.txt"_s, "one two three ")));
+  QCOMPARE(shownEntries(), QStringList{u"novel.txt*"_s});
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"other.txt"_s, "four five six ")));
+  QCOMPARE(shownEntries(), (QStringList{u"other.txt*"_s, u"novel.txt"_s}));
+  QCOMPARE(f.form->FileMenu->actions().value(0)->text(), u"Open file"_s);
 }
 
 void MainFormTest::everyControlHasItsName() {
