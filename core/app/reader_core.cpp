@@ -13,7 +13,8 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir)
       messages(messages_),
       optionControls(optionControls_),
       dialogs_(dialogs),
-      baseDir_(std::move(baseDir)) {
+      baseDir_(std::move(baseDir)),
+      dateOrder_(UserDateOrder()) {
   session_ =
       std::make_unique<ReadingSession>(settings_, delimiters_, rules_, messages_, dialogs_, views_);
   tables_ = std::make_unique<TableRegistry>(settings_, messages_, dialogs_, baseDir_,
@@ -77,37 +78,67 @@ std::string ReaderCore::settingsPath() const {
 }
 
 SettingsModel ReaderCore::settingsModel() {
-  return SettingsModel{settings_,
-                       rules_,
-                       delimiters_,
-                       library_,
-                       playlist_,
-                       [this](OptionKey key, std::string_view value) {
-                         return applyOption(key, value); },
-                       views_};
+  return SettingsModel{
+      settings_,
+      rules_,
+      delimiters_,
+      library_,
+      playlist_,
+      [this](OptionKey key, std::string_view value) { return applyOption(key, value); },
+      views_,
+      otherSections_,
+      messages_.Text(Msg::Created),
+      dateOrder_};
 }
 
 SettingsReadResult ReaderCore::ReadSettingsFile(const std::string& path) {
-  return readSettings([&](SettingsModel& model) { return orv::ReadSettingsFile(path, model); });
+  return readSettings(path,
+                      [&](SettingsModel& model) { return orv::ReadSettingsFile(path, model); });
 }
 
 SettingsReadResult ReaderCore::ReadSettingsData(std::string data) {
   return readSettings(
-      [&](SettingsModel& model) { return orv::ReadSettingsData(std::move(data), model); });
+      {}, [&](SettingsModel& model) { return orv::ReadSettingsData(std::move(data), model); });
 }
 
 SettingsReadResult ReaderCore::readSettings(
-    const std::function<SettingsReadResult(SettingsModel&)>& read) {
+    const std::string& path, const std::function<SettingsReadResult(SettingsModel&)>& read) {
   const ViewNotifier::Batch batch(views_);
   SettingsModel model = settingsModel();
   SettingsReadResult r = read(model);
   if (r.status == SettingsReadResult::kMissing) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenConfigFile));
-  } else if (r.status == SettingsReadResult::kStopped) {
-    dialogs_.ShowMessage(messages_.Text(Msg::OVError), r.error);
+  } else if (!r.whole()) {
+    // What could not be read keeps its default; the file as it was stays
+    // beside the next one written over it.
+    std::string text = r.status == SettingsReadResult::kFieldTooLong
+                           ? "A field of the settings file is longer than " +
+                                 std::to_string(kSettingsFieldLimit) +
+                                 " bytes; what follows it was not read."
+                           : r.error;
+    if (r.rejected > 1) {
+      text += "\n(" + std::to_string(r.rejected) + " values could not be read.)";
+    }
+    if (!path.empty()) {
+      backupOf_ = path;
+      text += "\nThe file as it is now is kept as " + path + ".bak when the settings are saved.";
+    }
+    dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
   mirrorRulesToSettings();
   return r;
+}
+
+void ReaderCore::keepBackup(const std::string& path) {
+  if (path != backupOf_) return;
+  backupOf_.clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return;
+  std::string bytes;
+  char buffer[1 << 16];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
+  std::fclose(f);
+  ReplaceFileAtomically(path + ".bak", bytes);
 }
 
 std::string ReaderCore::FormatSettings() const {
@@ -124,6 +155,7 @@ Result ReaderCore::WriteSettingsFile() {
 
 Result ReaderCore::WriteSettingsFile(const std::string& path) {
   if (!settings_.SaveOptions) return Result::Ok();
+  keepBackup(path);
   Result r = ReplaceFileAtomically(path, FormatSettings());
   if (r) {
     writeFailureReported_ = false;

@@ -162,8 +162,9 @@ class ReaderCore : public ReadingSteps {
   std::string settingsPath() const;
   // Reads a settings file into the current state, as one batch of view
   // changes. A missing file shows "Cannot open config file"; a rejected value
-  // stops the reading at its line with the conversion message. What was read
-  // before a fault stays.
+  // keeps its default and the reading goes on, and one box tells of it with
+  // the first conversion message; the file as it was is then kept as
+  // "ov.ini.bak" when the settings are next saved.
   SettingsReadResult ReadSettingsFile(const std::string& path);
   // The same from a settings file's bytes (a fuzzer's, a test's).
   SettingsReadResult ReadSettingsData(std::string data);
@@ -185,7 +186,11 @@ class ReaderCore : public ReadingSteps {
 
  private:
   Result applyOption(OptionKey key, std::string_view value);
-  SettingsReadResult readSettings(const std::function<SettingsReadResult(SettingsModel&)>& read);
+  SettingsReadResult readSettings(const std::string& path,
+                                  const std::function<SettingsReadResult(SettingsModel&)>& read);
+  // Before the first write over a settings file that was not read whole, the
+  // file as it was is copied beside it as ".bak".
+  void keepBackup(const std::string& path);
   OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
   void mirrorRulesToSettings();
   void applyHistory(const std::string& path);
@@ -209,6 +214,9 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<TableRegistry> tables_;
   std::unique_ptr<ReadingHistory> history_;
   bool writeFailureReported_ = false;
+  std::string otherSections_;  // what the settings file holds that is not ours
+  std::string backupOf_;       // a settings file read in part
+  DateOrder dateOrder_;
 };
 
 }  // namespace orv

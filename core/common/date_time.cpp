@@ -2,7 +2,12 @@
 
 #include "common/ascii.h"
 
+#include <langinfo.h>
+#include <locale.h>
+
+#include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <ctime>
 
 namespace orv {
@@ -83,23 +88,62 @@ std::string FormatDateTime(const DateTime& value) {
   return s;
 }
 
-std::optional<DateTime> ParseDateTime(std::string_view text) {
+DateOrder UserDateOrder() {
+  // The first of the variables that is set names the locale, as for LC_TIME.
+  const char* name = nullptr;
+  for (const char* var : {"LC_ALL", "LC_TIME", "LANG"}) {
+    const char* v = std::getenv(var);
+    if (v && *v) {
+      name = v;
+      break;
+    }
+  }
+  if (!name) return DateOrder::kMonthFirst;
+  locale_t loc = newlocale(LC_TIME_MASK, name, static_cast<locale_t>(0));
+  if (loc == static_cast<locale_t>(0)) return DateOrder::kMonthFirst;
+  const std::string format = nl_langinfo_l(D_FMT, loc);
+  freelocale(loc);
+  const auto day = format.find("%d");
+  const auto dayE = format.find("%e");
+  const auto firstDay = std::min(day, dayE);
+  const auto month = format.find("%m");
+  return firstDay != std::string::npos && (month == std::string::npos || firstDay < month)
+             ? DateOrder::kDayFirst
+             : DateOrder::kMonthFirst;
+}
+
+std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order) {
   Cursor c{text};
   c.skipBlanks();
   int a = 0, b = 0, y = 0, da = 0, db = 0, dy = 0;
-  if (!c.number(a, da, 2)) return std::nullopt;
-  const char sep = c.peek();
-  if (sep != '.' && sep != '/') return std::nullopt;
-  ++c.i;
-  if (!c.number(b, db, 2) || c.peek() != sep) return std::nullopt;
-  ++c.i;
-  if (!c.number(y, dy, 4) || dy == 3) return std::nullopt;
-  if (dy <= 2) y += y < 50 ? 2000 : 1900;
-
+  if (!c.number(a, da, 4)) return std::nullopt;
   DateTime r;
-  r.year = y;
-  r.day = sep == '.' ? a : b;
-  r.month = sep == '.' ? b : a;
+  if (da == 4) {
+    // ISO 8601: year-month-day, the time after a blank or a "T".
+    r.year = a;
+    if (c.peek() != '-') return std::nullopt;
+    ++c.i;
+    if (!c.number(r.month, db, 2) || db != 2 || c.peek() != '-') return std::nullopt;
+    ++c.i;
+    if (!c.number(r.day, dy, 2) || dy != 2) return std::nullopt;
+    if (c.peek() == 'T') {
+      ++c.i;
+      if (c.end()) return std::nullopt;
+    }
+  } else {
+    if (da > 2) return std::nullopt;
+    const char sep = c.peek();
+    if (sep != '.' && sep != '/' && sep != '-') return std::nullopt;
+    ++c.i;
+    if (!c.number(b, db, 2) || c.peek() != sep) return std::nullopt;
+    ++c.i;
+    if (!c.number(y, dy, 4) || dy == 3) return std::nullopt;
+    if (dy <= 2) y += y < 50 ? 2000 : 1900;
+    r.year = y;
+    const bool dayFirst = sep == '.' || order == DateOrder::kDayFirst;
+    r.day = dayFirst ? a : b;
+    r.month = dayFirst ? b : a;
+  }
   if (r.year < 1 || r.month < 1 || r.month > 12 || r.day < 1 ||
       r.day > daysInMonth(r.year, r.month)) {
     return std::nullopt;

@@ -1,9 +1,11 @@
 #include "settings/settings_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "common/ascii.h"
+#include "common/file_names.h"
 #include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/view_change.h"
@@ -24,7 +27,11 @@ namespace {
 
 constexpr char kRS = 0x1E;
 constexpr char kGS = 0x1D;
-constexpr std::size_t kFieldMax = 999;
+// The longest field the reader takes: far above the longest path (4 095
+// bytes); the writer holds every field to it.
+constexpr std::size_t kFieldMax = kSettingsFieldLimit;
+// The longest section header line.
+constexpr std::size_t kHeaderMax = 256;
 
 // The character-level reader over the file's bytes in text mode: either bytes
 // already translated, or a file taken a window at a time, so that a settings
@@ -42,11 +49,35 @@ class FieldReader {
     return p_ >= end_;
   }
   int peek() { return atEnd() ? -1 : static_cast<unsigned char>(*p_); }
+  // The line ahead, without its line end and without taking it; empty when it
+  // runs longer than kHeaderMax bytes.
+  std::string_view line() {
+    need(kHeaderMax + 1);
+    const std::size_t left = static_cast<std::size_t>(end_ - p_);
+    const std::size_t span = left < kHeaderMax + 1 ? left : kHeaderMax + 1;
+    const void* lf = std::memchr(p_, '\n', span);
+    if (lf) return {p_, static_cast<std::size_t>(static_cast<const char*>(lf) - p_)};
+    return span <= kHeaderMax ? std::string_view(p_, span) : std::string_view();
+  }
   int get() { return atEnd() ? -1 : static_cast<unsigned char>(*p_++); }
 
-  // Reads up to the delimiter d, at most 999 bytes. The delimiter is consumed,
-  // and so is a second d right after it. False when 999 bytes were collected and
-  // the next byte is not d: the reading of the file ends there.
+  // A line as it stands (its line end taken, and nothing after it), at most
+  // kFieldMax bytes; false as for field.
+  bool rawLine(std::string& out) {
+    need(kFieldMax + 2);
+    const std::size_t left = static_cast<std::size_t>(end_ - p_);
+    const std::size_t span = left < kFieldMax ? left : kFieldMax;
+    const void* hit = std::memchr(p_, '\n', span);
+    const char* at = hit ? static_cast<const char*>(hit) : p_ + span;
+    out.assign(p_, at);
+    p_ = hit ? at + 1 : at;
+    return hit || span < kFieldMax || atEnd();
+  }
+
+  // Reads up to the delimiter d, at most kFieldMax bytes. The delimiter is
+  // consumed, and so is a second d right after it. False when kFieldMax bytes
+  // were collected and the next byte is not d: the reading of the file ends
+  // there.
   bool field(char d, std::string& out) {
     need(kFieldMax + 2);
     const std::size_t left = static_cast<std::size_t>(end_ - p_);
@@ -70,7 +101,8 @@ class FieldReader {
   }
 
  private:
-  static constexpr std::size_t kWindow = 1 << 16;
+  static constexpr std::size_t kWindow = 1 << 18;
+  static_assert(kWindow > kFieldMax + 2);
 
   // Makes at least n bytes readable, unless the file ends first.
   void need(std::size_t n) {
@@ -104,6 +136,33 @@ class FieldReader {
   const char* end_;
 };
 
+// A section header: "[" and a name, "]", and the line's end. A line that
+// merely starts with "[" (a category "[2019] Papers", a book of it) is no
+// header, nor is one with the separators of a book line in it.
+bool isHeaderLine(std::string_view line) {
+  if (line.size() < 3 || line.front() != '[' || line.back() != ']') return false;
+  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
+    const char c = line[i];
+    if (c == '[' || c == ']' || c == kRS || c == kGS) return false;
+  }
+  return true;
+}
+
+// The title and the comment a record gets when it is made; one the user
+// edited is neither.
+bool defaultTitle(const TBook& b) {
+  const std::string name = FileNamePart(b.FileName);
+  return b.Title.empty() || b.Title == name || b.Title == WithoutExtension(name);
+}
+bool defaultComment(const TBook& b, const std::string& createdPrefix) {
+  return b.Comment.empty() || b.Comment.rfind(createdPrefix, 0) == 0;
+}
+
+bool later(const DateTime& a, const DateTime& b) {
+  return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second) >
+         std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second);
+}
+
 class SettingsReader {
  public:
   SettingsReader(FieldReader in, SettingsModel& m) : in_(std::move(in)), m_(m) {
@@ -114,22 +173,30 @@ class SettingsReader {
   }
 
   SettingsReadResult run() {
+    m_.otherSections.clear();
+    // Whatever stands before the first header belongs to no section.
+    while (!in_.atEnd() && !atHeader()) skipLine();
     while (!in_.atEnd() && result_.status == SettingsReadResult::kComplete) {
-      if (in_.get() != '[') continue;
-      if (!field(']', name_)) break;
-      in_.get();
+      if (!field('\n', name_)) break;
+      std::string header = name_;
       // Section names count whatever their case, like the keys.
       UpperAsciiInPlace(name_);
-      if (name_ == "OPTIONS") {
+      if (name_ == "[OPTIONS]") {
         options();
-      } else if (name_ == "DELIMITER") {
+      } else if (name_ == "[DELIMITER]") {
         delimiter();
-      } else if (name_ == "CATEGORIES") {
+      } else if (name_ == "[CATEGORIES]") {
         categories();
-      } else if (name_ == "BOOKS") {
+      } else if (name_ == "[BOOKS]") {
         books();
-      } else if (name_ == "PLAYLIST") {
+      } else if (name_ == "[PLAYLIST]") {
         playlist();
+      } else {
+        other(std::move(header));
+      }
+      // What a section leaves before the next header is skipped.
+      while (!in_.atEnd() && !atHeader() && result_.status == SettingsReadResult::kComplete) {
+        skipLine();
       }
     }
     m_.views.Changed(changed_);
@@ -142,15 +209,24 @@ class SettingsReader {
     result_.status = SettingsReadResult::kFieldTooLong;
     return false;
   }
-  bool stopped() const { return result_.status != SettingsReadResult::kComplete; }
-  void stop(std::string message) {
-    result_.status = SettingsReadResult::kStopped;
-    result_.error = std::move(message);
+  // At the start of a line: is it a section header?
+  bool atHeader() {
+    if (in_.peek() != '[') return false;
+    return isHeaderLine(in_.line());
+  }
+  void skipLine() {
+    std::string ignored;
+    field('\n', ignored);
+  }
+  // A rejected value keeps what the option or field held; the first message
+  // is reported, and the reading goes on.
+  void reject(std::string message) {
+    if (result_.rejected++ == 0) result_.error = std::move(message);
   }
   bool number(const std::string& text, std::int32_t& out) {
     const auto v = ParseInteger(text);
     if (!v) {
-      stop(NotAnIntegerMessage(text));
+      reject(NotAnIntegerMessage(text));
       return false;
     }
     out = *v;
@@ -167,17 +243,21 @@ class SettingsReader {
   }
 
   void options() {
-    while (!in_.atEnd() && in_.peek() != '[') {
+    while (!in_.atEnd() && !atHeader()) {
+      if (in_.peek() == '\n') {
+        skipLine();
+        continue;
+      }
       if (!field('=', key_) || !field('\n', value_)) return;
       if (!value_.empty() && value_[0] == ';') continue;
-      if (key_.empty()) return;
+      if (key_.empty()) continue;
       UpperAsciiInPlace(key_);
       const auto key = FindOptionKey(key_);
       if (!key) continue;
       const Result r = m_.applyOption(*key, value_);
       if (!r) {
-        stop(r.message());
-        return;
+        reject(r.message());
+        continue;
       }
       if (*key == OptionKey::OptionsWindowColor) {
         m_.playlist.CountColor = m_.settings.OptionsWindowColor;
@@ -200,32 +280,48 @@ class SettingsReader {
   }
 
   void categories() {
-    while (!in_.atEnd() && in_.peek() != '\n') {
+    while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
       if (!field('\n', value_) || value_.empty()) return;
       category(value_);
-      if (in_.peek() == '[') return;
     }
   }
 
   void books() {
     TCategory* history = m_.library.history();
-    while (!in_.atEnd() && in_.peek() != '\n') {
+    const std::string created = m_.createdPrefix;
+    while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
       if (!field(kRS, value_) || value_.empty()) return;
       TCategory* c = category(value_);
       if (!field(kGS, value_)) return;
+      TBook line;
+      line.FileName = value_;
+      if (!bookFields(line)) return;
       TBook* book = nullptr;
-      const auto found = historyBooks_.find(value_);
+      const auto found = historyBooks_.find(line.FileName);
       if (found != historyBooks_.end()) {
+        // Two lines of one file meet in one record: the reading state of the
+        // one opened last, and no title or comment the user gave it lost.
         book = found->second;
+        const TBook kept = *book;
+        if (later(line.LastOpened, kept.LastOpened)) {
+          *book = line;
+          if (defaultTitle(line) && !defaultTitle(kept)) book->Title = kept.Title;
+          if (defaultComment(line, created) && !defaultComment(kept, created)) {
+            book->Comment = kept.Comment;
+          }
+        } else {
+          if (defaultTitle(kept) && !defaultTitle(line)) book->Title = line.Title;
+          if (defaultComment(kept, created) && !defaultComment(line, created)) {
+            book->Comment = line.Comment;
+          }
+        }
       } else {
         book = m_.library.makeBook();
-        book->FileName = value_;
+        *book = std::move(line);
       }
-      if (!bookFields(*book)) return;
       c->append(book);
       if (c == history) historyBooks_.emplace(book->FileName, book);
       changed_ |= kViewLibrary | kViewHistoryMenu;
-      if (in_.peek() == '[') return;
     }
   }
 
@@ -234,36 +330,68 @@ class SettingsReader {
     std::int32_t* numbers[] = {&b.Size, &b.Position, &b.Speed, &b.ReadTime, &b.Read};
     char separator = kRS;
     for (std::int32_t* n : numbers) {
-      if (!field(separator, value_) || !number(value_, *n)) return false;
+      if (!field(separator, value_)) return false;
+      number(value_, *n);
       separator = separator == kRS ? kGS : kRS;
     }
     if (!field(kGS, b.Coding) || !field('\n', value_)) return false;
-    const auto date = ParseDateTime(value_);
-    if (!date) {
-      stop(NotADateMessage(value_));
-      return false;
+    const auto date = ParseDateTime(value_, m_.dateOrder);
+    if (date) {
+      b.LastOpened = *date;
+    } else {
+      reject(NotADateMessage(value_));
     }
-    b.LastOpened = *date;
     return true;
   }
 
+  // A song line: the path, then its size, play count and length. The three
+  // numbers are taken from the end of the line, so a path may hold ";".
   void playlist() {
-    std::string size, times, length;
-    while (!in_.atEnd() && in_.peek() != '\n') {
-      if (!field(';', value_) || value_.empty()) return;
-      TSong song = MakeSong(value_);
-      if (!field(';', size) || !field(';', times) || !field('\n', length)) return;
-      if (size.empty() || times.empty() || length.empty()) return;
-      std::int32_t playTimes = 0;
-      if (!number(size, song.FileSize) || !number(times, playTimes) ||
-          !number(length, song.Length)) {
-        return;
+    while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
+      if (!field('\n', value_)) return;
+      std::size_t cut[3];
+      std::size_t at = value_.size();
+      bool whole = true;
+      for (std::size_t& c : cut) {
+        const std::size_t semi = at == 0 ? std::string::npos : value_.rfind(';', at - 1);
+        if (semi == std::string::npos || semi == 0) {
+          whole = false;
+          break;
+        }
+        c = semi;
+        at = semi;
       }
+      // A line that is no song (a damaged file) costs that line only.
+      if (!whole) continue;
+      TSong song = MakeSong(value_.substr(0, cut[2]));
+      const std::string size = value_.substr(cut[2] + 1, cut[1] - cut[2] - 1);
+      const std::string times = value_.substr(cut[1] + 1, cut[0] - cut[1] - 1);
+      const std::string length = value_.substr(cut[0] + 1);
+      std::int32_t playTimes = 1;
+      number(size, song.FileSize);
+      number(times, playTimes);
+      number(length, song.Length);
       song.PlayTimes = static_cast<std::uint8_t>(static_cast<std::uint32_t>(playTimes) & 0xFF);
       std::string line = song.Title;
       m_.playlist.Append(std::move(song), std::move(line));
       changed_ |= kViewPlaylist;
-      if (in_.peek() == '[') return;
+    }
+  }
+
+  // A section this reader does not know (the localizer's, another program's):
+  // kept as it stands, for the writer to carry over.
+  void other(std::string header) {
+    std::string& out = m_.otherSections;
+    out += header;
+    out += '\n';
+    std::string line;
+    while (!in_.atEnd() && !atHeader()) {
+      if (!in_.rawLine(line)) {
+        result_.status = SettingsReadResult::kFieldTooLong;
+        return;
+      }
+      out += line;
+      out += '\n';
     }
   }
 
@@ -290,7 +418,45 @@ void appendHexCode(std::string& out, std::int32_t code) {
   out += buf;
 }
 
+// A field as it can stand in the file: at most kFieldMax bytes.
+std::string_view clipped(std::string_view v) {
+  return v.substr(0, std::min(v.size(), kFieldMax));
+}
+
+// A name that stands on a line of its own (a category, a delimiter) or ends
+// at the line's end (an option's value): text mode drops carriage returns
+// and a line feed would end it, so each becomes a blank; and a whole
+// "[NAME]" would read as a section header, so it gets a blank after it.
+std::string lineText(std::string_view v) {
+  std::string s(clipped(v));
+  for (char& c : s) {
+    if (c == '\r' || c == '\n') c = ' ';
+  }
+  if (isHeaderLine(s)) s.push_back(' ');
+  return s;
+}
+
+// The separator before a field: the reader takes a doubled separator as one,
+// so before a field that starts with it the separator is written twice.
+void separator(std::string& out, char d, std::string_view next) {
+  out.push_back(d);
+  if (!next.empty() && next.front() == d) out.push_back(d);
+}
+
 void appendBook(std::string& out, const std::string& category, const TBook& b) {
+  // Most fields need nothing done; the rare one is handled on its own.
+  const std::string_view file = clipped(b.FileName);
+  const std::string_view title = clipped(b.Title);
+  const std::string_view comment = clipped(b.Comment);
+  const std::string_view coding = clipped(b.Coding);
+  out += category;
+  separator(out, kRS, file);
+  out += file;
+  separator(out, kGS, title);
+  out += title;
+  separator(out, kRS, comment);
+  out += comment;
+  out.push_back(kGS);
   // The numbers and their separators go through one small buffer, so a line
   // costs a handful of appends.
   char buf[64];
@@ -299,24 +465,29 @@ void appendBook(std::string& out, const std::string& category, const TBook& b) {
     p = std::to_chars(p, buf + sizeof buf - 1, v).ptr;  // room for the separator
     *p++ = after;
   };
-  out += category;
-  out.push_back(kRS);
-  out += b.FileName;
-  out.push_back(kGS);
-  out += b.Title;
-  out.push_back(kRS);
-  out += b.Comment;
-  out.push_back(kGS);
   number(b.Size, kRS);
   number(b.Position, kGS);
   number(b.Speed, kRS);
   number(b.ReadTime, kGS);
   number(b.Read, kRS);
   out.append(buf, static_cast<std::size_t>(p - buf));
-  out += b.Coding;
+  if (!coding.empty() && coding.front() == kRS) out.push_back(kRS);
+  out += coding;
   out.push_back(kGS);
   AppendDateTime(out, b.LastOpened);
   out.append("\r\n", 2);
+}
+
+// The carried sections, their line ends CR LF as the rest of the file's.
+void appendOtherSections(std::string& out, std::string_view sections) {
+  std::size_t start = 0;
+  while (start < sections.size()) {
+    std::size_t lf = sections.find('\n', start);
+    if (lf == std::string_view::npos) lf = sections.size();
+    out.append(sections.substr(start, lf - start));
+    out += "\r\n";
+    start = lf + 1;
+  }
 }
 
 }  // namespace
@@ -332,7 +503,7 @@ SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) return {SettingsReadResult::kMissing, {}};
+  if (!f) return {SettingsReadResult::kMissing, 0, {}};
   SettingsReadResult r = SettingsReader(FieldReader(f), model).run();
   std::fclose(f);
   return r;
@@ -345,35 +516,45 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   out.reserve(4096 + books * 160 + m.playlist.songs.size() * 96);
 
   out += "[OPTIONS]\r\n";
+  std::string value;
   for (std::size_t i = 0; i < kOptionKeyCount; ++i) {
     const auto key = static_cast<OptionKey>(i);
+    value.clear();
+    AppendOptionValue(value, key, m.settings, m.rules, live);
+    const std::string text = lineText(value);
     out += OptionKeyName(key);
-    out.push_back('=');
-    AppendOptionValue(out, key, m.settings, m.rules, live);
+    separator(out, '=', text);
+    out += text;
     out += "\r\n";
     if (key == OptionKey::DefaultCoding || key == OptionKey::HTMLTags) out += "\r\n";
   }
   for (const TDelim& d : m.delimiters) {
     out += "\r\n[DELIMITER]\r\n";
-    out += d.name;
+    out += lineText(d.name);
     out += "\r\n";
     appendHexCode(out, d.code);
     out += "\r\n";
     appendInt(out, d.delay);
     out += "\r\n";
   }
+  // A category's name stands on its line and begins each of its book lines,
+  // in one form.
+  std::vector<std::string> names;
+  names.reserve(m.library.count());
+  for (const TCategory* c : m.library.categories()) names.push_back(lineText(c->Name));
   out += "\r\n[CATEGORIES]\r\n";
-  for (std::size_t i = 1; i < m.library.count(); ++i) {
-    out += m.library.at(i)->Name;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    out += names[i];
     out += "\r\n";
   }
   out += "\r\n[BOOKS]\r\n";
-  for (const TCategory* c : m.library.categories()) {
-    for (const TBook* b : c->books()) appendBook(out, c->Name, *b);
+  for (std::size_t i = 0; i < m.library.count(); ++i) {
+    for (const TBook* b : m.library.at(i)->books()) appendBook(out, names[i], *b);
   }
   out += "\r\n[PLAYLIST]\r\n";
   for (const TSong& s : m.playlist.songs) {
-    out += s.FileName;
+    // The numbers are read from the line's end: a ";" in the path is no harm.
+    out += lineText(s.FileName);
     out.push_back(';');
     appendInt(out, s.FileSize);
     out.push_back(';');
@@ -383,6 +564,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
     out += "\r\n";
   }
   out += "\r\n";
+  appendOtherSections(out, m.otherSections);
   return out;
 }
 

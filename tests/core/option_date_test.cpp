@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "app/reader_core.h"
 #include "common/date_time.h"
 #include "settings/option_table.h"
@@ -20,9 +22,23 @@ TEST(DateText, ReadsWhatItWritesAndTheUsualForms) {
   struct Case {
     const char* text;
     std::optional<DateTime> value;
+    DateOrder order = DateOrder::kMonthFirst;
   };
   const Case cases[] = {
       {"5.3.2024 7:08:09", DateTime{2024, 3, 5, 7, 8, 9}},
+      // ISO 8601, whatever the locale.
+      {"2023-12-25 14:00:00", DateTime{2023, 12, 25, 14, 0, 0}},
+      {"2023-12-25T14:00", DateTime{2023, 12, 25, 14, 0, 0}, DateOrder::kDayFirst},
+      {"2023-12-25", DateTime{2023, 12, 25, 0, 0, 0}},
+      {"2023-2-25", std::nullopt},
+      {"2023-12-25T", std::nullopt},
+      // A short date with "/" or "-" in the locale's order; "." is day first.
+      {"25/12/2023 14:00:00", DateTime{2023, 12, 25, 14, 0, 0}, DateOrder::kDayFirst},
+      {"05/12/2023", DateTime{2023, 12, 5, 0, 0, 0}, DateOrder::kDayFirst},
+      {"05/12/2023", DateTime{2023, 5, 12, 0, 0, 0}},
+      {"25-12-23", DateTime{2023, 12, 25, 0, 0, 0}, DateOrder::kDayFirst},
+      {"5.3.2024", DateTime{2024, 3, 5, 0, 0, 0}, DateOrder::kMonthFirst},
+      {"25/12/2023", std::nullopt},
       {"3/5/2024 7:08:09 PM", DateTime{2024, 3, 5, 19, 8, 9}},
       {"3/5/2024 12:00:00 AM", DateTime{2024, 3, 5, 0, 0, 0}},
       {"12/31/99 1:02 pm", DateTime{1999, 12, 31, 13, 2, 0}},
@@ -35,7 +51,26 @@ TEST(DateText, ReadsWhatItWritesAndTheUsualForms) {
       {"5/3.2024", std::nullopt},
       {"", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text), c.value) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text, c.order), c.value) << c.text;
+}
+
+TEST(DateText, TheLocaleSaysWhetherTheDayComesFirst) {
+  // Only the C locale is sure to be installed: it writes month/day/year.
+  ::setenv("LC_ALL", "C", 1);
+  EXPECT_EQ(UserDateOrder(), DateOrder::kMonthFirst);
+  ::setenv("LC_ALL", "no_such_locale", 1);
+  EXPECT_EQ(UserDateOrder(), DateOrder::kMonthFirst);
+  // A day-first locale, compiled into a folder of the test's own.
+  test::TempDir dir;
+  const std::string command =
+      "localedef -i en_GB -f UTF-8 " + dir.file("en_GB.UTF-8") + " >/dev/null 2>&1";
+  if (std::system(command.c_str()) == 0) {
+    ::setenv("LOCPATH", dir.path().c_str(), 1);
+    ::setenv("LC_ALL", "en_GB.UTF-8", 1);
+    EXPECT_EQ(UserDateOrder(), DateOrder::kDayFirst);
+    ::unsetenv("LOCPATH");
+  }
+  ::unsetenv("LC_ALL");
 }
 
 TEST(IntegerParser, AcceptsWhatTheSettingsFileWrites) {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <random>
 
 #include "app/reader_core.h"
@@ -89,6 +91,163 @@ TEST(SettingsFile, EveryKeyOfTheOptionTableSurvivesTheRoundTrip) {
   EXPECT_EQ(b.write(), written);
 }
 
+// Hand-made files and states a user can reach: each is read (or set up),
+// written, read back and written again. The two written files are equal and
+// nothing the user had is lost.
+TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
+  const std::string longPath = "/" + std::string(4094, 'p');
+  struct Case {
+    const char* name;
+    std::string file;                      // read first, when not empty
+    std::function<void(ReaderCore&)> set;  // then this, when set
+    std::function<void(ReaderCore&)> check;
+  };
+  const Case cases[] = {
+      {"a book in a category keeps the reading place its history line has",
+       "[BOOKS]\n" +
+           bookLine("History", "/b.txt", "b", "",
+                    "9\x1E"
+                    "700\x1D"
+                    "300\x1E"
+                    "60\x1D"
+                    "0",
+                    "KOI8-R", "02.03.2024 10:00:00") +
+           bookLine("Novels", "/b.txt", "My title", "my note",
+                    "9\x1E"
+                    "0\x1D"
+                    "250\x1E"
+                    "0\x1D"
+                    "0",
+                    "", "01.03.2024 09:00:00"),
+       nullptr,
+       [](ReaderCore& c) {
+         const TBook* b = c.library().history()->at(0);
+         EXPECT_EQ(c.library().at(1)->at(0), b);
+         EXPECT_EQ(b->Position, 700);
+         EXPECT_EQ(b->ReadTime, 60);
+         EXPECT_EQ(b->Coding, "KOI8-R");
+         EXPECT_EQ(b->Title, "My title");  // edited in the library
+         EXPECT_EQ(b->Comment, "my note");
+       }},
+      {"a category whose name starts with [",
+       "[CATEGORIES]\n[2019] Papers\n[BOOKS]\n" + bookLine("[2019] Papers", "/p.txt", "p", "") +
+           bookLine("History", "/h.txt", "h", ""),
+       nullptr,
+       [](ReaderCore& c) {
+         ASSERT_EQ(c.library().count(), 2u);
+         EXPECT_EQ(c.library().at(1)->Name, "[2019] Papers");
+         EXPECT_EQ(c.library().at(1)->count(), 1u);
+         EXPECT_EQ(c.library().history()->count(), 1u);
+       }},
+      {"a category named like a section, and one with a line feed", "",
+       [](ReaderCore& c) {
+         c.library().appendCategory("[BOOKS]")->append(c.library().makeBook());
+         c.library().appendCategory("two\nlines");
+         c.library().history()->append(c.library().makeBook());
+         c.library().history()->at(0)->FileName = "/h.txt";
+         c.library().at(1)->at(0)->FileName = "/x.txt";
+       },
+       [](ReaderCore& c) {
+         ASSERT_EQ(c.library().count(), 3u);
+         EXPECT_EQ(c.library().at(1)->Name, "[BOOKS] ");
+         EXPECT_EQ(c.library().at(1)->count(), 1u);
+         EXPECT_EQ(c.library().at(2)->Name, "two lines");
+         EXPECT_EQ(c.library().history()->count(), 1u);
+       }},
+      {"fields longer than the old 999 bytes", "",
+       [&](ReaderCore& c) {
+         c.ApplyOption(OptionKey::LastDirectory, longPath);
+         TBook* b = c.library().makeBook();
+         b->FileName = longPath;
+         b->Title = std::string(5000, 't');
+         c.library().history()->append(b);
+         c.ApplyOption(OptionKey::MinLength, 7);  // and what follows them
+       },
+       [&](ReaderCore& c) {
+         EXPECT_EQ(c.settings.LastDirectory, longPath);
+         EXPECT_EQ(c.library().history()->at(0)->FileName, longPath);
+         EXPECT_EQ(c.library().history()->at(0)->Title.size(), 5000u);
+         EXPECT_EQ(c.settings.MinLength, 7);
+       }},
+      {"fields that start with their own separator", "",
+       [](ReaderCore& c) {
+         c.ApplyOption(OptionKey::Language, "==x");
+         TBook* b = c.library().makeBook();
+         b->FileName =
+             "\x1E"
+             "odd";
+         b->Title =
+             "\x1D"
+             "t";
+         b->Comment =
+             "\x1E"
+             "c";
+         b->Coding =
+             "\x1E"
+             "k";
+         c.library().history()->append(b);
+       },
+       [](ReaderCore& c) {
+         EXPECT_EQ(c.settings.Language, "==x");
+         const TBook* b = c.library().history()->at(0);
+         EXPECT_EQ(b->FileName,
+                   "\x1E"
+                   "odd");
+         EXPECT_EQ(b->Title,
+                   "\x1D"
+                   "t");
+         EXPECT_EQ(b->Comment,
+                   "\x1E"
+                   "c");
+         EXPECT_EQ(b->Coding,
+                   "\x1E"
+                   "k");
+       }},
+      {"sections the reader does not know are carried over",
+       "[LOCALE]\nLocaleID=1049\n\nLangFile=ru.lng\n[OPTIONS]\nMinLength=4\n[MINE]\nkept=1\n",
+       nullptr,
+       [](ReaderCore& c) {
+         EXPECT_EQ(c.settings.MinLength, 4);
+         const std::string written = c.FormatSettings();
+         EXPECT_NE(written.find("\r\n[LOCALE]\r\nLocaleID=1049\r\n\r\nLangFile=ru.lng\r\n"),
+                   std::string::npos);
+         EXPECT_NE(written.find("\r\n[MINE]\r\nkept=1\r\n"), std::string::npos);
+       }},
+      {"dates in ISO 8601 and a song path with ;",
+       "[BOOKS]\n" +
+           bookLine("History", "/d.txt", "d", "",
+                    "1\x1E"
+                    "0\x1D"
+                    "250\x1E"
+                    "0\x1D"
+                    "0",
+                    "", "2023-12-25T14:00:00") +
+           "[PLAYLIST]\n/m/a;b.mp3;10;1;200\n",
+       nullptr,
+       [](ReaderCore& c) {
+         EXPECT_EQ(c.library().history()->at(0)->LastOpened, (DateTime{2023, 12, 25, 14, 0, 0}));
+         ASSERT_EQ(c.playlist().songs.size(), 1u);
+         EXPECT_EQ(c.playlist().songs[0].FileName, "/m/a;b.mp3");
+         EXPECT_EQ(c.playlist().songs[0].Length, 200);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Core a;
+    if (!c.file.empty()) {
+      const auto r = a.read(c.file);
+      EXPECT_TRUE(r.whole()) << r.error;
+    }
+    if (c.set) c.set(a.core);
+    const std::string first = a.write();
+    Core b;
+    const auto r = b.read(first);
+    EXPECT_TRUE(r.whole()) << r.error;
+    c.check(b.core);
+    EXPECT_EQ(b.write(), first);
+  }
+}
+
 TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   Core a;
   ReaderCore& c = a.core;
@@ -168,7 +327,7 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
       {"blank before key", "[OPTIONS]\n minlength=5\n", 2},
       {"semicolon disables", "[OPTIONS]\nMinLength=;5\n", 2},
       {"one empty line skipped", "[OPTIONS]\nMaxLength=9\n\nMinLength=5\n", 5},
-      {"two empty lines break the key", "[OPTIONS]\nMaxLength=9\n\n\nMinLength=5\n", 2},
+      {"two empty lines are skipped too", "[OPTIONS]\nMaxLength=9\n\n\nMinLength=5\n", 5},
       {"line without = joins", "[OPTIONS]\nnothing\nMinLength=5\n", 2},
       {"last one wins", "[OPTIONS]\nMinLength=5\nMinLength=6\n", 6},
       {"CR LF and blanks before the number", "[OPTIONS]\r\nMinLength=  7\r\n", 7},
@@ -185,7 +344,7 @@ TEST(SettingsFile, OptionLinesAreReadAsTheProgramAlwaysHas) {
       {"section name in any case", "[Options]\nMinLength=5\n", 5},
       {"blank in a section name", "[ OPTIONS]\nMinLength=5\n", 2},
       {"LOCALE skipped", "[LOCALE]\nLocaleID=1049\n[OPTIONS]\nMinLength=5\n", 5},
-      {"empty key leaves the section", "[OPTIONS]\n=1\nMinLength=5\n", 2},
+      {"a line with an empty key is skipped", "[OPTIONS]\n=1\nMinLength=5\n", 5},
   };
   for (const Case& c : cases) {
     Core core;
@@ -213,17 +372,21 @@ TEST(SettingsFile, ExclusionTagsAccumulate) {
   }
 }
 
-TEST(SettingsFile, RejectedNumberStopsAtItsLineAndKeepsWhatCameBefore) {
-  for (const std::string bad : {"abc", "", "2147483648", "0x100000000", "5 ", "--1"}) {
+TEST(SettingsFile, ARejectedNumberCostsThatValueAlone) {
+  for (const std::string bad : {"abc", "", "2147483648", "0x100000000", "5 ", "--1", "2junk"}) {
     Core core;
     const auto r = core.read("[OPTIONS]\nMinLength=5\nMaxLength=" + bad +
                              "\nFontSize=40\n[CATEGORIES]\nLater\n");
-    EXPECT_EQ(r.status, SettingsReadResult::kStopped) << bad;
+    EXPECT_EQ(r.status, SettingsReadResult::kComplete) << bad;
+    EXPECT_EQ(r.rejected, 1) << bad;
     EXPECT_EQ(r.error, "'" + bad + "' is not a valid integer value");
     EXPECT_EQ(core.core.settings.MinLength, 5);
     EXPECT_EQ(core.core.settings.MaxLength, 30);
-    EXPECT_EQ(core.core.settings.FontSize, 21);
-    EXPECT_EQ(core.core.library().count(), 1u);
+    EXPECT_EQ(core.core.settings.FontSize, 40);
+    EXPECT_EQ(core.core.library().count(), 2u);
+    // One box tells of it.
+    ASSERT_EQ(core.dialogs.messages.size(), 1u);
+    EXPECT_EQ(core.dialogs.messages[0].text.rfind(r.error, 0), 0u);
   }
   Core edge;
   edge.read("[OPTIONS]\nMinLength=-2147483648\nMaxLength=0xFFFFFFFF\n");
@@ -251,13 +414,14 @@ TEST(SettingsFile, BookLines) {
   ASSERT_EQ(core.read(data).status, SettingsReadResult::kComplete);
   ReaderCore& c = core.core;
   TCategory* h = c.library().history();
-  // Two history lines of one file are one record standing twice, with the
-  // values of the later line; empty Title and Comment stay empty.
+  // Two history lines of one file are one record standing twice. Opened at
+  // the same time, the first line (the history's most recent) keeps its
+  // reading state, and the title the other line lacks stays.
   ASSERT_EQ(h->count(), 2u);
   EXPECT_EQ(h->at(0), h->at(1));
-  EXPECT_EQ(h->at(0)->Title, "");
-  EXPECT_EQ(h->at(0)->Position, 4);
-  EXPECT_EQ(h->at(0)->Read, 1);
+  EXPECT_EQ(h->at(0)->Title, "first");
+  EXPECT_EQ(h->at(0)->Position, 3);
+  EXPECT_EQ(h->at(0)->Read, 0);
   // A category that [CATEGORIES] did not list is made; an empty category
   // name ends the section.
   ASSERT_EQ(c.library().count(), 2u);
@@ -265,38 +429,43 @@ TEST(SettingsFile, BookLines) {
   EXPECT_EQ(c.library().at(1)->count(), 2u);
 }
 
-TEST(SettingsFile, BadBookDateStopsTheReading) {
+TEST(SettingsFile, ABadBookValueCostsThatValueAlone) {
   Core core;
   const auto r = core.read("[BOOKS]\n" + bookLine("History", "/a.txt", "a", "") +
                            bookLine("History", "/b.txt", "b", "",
                                     "1\x1E"
-                                    "0\x1D"
+                                    "x\x1D"
                                     "250\x1E"
                                     "0\x1D"
                                     "0",
                                     "", "31.02.2024") +
                            bookLine("History", "/c.txt", "c", ""));
-  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
-  EXPECT_EQ(r.error, "'31.02.2024' is not a valid date and time");
-  EXPECT_EQ(core.core.library().history()->count(), 1u);
+  EXPECT_EQ(r.status, SettingsReadResult::kComplete);
+  EXPECT_EQ(r.rejected, 2);
+  EXPECT_EQ(r.error, "'x' is not a valid integer value");
+  ASSERT_EQ(core.core.library().history()->count(), 3u);
+  const TBook* b = core.core.library().history()->at(1);
+  EXPECT_EQ(b->Position, 0);
+  EXPECT_EQ(b->Speed, 250);
+  EXPECT_EQ(b->LastOpened, DateTime{});
 }
 
 TEST(SettingsFile, PlaylistLines) {
   Core core;
-  auto r = core.read("[PLAYLIST]\n/m/a.mp3;100;258;5000\n/m/d.mp3;1;1;\n/m/e.mp3;1;1;1\n");
+  auto r = core.read(
+      "[PLAYLIST]\n/m/a.mp3;100;258;5000\n/m/d.mp3;1;1;\n/m/e;f.mp3;1;1;1\nno song\n/m/g;1;2;3\n");
   EXPECT_EQ(r.status, SettingsReadResult::kComplete);
-  // A line ending with ";" drops its song and ends the section.
-  ASSERT_EQ(core.core.playlist().songs.size(), 1u);
-  EXPECT_EQ(core.core.playlist().songs[0].PlayTimes, 2);  // the low eight bits of 258
-  EXPECT_EQ(core.core.playlist().songs[0].FileSize, 100);
-  EXPECT_EQ(core.core.playlist().songs[0].Length, 5000);
-
-  // An empty field merges with the next separator, so the fields after it
-  // shift and a line end lands inside PlayTimes, which is then no number.
-  Core shifted;
-  r = shifted.read("[PLAYLIST]\n/m/b.wav;1;;2\n/m/c.mp3;1;1;1\n");
-  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
-  EXPECT_TRUE(shifted.core.playlist().songs.empty());
+  EXPECT_EQ(r.rejected, 1);  // the empty length
+  const auto& songs = core.core.playlist().songs;
+  ASSERT_EQ(songs.size(), 4u);
+  EXPECT_EQ(songs[0].PlayTimes, 2);  // the low eight bits of 258
+  EXPECT_EQ(songs[0].FileSize, 100);
+  EXPECT_EQ(songs[0].Length, 5000);
+  EXPECT_EQ(songs[1].Length, 0);
+  // The numbers are taken from the end of the line: a path may hold ";".
+  EXPECT_EQ(songs[2].FileName, "/m/e;f.mp3");
+  // A line that is no song costs that line alone.
+  EXPECT_EQ(songs[3].FileName, "/m/g");
 }
 
 TEST(SettingsFile, DelimiterBlocks) {
@@ -304,7 +473,7 @@ TEST(SettingsFile, DelimiterBlocks) {
   const auto r = core.read(
       "[DELIMITER]\nDASH\n0x2D\n50\n\n[DELIMITER]\nDEC\n44\n60\n"
       "[DELIMITER]\nJUNK\nzz\n70\n[DELIMITER]\nBAD\n0x2E\nslow\n");
-  EXPECT_EQ(r.status, SettingsReadResult::kStopped);
+  EXPECT_EQ(r.rejected, 1);
   const auto& d = core.core.delimiters();
   ASSERT_EQ(d.size(), 4u);
   EXPECT_EQ(d[0].code, '-');
@@ -318,14 +487,15 @@ TEST(SettingsFile, DelimiterBlocks) {
   EXPECT_EQ(d[3].delay, 100);
 }
 
-TEST(SettingsFile, A999ByteFieldEndsTheReading) {
+TEST(SettingsFile, AFieldPastTheLimitEndsTheReading) {
   Core core;
-  const std::string name999(999, 'n');
-  core.read("[CATEGORIES]\n" + name999 + "\nSecond\n");
+  const std::string longest(kSettingsFieldLimit, 'n');
+  core.read("[CATEGORIES]\n" + longest + "\nSecond\n");
   ASSERT_EQ(core.core.library().count(), 3u);
-  EXPECT_EQ(core.core.library().at(1)->Name, name999);
+  EXPECT_EQ(core.core.library().at(1)->Name, longest);
   Core longer;
-  const auto r = longer.read("[CATEGORIES]\nFirst\n" + std::string(1000, 'n') + "\nLast\n");
+  const auto r =
+      longer.read("[CATEGORIES]\nFirst\n" + std::string(kSettingsFieldLimit + 1, 'n') + "\nLast\n");
   EXPECT_EQ(r.status, SettingsReadResult::kFieldTooLong);
   EXPECT_EQ(longer.core.library().count(), 2u);
 }
@@ -486,8 +656,8 @@ TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
   EXPECT_TRUE(s.PrevNext);
   EXPECT_EQ(s.FontColor, 255);
   EXPECT_EQ(s.FontSize, 28);
-  EXPECT_EQ(s.TimesRun, 0);   // joined to the line without "="
-  EXPECT_FALSE(s.ShowClock);  // after two empty lines
+  EXPECT_EQ(s.TimesRun, 0);  // joined to the line without "="
+  EXPECT_TRUE(s.ShowClock);  // after two empty lines
   EXPECT_FALSE(s.ShowHint);
   EXPECT_EQ(s.SpeedUnit, -1);
   EXPECT_EQ(s.ExclusionTags, (std::vector<std::string>{"STYLE", "", "NOSCRIPT"}));
@@ -501,7 +671,8 @@ TEST(SettingsFile, HandMadeFixtureReadsAsTheProgramReadsIt) {
   EXPECT_EQ(lib.history()->at(0)->Title, "War and Peace");
   EXPECT_EQ(lib.history()->at(2)->LastOpened, (DateTime{2024, 3, 5, 19, 8, 9}));
   EXPECT_EQ(lib.at(1)->at(1)->Comment.size(), 998u);
-  EXPECT_EQ(c.core.playlist().songs.size(), 2u);
+  // The song with no length keeps its default length, and the reading goes on.
+  EXPECT_EQ(c.core.playlist().songs.size(), 4u);
 }
 
 }  // namespace
