@@ -69,6 +69,61 @@ void BM_ReadSettingsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMillisecond);
 
+// A history of 300 000 records, each file opened once: the write, and the
+// start-up's part of it (the reading and the file menu's entries). Both must
+// grow with the history in a straight line.
+void fillHistory(ReaderCore& core, int records) {
+  core.StartUp({std::nullopt, false, false});
+  TCategory* history = core.library().history();
+  for (int i = 0; i < records; ++i) {
+    TBook* b = core.library().makeBook();
+    b->FileName = "/home/reader/books/shelf " + std::to_string(i % 97) + "/book " +
+                  std::to_string(i) + ".txt";
+    b->Title = "book " + std::to_string(i) + ".txt";
+    b->Comment = "Created: 01.02.2024 10:11:12";
+    b->Size = 100000 + i;
+    b->Position = i;
+    b->Speed = 250;
+    b->LastOpened = DateTime{2024, 2, 1, 10, 11, 12};
+    history->append(b);
+  }
+}
+
+void BM_WriteHugeHistory(benchmark::State& state) {
+  SilentDialogs dialogs;
+  ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+  fillHistory(core, static_cast<int>(state.range(0)));
+  const std::string path = benchPath();
+  for (auto _ : state) {
+    if (!ReplaceFileAtomically(path, core.FormatSettings())) state.SkipWithError("write failed");
+  }
+  state.counters["records"] = static_cast<double>(state.range(0));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_WriteHugeHistory)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
+void BM_StartUpWithHugeHistory(benchmark::State& state) {
+  const std::string path = benchPath();
+  {
+    SilentDialogs dialogs;
+    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+    fillHistory(core, static_cast<int>(state.range(0)));
+    ReplaceFileAtomically(path, core.FormatSettings());
+  }
+  for (auto _ : state) {
+    SilentDialogs dialogs;
+    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+    core.StartUp({path, false, false});
+    if (core.library().history()->count() != static_cast<std::size_t>(state.range(0)) ||
+        core.history().FileMenu().size() != static_cast<std::size_t>(state.range(0)) + 3) {
+      state.SkipWithError("read failed");
+    }
+  }
+  state.counters["records"] = static_cast<double>(state.range(0));
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_StartUpWithHugeHistory)->Arg(30000)->Arg(300000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

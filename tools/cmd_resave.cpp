@@ -26,7 +26,9 @@ int RunResave(int argc, char** argv) {
   options.ini = options.positional[0];
   const std::string& out = options.positional[1];
   Engine engine(ToolDirectory());
-  if (!BuildEngine(options, engine, error)) {
+  // The tables as the program loads them, so Language and DefaultCoding are
+  // written as the program would write them.
+  if (!BuildEngine(options, engine, error, true)) {
     std::fprintf(stderr, "orvandelle-tool resave: %s\n", error.c_str());
     return 1;
   }

@@ -24,8 +24,9 @@ int RunWords(int argc, char** argv) {
     return 2;
   }
   // Without a table file there is no frequency data to detect a table with,
-  // as loading a language without one would switch detection off.
-  if (!tables) core.ApplyOption(OptionKey::DetectTable, 0);
+  // as loading a language without one would switch detection off; and a
+  // table named on the command line is the one to read with.
+  if (!tables || options.table) core.ApplyOption(OptionKey::DetectTable, 0);
   // Counting shows no words, so there are no statistics to report.
   if (options.count) core.ApplyOption(OptionKey::ShowStatistics, 0);
   const std::string& file = options.positional[0];

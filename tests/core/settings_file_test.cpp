@@ -628,6 +628,37 @@ TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
   EXPECT_EQ(test::ReadAll(path), before);
 }
 
+TEST(SettingsFile, AFileReadInPartIsKeptBesideTheNextOne) {
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  const std::string original = "[OPTIONS]\r\nSpeedMultiplier=2junk\r\n[BOOKS]\r\n" +
+                               bookLine("History", "/a.txt", "a", "") +
+                               bookLine("Novels", "/n.txt", "n", "");
+  const std::string path = dir.write("ov.ini", original);
+  core.ReadSettingsFile(path);
+  // The library is all there; the bad value kept its default.
+  EXPECT_EQ(core.library().count(), 2u);
+  EXPECT_EQ(core.settings.SpeedMultiplier, 250);
+  ASSERT_EQ(dialogs.messages.size(), 1u);
+  EXPECT_NE(dialogs.messages[0].text.find("'2junk' is not a valid integer value"),
+            std::string::npos);
+  EXPECT_NE(dialogs.messages[0].text.find(path + ".bak"), std::string::npos);
+  EXPECT_FALSE(std::filesystem::exists(path + ".bak"));  // nothing is written at reading
+  ASSERT_TRUE(core.WriteSettingsFile(path));
+  EXPECT_EQ(test::ReadAll(path + ".bak"), original);
+  EXPECT_NE(test::ReadAll(path).find("/n.txt"), std::string::npos);
+  // Once kept, the copy is not written over by later saves.
+  ASSERT_TRUE(core.WriteSettingsFile(path));
+  EXPECT_EQ(test::ReadAll(path + ".bak"), original);
+  // A file read whole leaves no copy.
+  TempDir clean;
+  ReaderCore other(dialogs, clean.path());
+  other.ReadSettingsFile(clean.write("ov.ini", "[OPTIONS]\r\nMinLength=3\r\n"));
+  ASSERT_TRUE(other.WriteSettingsFile(other.settingsPath()));
+  EXPECT_FALSE(std::filesystem::exists(other.settingsPath() + ".bak"));
+}
+
 TEST(SettingsFile, MissingFileIsReportedAndChangesNothing) {
   TempDir dir;
   ScriptedDialogs dialogs;

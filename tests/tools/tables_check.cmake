@@ -18,3 +18,13 @@ if(NOT rc EQUAL 1 OR NOT out STREQUAL expected
    OR NOT err STREQUAL "Orvandelle :: Error: Cannot open data file: missing.data\n")
   message(FATAL_ERROR "tables missing.data (${rc}):\n${out}${err}")
 endif()
+
+# words --table reads with the table named, not one detection picks.
+file(WRITE ${WORK}/text.txt "\xc1\xc2\xd7 \xc1\xc2\xd7 \xc1\xc2\xd7 \xc1\xc2\xd7 ")
+foreach(table "Mac Cyrillic" "KOI8-R")
+  execute_process(COMMAND ${TOOL} words --table ${table} ${WORK}/text.txt
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0 OR NOT err MATCHES "Coding: ${table} ")
+    message(FATAL_ERROR "words --table ${table} (${rc}):\n${err}")
+  endif()
+endforeach()
