@@ -2,17 +2,19 @@
 
 #include <charconv>
 
+#include "common/file_replace.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 
 namespace orv {
 
-ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir)
+ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* files)
     : settings(settings_),
       rules(rules_),
       messages(messages_),
       optionControls(optionControls_),
       dialogs_(dialogs),
+      files_(files ? files : &RealFileSystem()),
       baseDir_(std::move(baseDir)) {
   session_ =
       std::make_unique<ReadingSession>(settings_, delimiters_, rules_, messages_, dialogs_, views_);
@@ -126,16 +128,22 @@ Result ReaderCore::WriteSettingsFile() {
 
 Result ReaderCore::WriteSettingsFile(const std::string& path) {
   if (!settings_.SaveOptions) return Result::Ok();
-  Result r = ReplaceFileAtomically(path, FormatSettings());
+  const ReplaceResult r = ReplaceFileAtomically(*files_, path, FormatSettings());
   if (r) {
     writeFailureReported_ = false;
-  } else if (!writeFailureReported_) {
-    writeFailureReported_ = true;
+    return Result::Ok();
+  }
+  // A read-only file stays read-only for the run: saying so at every autosave
+  // would only nag. Any other failure is said again after a write succeeded.
+  const bool report = r.status == ReplaceResult::kReadOnly ? readOnlyReported_.insert(path).second
+                                                           : !writeFailureReported_;
+  if (r.status != ReplaceResult::kReadOnly) writeFailureReported_ = true;
+  if (report) {
     const std::string text =
-        messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")";
+        messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + r.reason + ")";
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
-  return r;
+  return Result::Fail(r.reason);
 }
 
 std::string ReaderCore::CurrentTableName() const {
