@@ -1,7 +1,6 @@
 #include "common/file_system.h"
 
 #include <cerrno>
-#include <cstring>
 #include <ctime>
 #include <random>
 
@@ -28,6 +27,51 @@ FileInfo infoOf(const struct stat& st) {
   info.gid = st.st_gid;
   info.modified = st.st_mtim.tv_sec;
   return info;
+}
+
+// 0 for a regular file, EISDIR for a folder, EINVAL for any other kind.
+int regularFileError(mode_t mode) {
+  if (S_ISREG(mode)) return 0;
+  return S_ISDIR(mode) ? EISDIR : EINVAL;
+}
+
+// Opens path with flags only when it is, and stays, a regular file. The open
+// never waits: O_NONBLOCK makes a pipe open at once (or fail), and it is
+// taken off again once the file is known to be regular.
+int openRegular(const std::string& path, int flags, int& error) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) == 0) {
+    error = regularFileError(st.st_mode);
+    if (error) return -1;
+  } else if (errno != ENOENT || !(flags & O_CREAT)) {
+    error = errno;
+    return -1;
+  }
+  const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+  if (fd < 0) {
+    error = errno;
+    return -1;
+  }
+  error = ::fstat(fd, &st) == 0 ? regularFileError(st.st_mode) : errno;
+  if (!error) {
+    const int fl = ::fcntl(fd, F_GETFL);
+    if (fl < 0 || ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK) != 0) error = errno;
+  }
+  if (error) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+std::FILE* streamOf(int fd, const char* mode, int& error) {
+  if (fd < 0) return nullptr;
+  std::FILE* f = ::fdopen(fd, mode);
+  if (!f) {
+    error = errno;
+    ::close(fd);
+  }
+  return f;
 }
 
 }  // namespace
@@ -147,6 +191,16 @@ std::int64_t PosixFileSystem::Now() {
 FileSystem& RealFileSystem() {
   static PosixFileSystem real;
   return real;
+}
+
+std::FILE* OpenRegularFile(const std::string& path, int& error) {
+  error = 0;
+  return streamOf(openRegular(path, O_RDONLY, error), "rb", error);
+}
+
+std::FILE* OpenRegularFileForAppend(const std::string& path, int& error) {
+  error = 0;
+  return streamOf(openRegular(path, O_WRONLY | O_APPEND | O_CREAT, error), "ab", error);
 }
 
 }  // namespace orv

@@ -3,9 +3,14 @@
 // that a test can make any one of them fail and see that nothing on disk is
 // lost. PosixFileSystem is the real one; every call returns 0 or the errno
 // value of its failure and changes nothing else on failure.
+//
+// Also the one check that a path names a regular file before it is read: a
+// named pipe blocks whoever opens it for reading, and a device or a socket is
+// no file of the program's, so no reader opens either.
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -73,5 +78,15 @@ class PosixFileSystem : public FileSystem {
 // The real file system, for every caller that is not given another. It holds
 // no state.
 FileSystem& RealFileSystem();
+
+// Opens a file for reading only when it is a regular file: the name is looked
+// at first, and the file is opened without waiting for a writer and looked at
+// again, so a pipe put in its place meanwhile cannot block. Nothing, with
+// error set (ENOENT, EISDIR, or EINVAL for a pipe, a device or a socket),
+// otherwise.
+std::FILE* OpenRegularFile(const std::string& path, int& error);
+// The same for writing at the end of a regular file, which is made when
+// missing.
+std::FILE* OpenRegularFileForAppend(const std::string& path, int& error);
 
 }  // namespace orv

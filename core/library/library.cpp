@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <limits>
 
+#include "common/file_system.h"
 #include "localization/message_catalogue.h"
 
 namespace orv {
@@ -80,7 +81,9 @@ void RemoveBook(TCategory& category, const TBook* book) {
 }
 
 std::int32_t FileLength32(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // A pipe or a device has no length, and opening a pipe would block.
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
   if (!f) return -1;
   long long size = -1;
   if (std::fseek(f, 0, SEEK_END) == 0) size = ftello(f);
