@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/reader_core.h"
+#include "common/file_replace.h"
 #include "common/user_interface.h"
 #include "large_library.h"
 #include "settings/settings_file.h"

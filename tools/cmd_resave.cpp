@@ -6,6 +6,7 @@
 #include <string>
 
 #include "commands.h"
+#include "common/file_replace.h"
 #include "settings/settings_file.h"
 #include "tool_context.h"
 
@@ -45,10 +46,12 @@ int RunResave(int argc, char** argv) {
     std::fwrite(data.data(), 1, data.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
   }
-  const Result r = ReplaceFileAtomically(out, data);
+  // The program's own replace: links kept, the mode kept, a read-only file
+  // left alone.
+  const ReplaceResult r = ReplaceFileAtomically(core.files(), out, data);
   if (!r) {
     std::fprintf(stderr, "orvandelle-tool resave: cannot write %s: %s\n", out.c_str(),
-                 r.message().c_str());
+                 r.reason.c_str());
     return 1;
   }
   return 0;

@@ -1,9 +1,12 @@
 // orvandelle-tool words: the display steps the reading loop produces for a file.
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "commands.h"
+#include "common/file_system.h"
 #include "tool_context.h"
 
 namespace orv::tool {
@@ -32,7 +35,14 @@ int RunWords(int argc, char** argv) {
   const std::string& file = options.positional[0];
   ReadingSession& session = core.session();
   if (!core.OpenText(file)) {
-    std::fprintf(stderr, "orvandelle-tool words: no such file: %s\n", file.c_str());
+    // OpenText refuses a pipe without opening it; say which refusal it was.
+    FileInfo info;
+    const int statError = RealFileSystem().Stat(file, info);
+    const std::string why = statError == ENOENT               ? "no such file"
+                            : statError                       ? std::strerror(statError)
+                            : info.kind != FileInfo::kRegular ? "not a regular file"
+                                                              : "cannot open";
+    std::fprintf(stderr, "orvandelle-tool words: %s: %s\n", why.c_str(), file.c_str());
     return 1;
   }
   if (!core.Start()) return 1;

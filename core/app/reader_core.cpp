@@ -2,17 +2,20 @@
 
 #include <charconv>
 
+#include "common/file_replace.h"
+#include "common/file_system.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 
 namespace orv {
 
-ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir)
+ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* files)
     : settings(settings_),
       rules(rules_),
       messages(messages_),
       optionControls(optionControls_),
       dialogs_(dialogs),
+      files_(files ? files : &RealFileSystem()),
       baseDir_(std::move(baseDir)),
       dateOrder_(UserDateOrder()) {
   session_ =
@@ -132,13 +135,14 @@ SettingsReadResult ReaderCore::readSettings(
 void ReaderCore::keepBackup(const std::string& path) {
   if (path != backupOf_) return;
   backupOf_.clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
   if (!f) return;
   std::string bytes;
   char buffer[1 << 16];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
   std::fclose(f);
-  ReplaceFileAtomically(path + ".bak", bytes);
+  ReplaceFileAtomically(*files_, path + ".bak", bytes);
 }
 
 std::string ReaderCore::FormatSettings() const {
@@ -156,16 +160,22 @@ Result ReaderCore::WriteSettingsFile() {
 Result ReaderCore::WriteSettingsFile(const std::string& path) {
   if (!settings_.SaveOptions) return Result::Ok();
   keepBackup(path);
-  Result r = ReplaceFileAtomically(path, FormatSettings());
+  const ReplaceResult r = ReplaceFileAtomically(*files_, path, FormatSettings());
   if (r) {
     writeFailureReported_ = false;
-  } else if (!writeFailureReported_) {
-    writeFailureReported_ = true;
+    return Result::Ok();
+  }
+  // A read-only file stays read-only for the run: saying so at every autosave
+  // would only nag. Any other failure is said again after a write succeeded.
+  const bool report = r.status == ReplaceResult::kReadOnly ? readOnlyReported_.insert(path).second
+                                                           : !writeFailureReported_;
+  if (r.status != ReplaceResult::kReadOnly) writeFailureReported_ = true;
+  if (report) {
     const std::string text =
-        messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + r.message() + ")";
+        messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + r.reason + ")";
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
-  return r;
+  return Result::Fail(r.reason);
 }
 
 std::string ReaderCore::CurrentTableName() const {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "common/date_time.h"
@@ -37,6 +38,7 @@
 
 namespace orv {
 
+class FileSystem;
 class UserDialogs;
 
 // What only a window can do. Every call does nothing by default.
@@ -65,8 +67,9 @@ struct StartUpPlan {
 class ReaderCore : public ReadingSteps {
  public:
   // baseDir is the folder of ov.ini, the table files and the language files
-  // (the executable's folder in the program).
-  ReaderCore(UserDialogs& dialogs, std::string baseDir);
+  // (the executable's folder in the program). The settings file is written
+  // through files, the real file system unless a test gives another.
+  ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* files = nullptr);
   ~ReaderCore() override;
   ReaderCore(const ReaderCore&) = delete;
   ReaderCore& operator=(const ReaderCore&) = delete;
@@ -76,6 +79,7 @@ class ReaderCore : public ReadingSteps {
 
   const std::string& baseDir() const { return baseDir_; }
   UserDialogs& dialogs() { return dialogs_; }
+  FileSystem& files() { return *files_; }
   ReadingSession& session() { return *session_; }
   const ReadingSession& session() const { return *session_; }
   // The table files, the current language's tables and the current table,
@@ -169,8 +173,9 @@ class ReaderCore : public ReadingSteps {
   // The same from a settings file's bytes (a fuzzer's, a test's).
   SettingsReadResult ReadSettingsData(std::string data);
   // Writes the whole state when SaveOptions is on, replacing the file
-  // atomically. The first failure is reported; later ones are not, until a
-  // write succeeds again.
+  // atomically (common/file_replace.h). The first failure is reported; later
+  // ones are not, until a write succeeds again. A file made read-only is not
+  // written, and that is said once in the run.
   Result WriteSettingsFile(const std::string& path);
   // The program's own file, with LastFile following the open text.
   Result WriteSettingsFile();
@@ -199,6 +204,7 @@ class ReaderCore : public ReadingSteps {
   void setStatus(const std::string& text);
 
   UserDialogs& dialogs_;
+  FileSystem* files_;
   std::string baseDir_;
   ViewNotifier views_;
   ReaderSettings settings_;
@@ -217,6 +223,7 @@ class ReaderCore : public ReadingSteps {
   std::string otherSections_;  // what the settings file holds that is not ours
   std::string backupOf_;       // a settings file read in part
   DateOrder dateOrder_;
+  std::set<std::string> readOnlyReported_;
 };
 
 }  // namespace orv

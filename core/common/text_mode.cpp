@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/file_system.h"
+
 namespace orv {
 
 std::size_t TextModeFilter(unsigned char* data, std::size_t n, bool& ended) {
@@ -30,8 +32,10 @@ void TextModeFilter(std::string& data) {
   data.resize(TextModeFilter(reinterpret_cast<unsigned char*>(data.data()), data.size(), ended));
 }
 
-std::optional<std::string> ReadTextModeFile(const std::string& path) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+std::optional<std::string> ReadTextModeFile(const std::string& path, int* error) {
+  int openError = 0;
+  std::FILE* f = OpenRegularFile(path, openError);
+  if (error) *error = openError;
   if (!f) return std::nullopt;
   std::string out;
   unsigned char buffer[1 << 16];

@@ -15,7 +15,9 @@ std::size_t TextModeFilter(unsigned char* data, std::size_t n, bool& ended);
 // The same for a whole string.
 void TextModeFilter(std::string& data);
 
-// A whole file in text mode, or nothing when it cannot be opened.
-std::optional<std::string> ReadTextModeFile(const std::string& path);
+// A whole file in text mode, or nothing when it cannot be opened or is no
+// regular file (a folder, a pipe, a device), which is never opened at all.
+// error, when given, says why (see OpenRegularFile).
+std::optional<std::string> ReadTextModeFile(const std::string& path, int* error = nullptr);
 
 }  // namespace orv

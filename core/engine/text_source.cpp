@@ -4,8 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-#include <sys/stat.h>
-
+#include "common/file_system.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 
@@ -35,10 +34,10 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   end_ = false;
   newBlock();
   close();
-  file_ = std::fopen(fileName.c_str(), "rb");
-  // A folder opens as a stream on Linux but has no bytes to read: it is no text.
-  struct stat info {};
-  if (file_ && (fstat(fileno(file_), &info) != 0 || S_ISDIR(info.st_mode))) close();
+  // Only a regular file is a text: a folder has no bytes, a device may have
+  // endless ones, and a pipe would hold the reader until someone writes.
+  int error = 0;
+  file_ = OpenRegularFile(fileName, error);
   if (!file_) {
     report(kOpenError);
     return;

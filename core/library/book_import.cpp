@@ -21,6 +21,9 @@ namespace {
 struct Entry {
   std::string name;
   bool directory;
+  // A pipe, a device or a socket named like a book is no book: it is skipped
+  // without being opened (a pipe would block whoever opens it).
+  bool regular;
 };
 
 // The entries of a directory in the file system's order, without "." and
@@ -32,8 +35,9 @@ bool listDirectory(const std::string& dir, std::vector<Entry>& out) {
   for (const fs::directory_iterator end; it != end; it.increment(ec)) {
     if (ec) break;
     std::error_code typeEc;
-    const bool isDir = it->is_directory(typeEc);
-    out.push_back({it->path().filename().string(), isDir && !typeEc});
+    const bool isDir = it->is_directory(typeEc) && !typeEc;
+    const bool isFile = !isDir && it->is_regular_file(typeEc) && !typeEc;
+    out.push_back({it->path().filename().string(), isDir, isFile});
   }
   return true;
 }
@@ -58,7 +62,7 @@ int addTree(const BookImport& in, const std::string& dir, const std::string& cat
     const std::string path = JoinPath(dir, e.name);
     if (e.directory) {
       added += addTree(in, path, category, visited);
-    } else if (IsSupportedBookFile(e.name) && AddOneFile(in, path, category)) {
+    } else if (e.regular && IsSupportedBookFile(e.name) && AddOneFile(in, path, category)) {
       ++added;
     }
   }
@@ -105,7 +109,7 @@ int ImportDirectory(const BookImport& in, const std::string& dir, int* newCatego
     std::vector<Entry> files;
     if (!listDirectory(subDir, files)) continue;
     for (const Entry& f : files) {
-      if (f.directory || !IsSupportedBookFile(f.name)) continue;
+      if (!f.regular || !IsSupportedBookFile(f.name)) continue;
       AddBook(*c, NewBook(in.library, JoinPath(subDir, f.name), in.speed, in.messages, in.now));
       ++added;
     }

@@ -1,9 +1,10 @@
 #pragma once
 // Putting books into the library: one file, a whole directory tree poured into
 // one category, and the import of a directory whose sub-directories become
-// categories. Only .txt, .htm and .html files (any case) are taken. The walks
-// never change the process's current directory; a directory that cannot be
-// listed adds nothing and the walk goes on with the rest.
+// categories. Only .txt, .htm and .html files (any case) are taken, and by the
+// walks only regular files (or links to them). The walks never change the
+// process's current directory; a directory that cannot be listed adds nothing
+// and the walk goes on with the rest.
 
 #include <cstdint>
 #include <string>

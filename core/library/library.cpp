@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <limits>
 
-#include <fcntl.h>
 #include <unistd.h>
 
+#include "common/file_system.h"
 #include "localization/message_catalogue.h"
 
 namespace orv {
@@ -83,12 +83,14 @@ void RemoveBook(TCategory& category, const TBook* book) {
 }
 
 std::int32_t FileLength32(const std::string& path) {
-  // Opened as for reading, so a file that cannot be read has no length, but
-  // measured by a seek: a stream's seek to the end reads the last block.
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return -1;
-  const off_t size = ::lseek(fd, 0, SEEK_END);
-  ::close(fd);
+  // A pipe or a device has no length, and opening a pipe would block. The
+  // length is found by a seek on the descriptor: a stream's seek to the end
+  // reads the last block.
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
+  if (!f) return -1;
+  const off_t size = ::lseek(fileno(f), 0, SEEK_END);
+  std::fclose(f);
   if (size < 0) return -1;
   return static_cast<std::int32_t>(
       std::min<long long>(size, std::numeric_limits<std::int32_t>::max()));

@@ -108,7 +108,7 @@ TBook* NewBook(TLibrary& library, const std::string& fileName, std::int32_t spee
                const MessageCatalogue& messages, const DateTime& now);
 
 // The file's length in bytes, found by opening it for reading; -1 when it
-// cannot be opened. Lengths beyond 32 bits are held at the largest value.
+// cannot be opened or is no regular file. Lengths beyond 32 bits are held at the largest value.
 std::int32_t FileLength32(const std::string& path);
 // The comment of a new record: "Created: " and the date as text.
 std::string CreatedComment(const MessageCatalogue& messages, const DateTime& when);

@@ -15,6 +15,7 @@
 
 #include "common/ascii.h"
 #include "common/file_names.h"
+#include "common/file_system.h"
 #include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/view_change.h"
@@ -502,7 +503,9 @@ SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a pipe would block, and a folder holds no settings.
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
   if (!f) return {SettingsReadResult::kMissing, 0, {}};
   SettingsReadResult r = SettingsReader(FieldReader(f), model).run();
   std::fclose(f);
@@ -566,44 +569,6 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   out += "\r\n";
   appendOtherSections(out, m.otherSections);
   return out;
-}
-
-Result ReplaceFileAtomically(const std::string& path, std::string_view data) {
-  std::string temp = path + ".XXXXXX";
-  const int fd = ::mkstemp(temp.data());
-  if (fd < 0) return Result::Fail(std::strerror(errno));
-  // The new file keeps the old one's permissions, or gets the usual ones.
-  struct stat st {};
-  mode_t mode = 0;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  ::fchmod(fd, mode);
-  const char* p = data.data();
-  std::size_t left = data.size();
-  int error = 0;
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  if (!error && ::fsync(fd) != 0) error = errno;
-  if (::close(fd) != 0 && !error) error = errno;
-  if (!error && ::rename(temp.c_str(), path.c_str()) != 0) error = errno;
-  if (error) {
-    ::unlink(temp.c_str());
-    return Result::Fail(std::strerror(error));
-  }
-  return Result::Ok();
 }
 
 }  // namespace orv

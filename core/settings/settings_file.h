@@ -79,8 +79,7 @@ SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model)
 
 // The whole file as the writer produces it, CR LF line ends.
 std::string FormatSettingsFile(const SettingsModel& model, const LiveOptionValues& live);
-// Writes data to path through a temporary file in the same folder that is then
-// renamed over it. On failure the old file is untouched and the result says why.
-Result ReplaceFileAtomically(const std::string& path, std::string_view data);
+// The writer's bytes replace the file through ReplaceFileAtomically
+// (common/file_replace.h).
 
 }  // namespace orv

@@ -1,5 +1,6 @@
 #include "tables/detection.h"
 
+#include "common/file_system.h"
 #include "common/text_mode.h"
 
 #include <algorithm>
@@ -82,7 +83,9 @@ struct Trial {
 // are done or the sample is taken. A file that cannot be opened counts nothing.
 void runTrials(const std::string& path, std::vector<Trial>& trials, const TCoding& frequency,
                std::int32_t exactness) {
-  std::FILE* file = std::fopen(path.c_str(), "rb");
+  // Only a regular file: a pipe would block the detection for ever.
+  int error = 0;
+  std::FILE* file = OpenRegularFile(path, error);
   if (!file) return;
   std::int64_t left = DetectionSampleSize(exactness);
   // The blocks start small, since most texts end their trials within a few

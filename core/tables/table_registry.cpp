@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "common/file_system.h"
 #include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
@@ -155,10 +156,9 @@ void TableRegistry::LoadLanguageFile(const std::string& path) {
 std::string TableRegistry::LoadTableFile(const std::string& fileName) {
   // An empty Language names no file: nothing to read and nothing to report.
   if (fileName.empty() || fileName == kDataSuffix) return {};
-  std::error_code ec;
-  const std::string path = tablePath(fileName);
-  std::optional<std::string> data;
-  if (std::filesystem::is_regular_file(path, ec)) data = ReadTextModeFile(path);
+  // A folder, a pipe or a device by the name of a table file is refused
+  // without being opened.
+  const std::optional<std::string> data = ReadTextModeFile(tablePath(fileName));
   if (!data) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError),
                          messages_.Text(Msg::CannotOpenDataFile) + fileName);
@@ -259,7 +259,8 @@ void TableRegistry::GenerateFrequencyInfo() {
   if (!sample) return;
   std::string bytes;
   {
-    std::FILE* in = std::fopen(sample->c_str(), "rb");
+    int error = 0;
+    std::FILE* in = OpenRegularFile(*sample, error);
     if (!in) {
       dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpenFile));
       return;
@@ -269,7 +270,8 @@ void TableRegistry::GenerateFrequencyInfo() {
       bytes.append(buffer, n);
     std::fclose(in);
   }
-  std::FILE* out = std::fopen(tablePath(settings_.Language).c_str(), "ab");
+  int error = 0;
+  std::FILE* out = OpenRegularFileForAppend(tablePath(settings_.Language), error);
   if (!out) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpen) + shortName +
                                                            messages_.Text(Msg::DataFile));
