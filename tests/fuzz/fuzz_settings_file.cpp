@@ -1,0 +1,72 @@
+// Any bytes as a settings file, read as the program's start-up reads ov.ini
+// (the rules, then the file, then the default delimiters when it named none)
+// and written as `orvandelle-tool resave` writes it. The written file, read
+// into a fresh core and written again, must come out the same: what the
+// program writes, it reads back.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "app/reader_core.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace {
+
+std::string ReadAndWrite(const std::string& baseDir, std::string data) {
+  orv::test::ScriptedDialogs dialogs;
+  orv::ReaderCore core(dialogs, baseDir);
+  core.InstallRules();
+  core.ReadSettingsData(std::move(data));
+  core.InstallDefaultDelimitersIfNone();
+  // No text is open: LastFile is written as read.
+  const std::string table = core.CurrentTableName();
+  const orv::LiveOptionValues live{core.settings.LastFile, table};
+  return orv::FormatSettingsFile(core.settingsModel(), live);
+}
+
+void PrintEscaped(const char* label, std::string_view line) {
+  std::fprintf(stderr, "%s", label);
+  for (const char c : line) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x20 && b < 0x7F && b != '\\') {
+      std::fputc(b, stderr);
+    } else {
+      std::fprintf(stderr, "\\x%02X", b);
+    }
+  }
+  std::fputc('\n', stderr);
+}
+
+// The first line where the two files differ, for the crash report.
+void ReportDifference(const std::string& first, const std::string& second) {
+  std::size_t at = 0;
+  while (at < first.size() && at < second.size() && first[at] == second[at]) ++at;
+  const std::size_t lineEnd = at == 0 ? std::string::npos : first.rfind('\n', at - 1);
+  const std::size_t from = lineEnd == std::string::npos ? 0 : lineEnd + 1;
+  auto lineOf = [from](const std::string& s) {
+    const std::size_t end = s.find('\n', from);
+    return std::string_view(s).substr(from, end == std::string::npos ? end : end - from);
+  };
+  std::fprintf(stderr, "fuzz_settings_file: the written file reads back differently at byte %zu\n",
+               at);
+  PrintEscaped("  first write:  ", lineOf(first));
+  PrintEscaped("  second write: ", lineOf(second));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const orv::test::TempDir dir;
+  const std::string first =
+      ReadAndWrite(dir.path(), std::string(reinterpret_cast<const char*>(data), size));
+  const std::string second = ReadAndWrite(dir.path(), first);
+  if (first != second) {
+    ReportDifference(first, second);
+    __builtin_trap();
+  }
+  return 0;
+}
