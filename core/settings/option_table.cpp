@@ -238,6 +238,9 @@ void AppendOptionValue(std::string& out, OptionKey key, const ReaderSettings& s,
         if (i) out.push_back(',');
         out += tags[i];
       }
+      // A trailing comma adds nothing when read: an empty last tag after
+      // others needs one more.
+      if (tags.size() > 1 && tags.back().empty()) out.push_back(',');
       break;
     }
   }

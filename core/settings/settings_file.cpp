@@ -101,6 +101,31 @@ class FieldReader {
     return false;
   }
 
+  enum class InLine { kField, kLineEnd, kTooLong };
+  // As field, for a field inside a line: a line end before d ends the line
+  // there (it is taken, with what stood before it in out).
+  InLine fieldInLine(char d, std::string& out) {
+    need(kFieldMax + 2);
+    const std::size_t left = static_cast<std::size_t>(end_ - p_);
+    const std::size_t span = left < kFieldMax ? left : kFieldMax;
+    const void* hit = std::memchr(p_, d, span);
+    const std::size_t upTo =
+        hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p_) : span;
+    if (const void* lf = std::memchr(p_, '\n', upTo)) {
+      const char* at = static_cast<const char*>(lf);
+      out.assign(p_, at);
+      p_ = at + 1;
+      return InLine::kLineEnd;
+    }
+    if (!hit && span < kFieldMax) {
+      // The data ends inside the line.
+      out.assign(p_, p_ + span);
+      p_ += span;
+      return InLine::kLineEnd;
+    }
+    return field(d, out) ? InLine::kField : InLine::kTooLong;
+  }
+
  private:
   static constexpr std::size_t kWindow = 1 << 18;
   static_assert(kWindow > kFieldMax + 2);
@@ -200,6 +225,7 @@ class SettingsReader {
         skipLine();
       }
     }
+    join();
     m_.views.Changed(changed_);
     return result_;
   }
@@ -287,55 +313,43 @@ class SettingsReader {
     }
   }
 
+  // A book line: category, file name, title, comment, the five numbers, the
+  // table and the date. It is taken whole or not at all: a line that ends
+  // early (a damaged file) costs that line only. The records are made at the
+  // end of the reading (join), so the order of the lines does not matter.
   void books() {
-    TCategory* history = m_.library.history();
-    const std::string created = m_.createdPrefix;
     while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
-      if (!field(kRS, value_) || value_.empty()) return;
-      TCategory* c = category(value_);
-      if (!field(kGS, value_)) return;
+      std::string name;
       TBook line;
-      line.FileName = value_;
-      if (!bookFields(line)) return;
-      TBook* book = nullptr;
-      const auto found = historyBooks_.find(line.FileName);
-      if (found != historyBooks_.end()) {
-        // Two lines of one file meet in one record: the reading state of the
-        // one opened last, and no title or comment the user gave it lost.
-        book = found->second;
-        const TBook kept = *book;
-        if (later(line.LastOpened, kept.LastOpened)) {
-          *book = line;
-          if (defaultTitle(line) && !defaultTitle(kept)) book->Title = kept.Title;
-          if (defaultComment(line, created) && !defaultComment(kept, created)) {
-            book->Comment = kept.Comment;
-          }
-        } else {
-          if (defaultTitle(kept) && !defaultTitle(line)) book->Title = line.Title;
-          if (defaultComment(kept, created) && !defaultComment(line, created)) {
-            book->Comment = line.Comment;
-          }
-        }
-      } else {
-        book = m_.library.makeBook();
-        *book = std::move(line);
+      if (!bookLine(name, line)) {
+        if (result_.status != SettingsReadResult::kComplete) return;
+        continue;
       }
-      c->append(book);
-      if (c == history) historyBooks_.emplace(book->FileName, book);
-      changed_ |= kViewLibrary | kViewHistoryMenu;
+      if (name.empty()) continue;
+      bookLines_.push_back(BookLine{category(name), std::move(line)});
     }
   }
 
-  bool bookFields(TBook& b) {
-    if (!field(kRS, b.Title) || !field(kGS, b.Comment)) return false;
+  // False when the line ended before its last field, or a field was too long
+  // (the status says which).
+  bool bookLine(std::string& category, TBook& b) {
+    std::string number;
+    std::string* fields[] = {&category, &b.FileName, &b.Title, &b.Comment, &number,
+                             &number,   &number,     &number,  &number,    &b.Coding};
     std::int32_t* numbers[] = {&b.Size, &b.Position, &b.Speed, &b.ReadTime, &b.Read};
     char separator = kRS;
-    for (std::int32_t* n : numbers) {
-      if (!field(separator, value_)) return false;
-      number(value_, *n);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < std::size(fields); ++i) {
+      const auto r = in_.fieldInLine(separator, *fields[i]);
+      if (r == FieldReader::InLine::kTooLong) {
+        result_.status = SettingsReadResult::kFieldTooLong;
+        return false;
+      }
+      if (r == FieldReader::InLine::kLineEnd) return false;
+      if (fields[i] == &number) this->number(number, *numbers[n++]);
       separator = separator == kRS ? kGS : kRS;
     }
-    if (!field(kGS, b.Coding) || !field('\n', value_)) return false;
+    if (!field('\n', value_)) return false;
     const auto date = ParseDateTime(value_, m_.dateOrder);
     if (date) {
       b.LastOpened = *date;
@@ -343,6 +357,47 @@ class SettingsReader {
       reject(NotADateMessage(value_));
     }
     return true;
+  }
+
+  // The book lines become records: the history's first, then the others',
+  // each in its order. A line of a file the history holds shares the
+  // history's record, with the reading state of the one opened last and no
+  // title or comment the user gave lost.
+  void join() {
+    if (bookLines_.empty()) return;
+    TCategory* history = m_.library.history();
+    const std::string& created = m_.createdPrefix;
+    for (const bool historyPass : {true, false}) {
+      for (BookLine& l : bookLines_) {
+        if ((l.category == history) != historyPass) continue;
+        TBook& line = l.book;
+        TBook* book = nullptr;
+        const auto found = historyBooks_.find(line.FileName);
+        if (found != historyBooks_.end()) {
+          book = found->second;
+          const TBook kept = *book;
+          if (later(line.LastOpened, kept.LastOpened)) {
+            *book = line;
+            if (defaultTitle(line) && !defaultTitle(kept)) book->Title = kept.Title;
+            if (defaultComment(line, created) && !defaultComment(kept, created)) {
+              book->Comment = kept.Comment;
+            }
+          } else {
+            if (defaultTitle(kept) && !defaultTitle(line)) book->Title = line.Title;
+            if (defaultComment(kept, created) && !defaultComment(line, created)) {
+              book->Comment = line.Comment;
+            }
+          }
+        } else {
+          book = m_.library.makeBook();
+          *book = std::move(line);
+        }
+        l.category->append(book);
+        if (historyPass) historyBooks_.emplace(book->FileName, book);
+      }
+    }
+    bookLines_.clear();
+    changed_ |= kViewLibrary | kViewHistoryMenu;
   }
 
   // A song line: the path, then its size, play count and length. The three
@@ -405,6 +460,11 @@ class SettingsReader {
   // as FindCategory and FindBook would find them.
   std::unordered_map<std::string, TCategory*> categories_;
   std::unordered_map<std::string, TBook*> historyBooks_;
+  struct BookLine {
+    TCategory* category;
+    TBook book;
+  };
+  std::vector<BookLine> bookLines_;
 };
 
 void appendInt(std::string& out, std::int64_t v) {

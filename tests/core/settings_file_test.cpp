@@ -372,6 +372,53 @@ TEST(SettingsFile, ExclusionTagsAccumulate) {
   }
 }
 
+// Files no version of the program writes (hand-made or damaged): what is
+// written of them reads back to the same file.
+TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
+  const std::string cases[] = {
+      // An empty last tag after others.
+      "[OPTIONS]\nExclusionTags=A,,\n",
+      "[OPTIONS]\nExclusionTags=,\n",
+      // A category's line before the history's line of the same file.
+      "[BOOKS]\n" + bookLine("Novels", "/a.txt", "", "") +
+          bookLine("History", "/a.txt", "", "",
+                   "10\x1E"
+                   "6\x1D"
+                   "250\x1E"
+                   "7\x1D"
+                   "0",
+                   "", "02.02.2024 10:11:12"),
+      // Book lines cut short, at the end of the data and before the next.
+      "[BOOKS]\nI\n",
+      "[BOOKS]\nNovels\x1E/a.txt\x1Dt\n" + bookLine("Novels", "/b.txt", "b", ""),
+  };
+  for (const std::string& text : cases) {
+    Core first;
+    first.read(text);
+    const std::string written = first.write();
+    Core second;
+    second.read(written);
+    EXPECT_EQ(second.write(), written) << text;
+  }
+}
+
+TEST(SettingsFile, AHistoryLineAfterItsCategorysLineKeepsTheReadingState) {
+  Core core;
+  core.read("[BOOKS]\nNovels\x1E/b.txt\x1Dcut short\n" + bookLine("Novels", "/a.txt", "", "") +
+            bookLine("History", "/a.txt", "", "",
+                     "10\x1E"
+                     "6\x1D"
+                     "250\x1E"
+                     "7\x1D"
+                     "0",
+                     "", "02.02.2024 10:11:12"));
+  const TLibrary& lib = core.core.library();
+  ASSERT_EQ(lib.count(), 2u);
+  ASSERT_EQ(lib.at(1)->count(), 1u);
+  EXPECT_EQ(lib.at(1)->at(0), lib.history()->at(0));
+  EXPECT_EQ(lib.history()->at(0)->Position, 6);
+}
+
 TEST(SettingsFile, ARejectedNumberCostsThatValueAlone) {
   for (const std::string bad : {"abc", "", "2147483648", "0x100000000", "5 ", "--1", "2junk"}) {
     Core core;
@@ -422,11 +469,13 @@ TEST(SettingsFile, BookLines) {
   EXPECT_EQ(h->at(0)->Title, "first");
   EXPECT_EQ(h->at(0)->Position, 3);
   EXPECT_EQ(h->at(0)->Read, 0);
-  // A category that [CATEGORIES] did not list is made; an empty category
-  // name ends the section.
-  ASSERT_EQ(c.library().count(), 2u);
+  // A category that [CATEGORIES] did not list is made; a line with no
+  // category name costs that line only.
+  ASSERT_EQ(c.library().count(), 3u);
   EXPECT_EQ(c.library().at(1)->at(0), h->at(0));
   EXPECT_EQ(c.library().at(1)->count(), 2u);
+  ASSERT_EQ(c.library().at(2)->Name, "Lost");
+  EXPECT_EQ(c.library().at(2)->at(0)->Title, "y");
 }
 
 TEST(SettingsFile, ABadBookValueCostsThatValueAlone) {
