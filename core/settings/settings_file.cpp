@@ -504,12 +504,32 @@ void separator(std::string& out, char d, std::string_view next) {
   if (!next.empty() && next.front() == d) out.push_back(d);
 }
 
+bool cutsBookLine(char c) {
+  return c == '\r' || c == '\n' || c == kRS || c == kGS;
+}
+
+// A field inside a book line: a line end or a separator byte in it would cut
+// the line short, so each becomes a blank, except a first byte that is the
+// separator before the field (separator() doubles that one). Most fields
+// need nothing done and are returned as they are.
+std::string_view bookText(std::string_view v, char before, std::string& scratch) {
+  v = clipped(v);
+  std::size_t i = 0;
+  while (i < v.size() && !(cutsBookLine(v[i]) && !(i == 0 && v[i] == before))) ++i;
+  if (i == v.size()) return v;
+  scratch.assign(v);
+  for (; i < scratch.size(); ++i) {
+    if (cutsBookLine(scratch[i]) && !(i == 0 && scratch[i] == before)) scratch[i] = ' ';
+  }
+  return scratch;
+}
+
 void appendBook(std::string& out, const std::string& category, const TBook& b) {
-  // Most fields need nothing done; the rare one is handled on its own.
-  const std::string_view file = clipped(b.FileName);
-  const std::string_view title = clipped(b.Title);
-  const std::string_view comment = clipped(b.Comment);
-  const std::string_view coding = clipped(b.Coding);
+  std::string scratch[4];
+  const std::string_view file = bookText(b.FileName, kRS, scratch[0]);
+  const std::string_view title = bookText(b.Title, kGS, scratch[1]);
+  const std::string_view comment = bookText(b.Comment, kRS, scratch[2]);
+  const std::string_view coding = bookText(b.Coding, kRS, scratch[3]);
   out += category;
   separator(out, kRS, file);
   out += file;
@@ -604,7 +624,12 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   // in one form.
   std::vector<std::string> names;
   names.reserve(m.library.count());
-  for (const TCategory* c : m.library.categories()) names.push_back(lineText(c->Name));
+  for (const TCategory* c : m.library.categories()) {
+    names.push_back(lineText(c->Name));
+    for (char& ch : names.back()) {
+      if (ch == kRS || ch == kGS) ch = ' ';
+    }
+  }
   out += "\r\n[CATEGORIES]\r\n";
   for (std::size_t i = 1; i < names.size(); ++i) {
     out += names[i];

@@ -203,6 +203,36 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
                    "\x1E"
                    "k");
        }},
+      {"line ends and separator bytes inside a book's fields", "",
+       [](ReaderCore& c) {
+         TBook* b = c.library().makeBook();
+         b->FileName = "/two\nlines.txt";
+         b->Title =
+             "a\x1E"
+             "b\x1D"
+             "c";
+         b->Comment =
+             "\x1D"
+             "x\r";
+         b->Position = 42;
+         c.library().history()->append(b);
+         c.library()
+             .appendCategory(
+                 "cat\x1E"
+                 "x")
+             ->append(b);
+       },
+       [](ReaderCore& c) {
+         ASSERT_EQ(c.library().count(), 2u);
+         EXPECT_EQ(c.library().at(1)->Name, "cat x");
+         ASSERT_EQ(c.library().history()->count(), 1u);
+         const TBook* b = c.library().history()->at(0);
+         EXPECT_EQ(c.library().at(1)->at(0), b);
+         EXPECT_EQ(b->FileName, "/two lines.txt");
+         EXPECT_EQ(b->Title, "a b c");
+         EXPECT_EQ(b->Comment, " x ");  // not its own separator: a blank
+         EXPECT_EQ(b->Position, 42);
+       }},
       {"sections the reader does not know are carried over",
        "[LOCALE]\nLocaleID=1049\n\nLangFile=ru.lng\n[OPTIONS]\nMinLength=4\n[MINE]\nkept=1\n",
        nullptr,
