@@ -613,7 +613,10 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   }
   for (const TDelim& d : m.delimiters) {
     out += "\r\n[DELIMITER]\r\n";
-    out += lineText(d.name);
+    // The reader takes a doubled line end after the header as one: an empty
+    // name would take the code's place.
+    const std::string name = lineText(d.name);
+    out += name.empty() ? std::string_view(" ") : std::string_view(name);
     out += "\r\n";
     appendHexCode(out, d.code);
     out += "\r\n";
@@ -625,7 +628,9 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   std::vector<std::string> names;
   names.reserve(m.library.count());
   for (const TCategory* c : m.library.categories()) {
-    names.push_back(lineText(c->Name));
+    // An empty line would end the list, and a book line with no category
+    // is no book.
+    names.push_back(c->Name.empty() ? std::string(" ") : lineText(c->Name));
     for (char& ch : names.back()) {
       if (ch == kRS || ch == kGS) ch = ' ';
     }

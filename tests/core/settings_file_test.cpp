@@ -418,6 +418,8 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
                    "7\x1D"
                    "0",
                    "", "02.02.2024 10:11:12"),
+      // A delimiter with no name.
+      "[DELIMITER]\n\n\n0x20\n100\n",
       // Book lines cut short, at the end of the data and before the next.
       "[BOOKS]\nI\n",
       "[BOOKS]\nNovels\x1E/a.txt\x1Dt\n" + bookLine("Novels", "/b.txt", "b", ""),
