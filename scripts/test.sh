@@ -15,3 +15,7 @@ jobs=$(nproc)
   -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure --parallel "$jobs")
+
+# The fuzz targets, about 30 s each, so that a regression shows
+# (ORV_FUZZ_SECONDS sets the time per target).
+"$root/scripts/fuzz.sh" "${ORV_FUZZ_SECONDS:-30}"

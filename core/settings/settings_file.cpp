@@ -488,10 +488,12 @@ std::string_view clipped(std::string_view v) {
 // at the line's end (an option's value): text mode drops carriage returns
 // and a line feed would end it, so each becomes a blank; and a whole
 // "[NAME]" would read as a section header, so it gets a blank after it.
-std::string lineText(std::string_view v) {
+// A category's name also begins its book lines, so its separator bytes
+// become blanks as well.
+std::string lineText(std::string_view v, bool separators = false) {
   std::string s(clipped(v));
   for (char& c : s) {
-    if (c == '\r' || c == '\n') c = ' ';
+    if (c == '\r' || c == '\n' || (separators && (c == kRS || c == kGS))) c = ' ';
   }
   if (isHeaderLine(s)) s.push_back(' ');
   return s;
@@ -630,10 +632,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   for (const TCategory* c : m.library.categories()) {
     // An empty line would end the list, and a book line with no category
     // is no book.
-    names.push_back(c->Name.empty() ? std::string(" ") : lineText(c->Name));
-    for (char& ch : names.back()) {
-      if (ch == kRS || ch == kGS) ch = ' ';
-    }
+    names.push_back(c->Name.empty() ? std::string(" ") : lineText(c->Name, true));
   }
   out += "\r\n[CATEGORIES]\r\n";
   for (std::size_t i = 1; i < names.size(); ++i) {

@@ -418,6 +418,8 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
                    "7\x1D"
                    "0",
                    "", "02.02.2024 10:11:12"),
+      // A category name that reads as a section once its separator is a blank.
+      "[CATEGORIES]\n[BOOKS\x1E]\n",
       // A delimiter with no name.
       "[DELIMITER]\n\n\n0x20\n100\n",
       // Book lines cut short, at the end of the data and before the next.
