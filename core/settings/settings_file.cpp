@@ -203,10 +203,16 @@ class SettingsReader {
     // Whatever stands before the first header belongs to no section.
     while (!in_.atEnd() && !atHeader()) skipLine();
     while (!in_.atEnd() && result_.status == SettingsReadResult::kComplete) {
-      if (!field('\n', name_)) break;
-      std::string header = name_;
       // Section names count whatever their case, like the keys.
+      std::string header(in_.line());
+      name_ = header;
       UpperAsciiInPlace(name_);
+      // A known header is read as the program always has (a doubled line end
+      // after it is taken as one); another section is carried as it stands,
+      // its empty lines included.
+      const bool known = name_ == "[OPTIONS]" || name_ == "[DELIMITER]" ||
+                         name_ == "[CATEGORIES]" || name_ == "[BOOKS]" || name_ == "[PLAYLIST]";
+      if (known ? !field('\n', value_) : !in_.rawLine(value_)) break;
       if (name_ == "[OPTIONS]") {
         options();
       } else if (name_ == "[DELIMITER]") {

@@ -420,6 +420,8 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
                    "", "02.02.2024 10:11:12"),
       // A category name that reads as a section once its separator is a blank.
       "[CATEGORIES]\n[BOOKS\x1E]\n",
+      // An unknown section with empty lines right after its header.
+      "[MINE]\n\n\nkey=1\n",
       // A delimiter with no name.
       "[DELIMITER]\n\n\n0x20\n100\n",
       // Book lines cut short, at the end of the data and before the next.
