@@ -632,22 +632,36 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
     out += "\r\n";
   }
   // A category's name stands on its line and begins each of its book lines,
-  // in one form.
+  // in one form. Categories whose names are written alike (two names that
+  // differ only in what is written as a blank) are read back as one, so they
+  // are written as one: the name once, at the first one's place, and the
+  // books of all of them together.
   std::vector<std::string> names;
+  std::vector<std::vector<std::size_t>> groups;  // category indices, by first name
+  std::unordered_map<std::string_view, std::size_t> groupOf;
   names.reserve(m.library.count());
+  groups.reserve(m.library.count());
   for (const TCategory* c : m.library.categories()) {
     // An empty line would end the list, and a book line with no category
     // is no book.
     names.push_back(c->Name.empty() ? std::string(" ") : lineText(c->Name, true));
   }
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const auto [it, made] = groupOf.emplace(names[i], groups.size());
+    if (made) groups.emplace_back();
+    groups[it->second].push_back(i);
+  }
   out += "\r\n[CATEGORIES]\r\n";
-  for (std::size_t i = 1; i < names.size(); ++i) {
-    out += names[i];
+  for (const auto& g : groups) {
+    if (g.front() == 0) continue;  // the history is not listed
+    out += names[g.front()];
     out += "\r\n";
   }
   out += "\r\n[BOOKS]\r\n";
-  for (std::size_t i = 0; i < m.library.count(); ++i) {
-    for (const TBook* b : m.library.at(i)->books()) appendBook(out, names[i], *b);
+  for (const auto& g : groups) {
+    for (const std::size_t i : g) {
+      for (const TBook* b : m.library.at(i)->books()) appendBook(out, names[g.front()], *b);
+    }
   }
   out += "\r\n[PLAYLIST]\r\n";
   for (const TSong& s : m.playlist.songs) {

@@ -420,6 +420,12 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
                    "", "02.02.2024 10:11:12"),
       // A category name that reads as a section once its separator is a blank.
       "[CATEGORIES]\n[BOOKS\x1E]\n",
+      // Two categories whose names are written alike, with another between.
+      "[CATEGORIES]\nA\x1E"
+      "B\nC\nA B\n[BOOKS]\n" +
+          bookLine("A B", "/1.txt", "", "") + bookLine("C", "/2.txt", "", "") +
+          "A\x1E"
+          "B\x1E/3.txt\n",
       // An unknown section with empty lines right after its header.
       "[MINE]\n\n\nkey=1\n",
       // A delimiter with no name.
