@@ -446,14 +446,17 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
 
 TEST(SettingsFile, AHistoryLineAfterItsCategorysLineKeepsTheReadingState) {
   Core core;
-  core.read("[BOOKS]\nNovels\x1E/b.txt\x1Dcut short\n" + bookLine("Novels", "/a.txt", "", "") +
-            bookLine("History", "/a.txt", "", "",
-                     "10\x1E"
-                     "6\x1D"
-                     "250\x1E"
-                     "7\x1D"
-                     "0",
-                     "", "02.02.2024 10:11:12"));
+  core.read(
+      "[BOOKS]\nNovels\x1E/b.txt\x1D"
+      "cut short\n" +
+      bookLine("Novels", "/a.txt", "", "") +
+      bookLine("History", "/a.txt", "", "",
+               "10\x1E"
+               "6\x1D"
+               "250\x1E"
+               "7\x1D"
+               "0",
+               "", "02.02.2024 10:11:12"));
   const TLibrary& lib = core.core.library();
   ASSERT_EQ(lib.count(), 2u);
   ASSERT_EQ(lib.at(1)->count(), 1u);
