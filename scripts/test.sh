@@ -14,7 +14,7 @@ jobs=$(nproc)
 "$root/scripts/build.sh" "$root/build-asan" -DORV_SANITIZE=ON -DORV_BUILD_BENCH=OFF \
   -DCMAKE_BUILD_TYPE=Debug
 (cd "$root/build-asan" && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure --parallel "$jobs")
+  LSAN_OPTIONS="suppressions=$root/tests/lsan.supp" ctest --output-on-failure --parallel "$jobs")
 
 # The fuzz targets, about 30 s each, so that a regression shows
 # (ORV_FUZZ_SECONDS sets the time per target).

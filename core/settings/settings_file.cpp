@@ -494,12 +494,12 @@ std::string_view clipped(std::string_view v) {
 // at the line's end (an option's value): text mode drops carriage returns
 // and a line feed would end it, so each becomes a blank; and a whole
 // "[NAME]" would read as a section header, so it gets a blank after it.
-// A category's name also begins its book lines, so its separator bytes
-// become blanks as well.
-std::string lineText(std::string_view v, bool separators = false) {
+// A category's name also begins its book lines, where 0x1E ends it, so that
+// byte becomes a blank as well.
+std::string lineText(std::string_view v, bool categoryName = false) {
   std::string s(clipped(v));
   for (char& c : s) {
-    if (c == '\r' || c == '\n' || (separators && (c == kRS || c == kGS))) c = ' ';
+    if (c == '\r' || c == '\n' || (categoryName && c == kRS)) c = ' ';
   }
   if (isHeaderLine(s)) s.push_back(' ');
   return s;
@@ -512,32 +512,29 @@ void separator(std::string& out, char d, std::string_view next) {
   if (!next.empty() && next.front() == d) out.push_back(d);
 }
 
-bool cutsBookLine(char c) {
-  return c == '\r' || c == '\n' || c == kRS || c == kGS;
-}
-
-// A field inside a book line: a line end or a separator byte in it would cut
-// the line short, so each becomes a blank, except a first byte that is the
-// separator before the field (separator() doubles that one). Most fields
-// need nothing done and are returned as they are.
-std::string_view bookText(std::string_view v, char before, std::string& scratch) {
+// A field inside a book line ends at its separator (0x1D or 0x1E, the two
+// alternate) and at the line's end: either would cut the line short, so each
+// becomes a blank. The other separator stands in the field as it is. Most
+// fields need nothing done and are returned as they are.
+std::string_view bookText(std::string_view v, char terminator, std::string& scratch) {
   v = clipped(v);
+  auto cuts = [terminator](char c) { return c == terminator || c == '\r' || c == '\n'; };
   std::size_t i = 0;
-  while (i < v.size() && !(cutsBookLine(v[i]) && !(i == 0 && v[i] == before))) ++i;
+  while (i < v.size() && !cuts(v[i])) ++i;
   if (i == v.size()) return v;
   scratch.assign(v);
   for (; i < scratch.size(); ++i) {
-    if (cutsBookLine(scratch[i]) && !(i == 0 && scratch[i] == before)) scratch[i] = ' ';
+    if (cuts(scratch[i])) scratch[i] = ' ';
   }
   return scratch;
 }
 
 void appendBook(std::string& out, const std::string& category, const TBook& b) {
   std::string scratch[4];
-  const std::string_view file = bookText(b.FileName, kRS, scratch[0]);
-  const std::string_view title = bookText(b.Title, kGS, scratch[1]);
-  const std::string_view comment = bookText(b.Comment, kRS, scratch[2]);
-  const std::string_view coding = bookText(b.Coding, kRS, scratch[3]);
+  const std::string_view file = bookText(b.FileName, kGS, scratch[0]);
+  const std::string_view title = bookText(b.Title, kRS, scratch[1]);
+  const std::string_view comment = bookText(b.Comment, kGS, scratch[2]);
+  const std::string_view coding = bookText(b.Coding, kGS, scratch[3]);
   out += category;
   separator(out, kRS, file);
   out += file;

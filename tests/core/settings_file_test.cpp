@@ -229,8 +229,10 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
          const TBook* b = c.library().history()->at(0);
          EXPECT_EQ(c.library().at(1)->at(0), b);
          EXPECT_EQ(b->FileName, "/two lines.txt");
-         EXPECT_EQ(b->Title, "a b c");
-         EXPECT_EQ(b->Comment, " x ");  // not its own separator: a blank
+         EXPECT_EQ(b->Title,
+                   "a b\x1D"
+                   "c");  // 0x1E ends a title, 0x1D does not
+         EXPECT_EQ(b->Comment, " x ");
          EXPECT_EQ(b->Position, 42);
        }},
       {"sections the reader does not know are carried over",
@@ -426,6 +428,15 @@ TEST(SettingsFile, WhatIsWrittenOfAnOddFileReadsBackTheSame) {
           bookLine("A B", "/1.txt", "", "") + bookLine("C", "/2.txt", "", "") +
           "A\x1E"
           "B\x1E/3.txt\n",
+      // A file name that holds the separator that does not end it.
+      "[BOOKS]\n" +
+          bookLine("History", "\x1E\x1E\x1E/a.txt", "t", "",
+                   "10\x1E"
+                   "4\x1D"
+                   "250\x1E"
+                   "7\x1D"
+                   "0") +
+          bookLine("History", "\x1E\x1E /a.txt", "", ""),
       // An unknown section with empty lines right after its header.
       "[MINE]\n\n\nkey=1\n",
       // A delimiter with no name.
