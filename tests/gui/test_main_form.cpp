@@ -107,9 +107,8 @@ void MainFormTest::startUpWithoutSettingsFile() {
   FormFixture f;
   QFile::remove(f.dir.filePath(u"ov.ini"_s));
   f.form->StartUp();
-  QCOMPARE(f.dialogs.shown.size(), 1u);
-  QCOMPARE(f.dialogs.shown[0].caption, std::string("Orvandelle :: Error"));
-  QCOMPARE(f.dialogs.shown[0].text, std::string("Cannot open config file"));
+  // A first start: nothing is wrong, so nothing is said.
+  QVERIFY(f.dialogs.shown.empty());
   const ReaderSettings& s = f.form->core().settings;
   QCOMPARE(s.TimesRun, 1);
   QCOMPARE(s.SpeedMultiplier, 250);
