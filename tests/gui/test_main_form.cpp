@@ -650,7 +650,9 @@ void MainFormTest::chromeToggles() {
   QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(!s.FullScreen);
   QVERIFY(!named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
-  QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+  // The title strip stays the only title bar.
+  QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 void MainFormTest::historyEntryOpensItsFile() {
