@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -14,6 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/file_locations.h"
 #include "platform/text_adapter.h"
 
 namespace orv::gui {
@@ -25,6 +27,9 @@ namespace {
 constexpr char kMagic[] = "ORV1";
 constexpr int kHeader = 8;
 constexpr int kMaxConnections = 8;
+// The running program listens as soon as it holds its lock, before it loads
+// anything: a socket that is not there by then will not come.
+constexpr int kConnectWaitMs = 3000;
 
 // A folder of the user's alone: ours, no link, nobody else may enter.
 bool isPrivateFolder(const QString& dir) {
@@ -68,6 +73,9 @@ QString InstanceFolder(QString* error) {
   const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
   if (runtime.startsWith('/') && isPrivateFolder(QFile::decodeName(runtime)))
     return QFile::decodeName(runtime);
+  // Where the variable points in a login session, for a start without it.
+  const QString session = u"/run/user/"_s + QString::number(::getuid());
+  if (runtime.isEmpty() && isPrivateFolder(session)) return session;
   // Without a runtime folder: one of our own in the temporary folder, which
   // must really be ours (not made by someone else beforehand).
   const QString dir = QDir::tempPath() + u"/orvandelle-"_s + QString::number(::getuid());
@@ -83,18 +91,24 @@ QString InstanceFolder(QString* error) {
 }
 
 QString InstanceSocketPath(const QString& folder, const std::string& settingsFile) {
-  // One name per settings file: a portable copy elsewhere runs beside this one.
+  // One name per settings file: a portable copy elsewhere runs beside this
+  // one. A file reached through a link is named by where it really is.
+  const QString canonical = QFileInfo(PathText(settingsFile)).canonicalFilePath();
+  const std::string file = canonical.isEmpty() ? settingsFile : PathBytes(canonical);
   const QByteArray hash = QCryptographicHash::hash(
-      QByteArray(settingsFile.data(), static_cast<qsizetype>(settingsFile.size())),
-      QCryptographicHash::Sha256);
+      QByteArray(file.data(), static_cast<qsizetype>(file.size())), QCryptographicHash::Sha256);
   return folder + u"/orvandelle-"_s + QString::fromLatin1(hash.toHex().left(16)) + u".socket"_s;
 }
 
 SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent) : QObject(parent) {
+  // The lock stands beside the settings file it guards, so that two starts
+  // that see different runtime folders still find each other's lock.
+  const QString settings = PathText(settingsFile);
+  const QString lockPath = settings + u".lock"_s;
+  MakeFolders(PathBytes(QFileInfo(settings).absolutePath()), 0700);
   const QString folder = InstanceFolder(&error_);
-  if (folder.isEmpty()) return;
-  socketPath_ = InstanceSocketPath(folder, settingsFile);
-  lock_ = std::make_unique<QLockFile>(socketPath_ + u".lock"_s);
+  if (!folder.isEmpty()) socketPath_ = InstanceSocketPath(folder, settingsFile);
+  lock_ = std::make_unique<QLockFile>(lockPath);
   // Held for the whole run: only a lock whose process is gone is stale.
   lock_->setStaleLockTime(0);
   if (lock_->tryLock(0)) {
@@ -102,7 +116,7 @@ SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent)
   } else if (lock_->error() == QLockFile::LockFailedError) {
     role_ = kSecondary;
   } else {
-    error_ = socketPath_ + u".lock cannot be made"_s;
+    error_ = lockPath + u" cannot be made"_s;
   }
 }
 
@@ -111,7 +125,7 @@ SingleInstance::~SingleInstance() {
 }
 
 bool SingleInstance::Listen(std::function<void(const std::string& path)> onHandOver) {
-  if (role_ != kPrimary) return false;
+  if (role_ != kPrimary || socketPath_.isEmpty()) return false;
   onHandOver_ = std::move(onHandOver);
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
@@ -187,8 +201,11 @@ bool SingleInstance::HandOver(const std::string& path, int timeoutMs) {
   for (;;) {
     socket.connectToServer(socketPath_);
     if (socket.waitForConnected(500)) break;
-    if (clock.elapsed() > timeoutMs) {
-      error_ = u"the running Orvandelle cannot be reached at "_s + socketPath_;
+    if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs) || socketPath_.isEmpty()) {
+      // Another machine's run (a shared home folder), or one that could not
+      // listen: the lock says who holds the settings file.
+      error_ = u"the running Orvandelle cannot be reached at "_s + socketPath_ +
+               u"; if none runs, remove "_s + lock_->fileName();
       return false;
     }
     QThread::msleep(100);

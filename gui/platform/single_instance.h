@@ -1,12 +1,12 @@
 #pragma once
 // One program per user and settings file, so that two never write the same
-// ov.ini. The first start holds a lock file for its whole run and listens on
-// a local socket, both in a folder only the user may enter ($XDG_RUNTIME_DIR,
-// or a folder of the user's own in the temporary folder). A later start finds
-// the lock held and hands its file over the socket (no file: the running
-// window just comes to the front), then ends. A lock left by a crash names a
-// process that is gone: the next start takes it over and replaces the
-// socket beside it.
+// ov.ini. The first start holds a lock file beside the settings file
+// ("ov.ini.lock") for its whole run and listens on a local socket in a folder
+// only the user may enter ($XDG_RUNTIME_DIR, /run/user/UID without it, or a
+// folder of the user's own in the temporary folder). A later start finds the
+// lock held and hands its file over the socket (no file: the running window
+// just comes to the front), then ends. A lock left by a crash names a process
+// that is gone: the next start takes it over and replaces the socket.
 //
 // A message is "ORV1", the path's length as four bytes (most significant
 // first) and the path's bytes; the answer is the byte 'K'. A connection that
@@ -49,7 +49,7 @@ class HandOverDecoder {
 // The folder of the lock and the socket; empty, with error set, when no
 // folder private to the user can be had.
 QString InstanceFolder(QString* error);
-// The socket's path for a settings file (the lock is beside it).
+// The socket's path for a settings file.
 QString InstanceSocketPath(const QString& folder, const std::string& settingsFile);
 
 class SingleInstance : public QObject {

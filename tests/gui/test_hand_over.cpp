@@ -49,7 +49,7 @@ struct Installation {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
-    env.insert(u"XDG_RUNTIME_DIR"_s, dir.filePath(u"run"_s));
+    env.insert(u"XDG_RUNTIME_DIR"_s, runtime.isEmpty() ? dir.filePath(u"run"_s) : runtime);
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir.path());
     p->start(program, arguments);
@@ -84,6 +84,7 @@ struct Installation {
   QString program;
   QString socket;
   QByteArray errors;
+  QString runtime;  // another runtime folder than run/, for a start that sees one
 };
 
 // Sends bytes to the running program's socket and says whether it hung up
@@ -140,6 +141,15 @@ void HandOverTest::secondStartsHandTheirFilesOver() {
   QCOMPARE(running->state(), QProcess::Running);
   QCOMPARE(i.run({u"./first.txt"_s}), 0);
 
+  // A start that sees another runtime folder cannot reach the running one,
+  // but finds its lock beside the settings file: it says so and ends.
+  QTemporaryDir elsewhere;
+  QFile::setPermissions(elsewhere.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  i.runtime = elsewhere.path();
+  QCOMPARE(i.run({u"first.txt"_s}), 1);
+  QVERIFY2(i.errors.contains("cannot be reached"), i.errors.constData());
+  i.runtime.clear();
+
   // Only the running program wrote the settings: its exit writes both
   // texts' records, the one opened last as LastFile.
   QVERIFY(Installation::ends(*running));
@@ -158,6 +168,7 @@ void HandOverTest::aKilledRunDoesNotStopTheNext() {
   crashed->waitForFinished();
   // Its lock and socket are left behind.
   QVERIFY(QFile::exists(i.socket));
+  QVERIFY(QFile::exists(i.dir.filePath(u"bin/ov.ini.lock"_s)));
 
   auto running = i.startFirst();
   QTest::qWait(500);
