@@ -158,6 +158,32 @@ TEST(FileLocations, FirstStartSaysNothingAndTheFirstSaveMakesTheFolder) {
   EXPECT_EQ(next.settings.TimesRun, 2);
 }
 
+TEST(FileLocations, TheCommandLineFileIsOpenedInPlaceOfTheLastText) {
+  Installed p;
+  const std::string book = p.dir.write("book.txt", "one two three four five six seven eight ");
+  const std::string last = p.dir.write("last.txt", "nine ten eleven ");
+  p.core.StartUp();
+  p.core.ApplyOption(OptionKey::UseHistory, 1);
+  ASSERT_TRUE(p.core.OpenText(book));
+  p.core.session().SetPositionBar(14);
+  p.core.Pause();
+  ASSERT_TRUE(p.core.OpenText(last));
+  p.core.Pause();
+  ASSERT_NE(test::ReadAll(p.core.settingsPath()).find("LastFile=" + last), std::string::npos);
+
+  // The next run is given the book: it opens through the history, which
+  // resumes it where the reading stopped.
+  test::ScriptedDialogs dialogs;
+  ReaderCore next(dialogs, p.bin);
+  next.UseLocations(p.where);
+  next.StartUpProgram(book);
+  EXPECT_EQ(next.session().fileName(), book);
+  EXPECT_EQ(next.session().position(), 14);
+  EXPECT_EQ(next.CurrentBook()->FileName, book);
+  EXPECT_EQ(next.settings.TimesRun, 2);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST(FileLocations, ASettingsFileThatCannotBeReadOrWrittenIsSaid) {
   {
     // Something by the name of the settings file that is no file.
