@@ -163,7 +163,7 @@ void TableRegistry::LoadLanguage() {
 
 void TableRegistry::LoadLanguageFile(const std::string& path) {
   const std::filesystem::path file = std::filesystem::absolute(path);
-  tableDir_ = file.parent_path().string();
+  setTableDirectories({file.parent_path().string()}, {});
   settings_.Language = file.filename().string();
   LoadLanguage();
 }

@@ -300,5 +300,19 @@ TEST(FileLocations, FrequencyDataGoToAWritableCopy) {
   EXPECT_NE(twice.find("[FREQUENCY]", twice.find("[FREQUENCY]") + 1), std::string::npos);
 }
 
+TEST(FileLocations, ATableFileNamedByPathTakesItsOwnFrequencyData) {
+  // As orvandelle-tool's --language: the file's folder stands for the
+  // program's, and nothing goes to the user's folder.
+  Installed p;
+  const std::string own =
+      p.dir.write("own/Latin1.data", "[LANGUAGE]\nMine\n\n[CODEPAGES]\nOEM=850\nWINDOWS=1252\n");
+  TableRegistry& tables = p.core.tables();
+  tables.LoadLanguageFile(own);
+  p.dialogs.files.push_back(p.dir.write("sample.txt", std::string(3000, '\x84')));
+  tables.GenerateFrequencyInfo();
+  EXPECT_NE(test::ReadAll(own).find("[FREQUENCY]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(p.where.userDataDir));
+}
+
 }  // namespace
 }  // namespace orv
