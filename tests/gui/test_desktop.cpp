@@ -11,6 +11,7 @@
 #include "gui_test_support.h"
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
+#include "shell/window_frame.h"
 #include "widgets/wader.h"
 
 using namespace orv;
@@ -48,6 +49,7 @@ class DesktopTest : public QObject {
   void fileArguments();
   void handOverMessages();
   void droppedFileIsOpened();
+  void edgesThatResize();
   void windowManagerCloseIsTheExit();
 };
 
@@ -184,6 +186,26 @@ void DesktopTest::droppedFileIsOpened() {
   QCOMPARE(w.session().fileName(), first);
   QCOMPARE(w.core().history().CurrentBook()->FileName, first);
   QVERIFY(f.dialogs.shown.empty());
+}
+
+void DesktopTest::edgesThatResize() {
+  const QSize size(600, 400);
+  const int g = WindowFrame::kGrip;
+  const struct {
+    QPoint at;
+    Qt::Edges edges;
+  } cases[] = {
+      {{300, 200}, {}},
+      {{g, g}, {}},
+      {{g - 1, 200}, Qt::LeftEdge},
+      {{600 - g, 200}, Qt::RightEdge},
+      {{599, 399}, Qt::RightEdge | Qt::BottomEdge},
+      {{0, 0}, Qt::LeftEdge | Qt::TopEdge},
+      {{300, 400 - g}, Qt::BottomEdge},
+      {{300, 400 - g - 1}, {}},
+      {{599, 0}, Qt::RightEdge | Qt::TopEdge},
+  };
+  for (const auto& c : cases) QCOMPARE(WindowFrame::EdgesAt(c.at, size), c.edges);
 }
 
 void DesktopTest::windowManagerCloseIsTheExit() {

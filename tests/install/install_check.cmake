@@ -3,7 +3,7 @@
 # clean under their validators, the icons of their sizes, and the installed
 # program started with a file keeping its settings in the user's config
 # folder while it finds its tables in share/orvandelle.
-# -DBUILD=<build folder> -DWORK=<scratch folder> -DSOURCE=<source folder>
+# -DBUILD=<build folder> -DWORK=<scratch folder> -DVERSION=<the project's version>
 set(id io.github.orvandelle.Orvandelle)
 file(REMOVE_RECURSE ${WORK})
 set(P ${WORK}/prefix)
@@ -40,6 +40,19 @@ if(out MATCHES "warning|error")
   message(FATAL_ERROR "desktop-file-validate:\n${out}")
 endif()
 must_pass(appstreamcli validate --no-net ${P}/share/metainfo/${id}.metainfo.xml)
+# The files that name the version name the project's.
+file(READ ${P}/share/metainfo/${id}.metainfo.xml metainfo)
+string(FIND "${metainfo}" "<release version=\"${VERSION}\"" at)
+if(at LESS 0)
+  message(FATAL_ERROR "the AppStream file has no release ${VERSION}")
+endif()
+foreach(page orvandelle orvandelle-tool)
+  file(READ ${P}/share/man/man1/${page}.1 man)
+  string(FIND "${man}" "\"Orvandelle ${VERSION}\"" at)
+  if(at LESS 0)
+    message(FATAL_ERROR "${page}(1) does not name version ${VERSION}")
+  endif()
+endforeach()
 file(READ ${P}/share/applications/${id}.desktop entry)
 foreach(line "Exec=orvandelle %F" "Icon=${id}" "MimeType=text/plain;text/html;")
   string(FIND "${entry}" "${line}" at)
