@@ -1,13 +1,104 @@
 // Orvandelle: the speed reader's main window.
+//
+// orvandelle [FILE]: the file is opened in place of the last text. One
+// program runs per user and settings file: a second start hands its file to
+// the running window and ends.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <cstdio>
+#include <string>
+#include <vector>
 
+#include "common/file_locations.h"
+#include "platform/command_line.h"
+#include "platform/single_instance.h"
+#include "platform/termination_signals.h"
+#include "platform/text_adapter.h"
 #include "shell/main_form.h"
 
+namespace {
+
+using namespace Qt::StringLiterals;
+
+// How long a second start waits for the running window to take its file.
+constexpr int kHandOverWaitMs = 10000;
+
+std::vector<std::string> argumentsAfterName(const QStringList& arguments) {
+  std::vector<std::string> out;
+  for (qsizetype i = 1; i < arguments.size(); ++i) out.push_back(orv::gui::PathBytes(arguments[i]));
+  return out;
+}
+
+int finish(const orv::gui::CommandLine& line) {
+  std::fputs(line.text.c_str(), *line.exitCode == 0 ? stdout : stderr);
+  return *line.exitCode;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
+  // --help and --version need no display: answered before Qt looks for one.
+  {
+    std::vector<std::string> raw(argv + 1, argv + argc);
+    std::vector<std::string> asked;
+    for (const std::string& a : raw) {
+      if (a == "--") break;
+      if (a == "-h" || a == "--help" || a == "-v" || a == "--version") asked.push_back(a);
+    }
+    if (!asked.empty()) return finish(orv::gui::ParseCommandLine(asked));
+  }
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("Orvandelle"));
-  orv::gui::TMainForm form;
-  form.StartUp();
+  QApplication::setApplicationName(u"Orvandelle"_s);
+  QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
+  QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
+  QIcon icon;
+  for (const QString& size : {u"48"_s, u"256"_s})
+    icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
+  QApplication::setWindowIcon(icon);
+
+  // Qt has taken its own options (-platform, -display, ...) out by now.
+  const orv::gui::CommandLine line =
+      orv::gui::ParseCommandLine(argumentsAfterName(QApplication::arguments()));
+  if (line.exitCode) return finish(line);
+  std::optional<std::string> file;
+  bool fileRefused = false;
+  if (!line.fileArgument.empty()) {
+    const orv::gui::FileArgument arg =
+        orv::gui::ResolveFileArgument(line.fileArgument, orv::gui::PathBytes(QDir::currentPath()));
+    if (arg.path.empty()) {
+      std::fprintf(stderr, "orvandelle: %s: %s\n", line.fileArgument.c_str(), arg.error.c_str());
+      fileRefused = true;
+    } else {
+      file = arg.path;
+    }
+  }
+
+  const orv::FileLocations where =
+      orv::ResolveFileLocations(orv::gui::PathBytes(QCoreApplication::applicationDirPath()));
+  orv::gui::SingleInstance instance(where.settingsFile);
+  if (instance.role() == orv::gui::SingleInstance::kSecondary) {
+    if (!instance.HandOver(file.value_or(std::string()), kHandOverWaitMs)) {
+      std::fprintf(stderr, "orvandelle: %s\n", qPrintable(instance.error()));
+      return 1;
+    }
+    return fileRefused ? 1 : 0;
+  }
+
+  orv::gui::MainFormEnvironment env;
+  env.locations = where;
+  orv::gui::TMainForm form(env);
+  if (instance.role() == orv::gui::SingleInstance::kAlone ||
+      !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
+    std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
+                 qPrintable(instance.error()));
+  }
+  // A logout or a kill runs the program's exit, so the settings are written.
+  orv::gui::TerminationSignals terminations;
+  QObject::connect(&terminations, &orv::gui::TerminationSignals::received, &form,
+                   &orv::gui::TMainForm::ExitButtonClick);
+  form.StartUp(file);
   form.show();
   return app.exec();
 }

@@ -8,6 +8,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libxcb1-dev xvfb
+  # The install check runs the desktop's validators on the installed files.
+  desktop-file-utils appstream
   # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
 )

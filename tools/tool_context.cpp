@@ -1,5 +1,7 @@
 #include "tool_context.h"
 
+#include "common/file_locations.h"
+
 #include <charconv>
 #include <cstring>
 #include <filesystem>
@@ -31,7 +33,7 @@ const char* const kOptionsHelp =
     "  --rule NAME=0|1        switch a rule: HYPHENS, UNDERSCORES, EMDASHES, HTMLTAGS\n"
     "  --count                print only the number of display steps\n"
     "  --language FILE.data   use this table file (its folder stands for the program's)\n"
-    "                         instead of the table files beside the tool\n"
+    "                         instead of the table files the program finds\n"
     "  --table NAME           select the table of that name (as a history record does)\n"
     "  --utf8                 print the main text as screen text: the drawn bytes\n"
     "                         decoded through the language's OEM code page\n";
@@ -127,6 +129,10 @@ bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error,
     error = "cannot open settings file " + *options.ini;
     return false;
   }
+  // The table files the program finds: beside the tool, then the user's and
+  // the installed data folders.
+  const FileLocations where = ResolveFileLocations(ToolDirectory());
+  core.tables().setTableDirectories(where.dataDirs, where.userDataDir);
   StartUpPlan plan;
   plan.settingsFile = options.ini;
   plan.tables = tables && !options.language;

@@ -1,6 +1,7 @@
 #include "app/reader_core.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "common/file_replace.h"
 #include "common/file_system.h"
@@ -77,7 +78,12 @@ void ReaderCore::SetWindowGeometry(std::int32_t left, std::int32_t top, std::int
 }
 
 std::string ReaderCore::settingsPath() const {
-  return baseDir_ + "/ov.ini";
+  return settingsPath_.empty() ? baseDir_ + "/ov.ini" : settingsPath_;
+}
+
+void ReaderCore::UseLocations(const FileLocations& where) {
+  settingsPath_ = where.settingsFile;
+  tables_->setTableDirectories(where.dataDirs, where.userDataDir);
 }
 
 SettingsModel ReaderCore::settingsModel() {
@@ -135,14 +141,8 @@ SettingsReadResult ReaderCore::readSettings(
 void ReaderCore::keepBackup(const std::string& path) {
   if (path != backupOf_) return;
   backupOf_.clear();
-  int error = 0;
-  std::FILE* f = OpenRegularFile(path, error);
-  if (!f) return;
-  std::string bytes;
-  char buffer[1 << 16];
-  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) bytes.append(buffer, n);
-  std::fclose(f);
-  ReplaceFileAtomically(*files_, path + ".bak", bytes);
+  const std::optional<std::string> bytes = ReadRegularFile(path);
+  if (bytes) ReplaceFileAtomically(*files_, path + ".bak", *bytes);
 }
 
 std::string ReaderCore::FormatSettings() const {
@@ -154,7 +154,11 @@ std::string ReaderCore::FormatSettings() const {
 
 Result ReaderCore::WriteSettingsFile() {
   settings_.LastFile = session_->fileName();
-  return WriteSettingsFile(settingsPath());
+  const std::string path = settingsPath();
+  // The first save of a new user makes the folder; when that fails, the
+  // write below says why.
+  if (settings_.SaveOptions) MakeFolders(std::filesystem::path(path).parent_path().string(), 0700);
+  return WriteSettingsFile(path);
 }
 
 Result ReaderCore::WriteSettingsFile(const std::string& path) {

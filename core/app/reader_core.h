@@ -23,6 +23,7 @@
 #include <string>
 
 #include "common/date_time.h"
+#include "common/file_locations.h"
 #include "common/reader_settings.h"
 #include "common/view_change.h"
 #include "engine/delimiters.h"
@@ -64,6 +65,14 @@ struct StartUpPlan {
   bool run = true;
 };
 
+// What the program's own start adds to a start-up.
+struct ProgramStart {
+  // A text to open in place of the last one (the command line's).
+  std::optional<std::string> openFile;
+  // No settings file exists yet: the language follows the user's locale.
+  bool firstStart = false;
+};
+
 class ReaderCore : public ReadingSteps {
  public:
   // baseDir is the folder of ov.ini, the table files and the language files
@@ -78,6 +87,9 @@ class ReaderCore : public ReadingSteps {
   ViewNotifier& views() { return views_; }
 
   const std::string& baseDir() const { return baseDir_; }
+  // Where the settings file and the table files are (common/file_locations.h);
+  // without this call everything is in baseDir.
+  void UseLocations(const FileLocations& where);
   UserDialogs& dialogs() { return dialogs_; }
   FileSystem& files() { return *files_; }
   ReadingSession& session() { return *session_; }
@@ -119,8 +131,12 @@ class ReaderCore : public ReadingSteps {
   // --- Start-up and shutdown (app/start_up.cpp) ---
   // The start-up sequence of the program, in its order (see the function),
   // as one batch of view changes: the window lays itself out once.
-  void StartUp() { StartUp(StartUpPlan{settingsPath()}); }
-  void StartUp(const StartUpPlan& plan);
+  void StartUp() { StartUpProgram(); }
+  void StartUp(const StartUpPlan& plan, const ProgramStart& start = {});
+  // The program's own start-up: its settings file is read when one exists;
+  // with none there is nothing to report (it is made at the first save).
+  // openFile, when given, is opened in place of the last text.
+  void StartUpProgram(std::optional<std::string> openFile = std::nullopt);
   // Closing the main window: the options window goes, AutoSave pauses, the
   // current folder goes back to the program's and the settings are written.
   void Close();
@@ -161,8 +177,8 @@ class ReaderCore : public ReadingSteps {
   std::string CurrentTableName() const;
 
   // --- The settings file ---
-  // ov.ini beside the executable. "Load settings ..." and "Save settings ..."
-  // pass their own path.
+  // The program's ov.ini (see UseLocations). "Load settings ..." and "Save
+  // settings ..." pass their own path.
   std::string settingsPath() const;
   // Reads a settings file into the current state, as one batch of view
   // changes. A missing file shows "Cannot open config file"; a rejected value
@@ -177,7 +193,8 @@ class ReaderCore : public ReadingSteps {
   // ones are not, until a write succeeds again. A file made read-only is not
   // written, and that is said once in the run.
   Result WriteSettingsFile(const std::string& path);
-  // The program's own file, with LastFile following the open text.
+  // The program's own file, with LastFile following the open text; its
+  // folder is made when missing.
   Result WriteSettingsFile();
   // The settings file as the writer would produce it now.
   std::string FormatSettings() const;
@@ -206,6 +223,7 @@ class ReaderCore : public ReadingSteps {
   UserDialogs& dialogs_;
   FileSystem* files_;
   std::string baseDir_;
+  std::string settingsPath_;
   ViewNotifier views_;
   ReaderSettings settings_;
   DelimiterList delimiters_;

@@ -1,17 +1,23 @@
 // The program's start-up sequence and its shutdown, in their order: each step
 // reads what the ones before produced.
+#include <cerrno>
 #include <filesystem>
+
+#include <sys/stat.h>
 
 #include "app/reader_core.h"
 
 namespace orv {
 
-void ReaderCore::StartUp(const StartUpPlan& plan) {
+void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   // The window is told once, at the end, and lays itself out then.
   const ViewNotifier::Batch batch(views_);
   // The table files; the history category came with the core.
   if (plan.tables) tables_->ScanTableFiles();
   InstallRules();
+  // A first start takes the language of the user's locale when a table file
+  // is made for it, and the last one listed otherwise.
+  if (plan.tables && start.firstStart) tables_->ChooseLocaleLanguage();
   if (plan.settingsFile) ReadSettingsFile(*plan.settingsFile);
   if (plan.tables) tables_->LoadLanguage();
   history_->BuildFileMenu();
@@ -21,7 +27,22 @@ void ReaderCore::StartUp(const StartUpPlan& plan) {
   if (plan.tables) tables_->FinishStartup();
   if (!plan.run) return;
   ++settings_.TimesRun;
-  OpenText(history_->StartupFile());
+  OpenText(start.openFile ? *start.openFile : history_->StartupFile());
+}
+
+void ReaderCore::StartUpProgram(std::optional<std::string> openFile) {
+  StartUpPlan plan;
+  ProgramStart start;
+  start.openFile = std::move(openFile);
+  const std::string path = settingsPath();
+  struct stat st {};
+  // Anything by that name is read, so that one that cannot be read is said.
+  if (::lstat(path.c_str(), &st) != 0 && (errno == ENOENT || errno == ENOTDIR)) {
+    start.firstStart = true;
+  } else {
+    plan.settingsFile = path;
+  }
+  StartUp(plan, start);
 }
 
 void ReaderCore::Close() {

@@ -203,4 +203,23 @@ std::FILE* OpenRegularFileForAppend(const std::string& path, int& error) {
   return streamOf(openRegular(path, O_WRONLY | O_APPEND | O_CREAT, error), "ab", error);
 }
 
+std::optional<std::string> ReadRegularFile(const std::string& path, int* error) {
+  int e = 0;
+  std::FILE* f = OpenRegularFile(path, e);
+  std::optional<std::string> bytes;
+  if (f) {
+    bytes.emplace();
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+      bytes->append(buffer, n);
+    if (std::ferror(f)) {
+      e = EIO;
+      bytes.reset();
+    }
+    std::fclose(f);
+  }
+  if (error) *error = e;
+  return bytes;
+}
+
 }  // namespace orv

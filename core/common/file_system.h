@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,5 +89,8 @@ std::FILE* OpenRegularFile(const std::string& path, int& error);
 // The same for writing at the end of a regular file, which is made when
 // missing.
 std::FILE* OpenRegularFileForAppend(const std::string& path, int& error);
+// The bytes of a regular file as they stand; nothing, with error set when
+// given, when it cannot be opened or read.
+std::optional<std::string> ReadRegularFile(const std::string& path, int* error = nullptr);
 
 }  // namespace orv

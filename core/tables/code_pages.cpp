@@ -79,12 +79,24 @@ const std::string kReplacement = "\xEF\xBF\xBD";
 
 }  // namespace
 
-CodePagePair CodePagesForLocale(std::string_view locale) {
+std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
   for (const auto& entry : kLocalePairs) {
     if (language == entry.language) return entry.pages;
   }
-  return kFallbackPair;
+  return std::nullopt;
+}
+
+CodePagePair CodePagesForLocale(std::string_view locale) {
+  return KnownCodePagesForLocale(locale).value_or(kFallbackPair);
+}
+
+std::string UserLanguageLocale() {
+  for (const char* name : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value && *value) return value;
+  }
+  return {};
 }
 
 CodePagePair UserLocaleCodePages() {

@@ -7,6 +7,7 @@
 // (Russian: OEM 866 and Windows 1251; Western: 850 and 1252; ...).
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,6 +20,12 @@ namespace orv {
 CodePagePair CodePagesForLocale(std::string_view locale);
 // The pair of the environment's locale (LC_ALL, then LC_CTYPE, then LANG).
 CodePagePair UserLocaleCodePages();
+// The pair of a locale whose language the program knows; nothing for "C",
+// "POSIX" and unknown languages.
+std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale);
+// The locale of the user's language: LC_ALL, then LC_MESSAGES, then LANG (the
+// first set and not empty); empty when none is.
+std::string UserLanguageLocale();
 
 // The iconv name of a code page number (866 -> "CP866", 10007 -> "MAC-CYRILLIC").
 std::string IconvCodePageName(int codePage);

@@ -4,6 +4,10 @@
 #include <cstdio>
 #include <filesystem>
 
+#include <unistd.h>
+
+#include "common/file_locations.h"
+#include "common/file_replace.h"
 #include "common/file_system.h"
 #include "common/reader_settings.h"
 #include "common/text_mode.h"
@@ -37,6 +41,7 @@ TableRegistry::TableRegistry(ReaderSettings& settings, const MessageCatalogue& m
       messages_(messages),
       dialogs_(dialogs),
       tableDir_(std::move(tableDir)),
+      tableDirs_{tableDir_},
       translation_(translation ? translation : &ownTranslation_),
       views_(views ? views : &ownViews_),
       localePages_(UserLocaleCodePages()),
@@ -44,8 +49,17 @@ TableRegistry::TableRegistry(ReaderSettings& settings, const MessageCatalogue& m
 
 TableRegistry::~TableRegistry() = default;
 
+void TableRegistry::setTableDirectories(std::vector<std::string> dirs, std::string userDir) {
+  tableDirs_ = std::move(dirs);
+  tableDir_ = tableDirs_.empty() ? std::string() : tableDirs_.front();
+  userTableDir_ = std::move(userDir);
+  fileDirs_.clear();
+}
+
 std::string TableRegistry::tablePath(const std::string& fileName) const {
-  return (std::filesystem::path(tableDir_) / fileName).string();
+  const auto found = fileDirs_.find(fileName);
+  const std::string& dir = found != fileDirs_.end() ? found->second : tableDir_;
+  return (std::filesystem::path(dir) / fileName).string();
 }
 
 int TableRegistry::entryOf(const std::string& fileName) const {
@@ -62,14 +76,15 @@ int TableRegistry::currentIndex() const {
 
 void TableRegistry::ScanTableFiles() {
   std::vector<std::string> found;
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(tableDir_, ec), end; !ec && it != end;
-       it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    if (name.size() >= kDataSuffix.size() &&
-        name.compare(name.size() - kDataSuffix.size(), kDataSuffix.size(), kDataSuffix) == 0 &&
-        it->is_regular_file(ec)) {
-      found.push_back(name);
+  for (const std::string& dir : tableDirs_) {
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      if (name.size() >= kDataSuffix.size() &&
+          name.compare(name.size() - kDataSuffix.size(), kDataSuffix.size(), kDataSuffix) == 0 &&
+          it->is_regular_file(ec) && fileDirs_.emplace(name, dir).second) {
+        found.push_back(name);
+      }
     }
   }
   std::sort(found.begin(), found.end());
@@ -148,7 +163,7 @@ void TableRegistry::LoadLanguage() {
 
 void TableRegistry::LoadLanguageFile(const std::string& path) {
   const std::filesystem::path file = std::filesystem::absolute(path);
-  tableDir_ = file.parent_path().string();
+  setTableDirectories({file.parent_path().string()}, {});
   settings_.Language = file.filename().string();
   LoadLanguage();
 }
@@ -176,6 +191,7 @@ std::string TableRegistry::LoadTableFile(const std::string& fileName) {
     view_.TableAutodetectHint = messages_.Text(Msg::TryToDetectCharacterTable) + frequency_->name;
     changed(kViewAutodetect);
   }
+  fileWindowsPages_[fileName] = contents.codePages.windows;
   if (contents.codePages.oem) pages_.oem = contents.codePages.oem;
   if (contents.codePages.windows) pages_.windows = contents.codePages.windows;
   changed(kViewTables);
@@ -218,10 +234,27 @@ void TableRegistry::SelectNextTable() {
   SelectTable(i);
 }
 
+std::string TableRegistry::LocaleTableFile() const {
+  const std::optional<CodePagePair> wanted = KnownCodePagesForLocale(UserLanguageLocale());
+  if (!wanted) return {};
+  for (const std::string& file : tableFiles_) {
+    const auto page = fileWindowsPages_.find(file);
+    if (page != fileWindowsPages_.end() && page->second == wanted->windows) return file;
+  }
+  return {};
+}
+
+void TableRegistry::ChooseLocaleLanguage() {
+  std::string file = LocaleTableFile();
+  if (!file.empty()) settings_.Language = std::move(file);
+}
+
 void TableRegistry::FinishStartup() {
   if (settings_.Language.empty() && !tableFiles_.empty()) {
-    LoadTableFile(tableFiles_.front());
-    settings_.Language = tableFiles_.front();
+    std::string file = LocaleTableFile();
+    if (file.empty()) file = tableFiles_.front();
+    LoadTableFile(file);
+    settings_.Language = file;
   }
   if (tables_.size() < 2 || !frequency_) setDetectSwitch(false);
   SelectTable(0);
@@ -271,7 +304,8 @@ void TableRegistry::GenerateFrequencyInfo() {
     std::fclose(in);
   }
   int error = 0;
-  std::FILE* out = OpenRegularFileForAppend(tablePath(settings_.Language), error);
+  const std::string target = writableTablePath(settings_.Language);
+  std::FILE* out = target.empty() ? nullptr : OpenRegularFileForAppend(target, error);
   if (!out) {
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), messages_.Text(Msg::CannotOpen) + shortName +
                                                            messages_.Text(Msg::DataFile));
@@ -290,6 +324,29 @@ void TableRegistry::GenerateFrequencyInfo() {
     return;
   }
   dialogs_.ShowMessage(messages_.Text(Msg::OVMessage), messages_.Text(Msg::InfoGenerationSuccess));
+}
+
+std::string TableRegistry::writableTablePath(const std::string& fileName) {
+  if (fileName.empty()) return {};
+  for (const std::string& dir : tableDirs_) {
+    const std::string path = (std::filesystem::path(dir) / fileName).string();
+    // A file whose mode forbids writing is left alone even where the user
+    // could write it (root), as the settings file is.
+    FileInfo info;
+    if (RealFileSystem().Stat(path, info) == 0 && info.kind == FileInfo::kRegular &&
+        (info.mode & 0222) != 0 && ::access(path.c_str(), W_OK) == 0) {
+      return path;
+    }
+  }
+  // An installed table file is not the user's to change: the data go into a
+  // copy of it in the user's folder, which is found first from then on.
+  if (userTableDir_.empty()) return tablePath(fileName);
+  const std::optional<std::string> bytes = ReadRegularFile(tablePath(fileName));
+  if (!bytes || MakeFolders(userTableDir_, 0700) != 0) return {};
+  const std::string copy = (std::filesystem::path(userTableDir_) / fileName).string();
+  if (!ReplaceFileAtomically(RealFileSystem(), copy, *bytes)) return {};
+  fileDirs_[fileName] = userTableDir_;
+  return copy;
 }
 
 std::string TableRegistry::ScreenText(std::string_view drawn) {

@@ -10,6 +10,7 @@
 // while it is current, and is what the Translation it is given holds, which
 // is how the word scanner draws through it.
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -54,8 +55,13 @@ class TableRegistry {
   TableRegistry& operator=(const TableRegistry&) = delete;
 
   // The folder of the table files (the program's folder).
-  void setTableDirectory(std::string dir) { tableDir_ = std::move(dir); }
+  void setTableDirectory(std::string dir) { setTableDirectories({std::move(dir)}, {}); }
   const std::string& tableDirectory() const { return tableDir_; }
+  // The folders the table files are looked up in, in order: a file found in
+  // one hides a file of the same name in the later ones. userDir is where a
+  // table file is copied to when frequency data are generated for it and no
+  // folder holds a writable copy (none: the first folder's file is written).
+  void setTableDirectories(std::vector<std::string> dirs, std::string userDir);
   // The pair used for languages whose file names none (default: the user's locale).
   void setLocaleCodePages(CodePagePair pages) { localePages_ = pages; }
 
@@ -88,8 +94,18 @@ class TableRegistry {
   // Chooses the table of the file at path by letter frequencies. Without
   // frequency data it offers to generate them instead.
   void DetectFileTable(const std::string& path);
-  // Appends a FREQUENCY section made from a sample text to Language's file.
+  // Appends a FREQUENCY section made from a sample text to Language's file:
+  // the first writable copy of it in the table folders, or a copy made in the
+  // user's folder.
   void GenerateFrequencyInfo();
+  // The table file made for the user's locale (LC_ALL, LC_MESSAGES, LANG):
+  // the first one whose own Windows code page is the one of the locale's
+  // language. Empty when none is, or the locale names no known language.
+  std::string LocaleTableFile() const;
+  // Language becomes LocaleTableFile() when there is one (a first start).
+  void ChooseLocaleLanguage();
+  // Where the table file of that name is read from.
+  std::string TablePath(const std::string& fileName) const { return tablePath(fileName); }
 
   // --- State ---
   const std::vector<std::string>& tableFiles() const { return tableFiles_; }
@@ -112,11 +128,17 @@ class TableRegistry {
   void setDetectSwitch(bool enabled);
   int entryOf(const std::string& fileName) const;
   std::string tablePath(const std::string& fileName) const;
+  // The table file to append frequency data to; empty when none can be had.
+  std::string writableTablePath(const std::string& fileName);
 
   ReaderSettings& settings_;
   const MessageCatalogue& messages_;
   UserDialogs& dialogs_;
   std::string tableDir_;
+  std::vector<std::string> tableDirs_;
+  std::string userTableDir_;
+  std::map<std::string, std::string> fileDirs_;  // table file -> the folder it was found in
+  std::map<std::string, int> fileWindowsPages_;  // table file -> its [CODEPAGES] WINDOWS
   Translation ownTranslation_;
   ViewNotifier ownViews_;
   Translation* translation_;

@@ -31,6 +31,15 @@ std::string PathBytes(const QString& path) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+std::optional<std::string> LocalFilePath(const QUrl& url) {
+  if (!url.isValid() || !url.isLocalFile()) return std::nullopt;
+  // A file URL carries the name's bytes percent-encoded: decoded as bytes, a
+  // name that is not UTF-8 stays the file system's own.
+  const QByteArray bytes = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+  if (bytes.isEmpty()) return std::nullopt;
+  return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
 std::string ProgramBytes(const QString& text) {
   const QByteArray bytes = text.toUtf8();
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));

@@ -4,6 +4,8 @@
 // pages and path encodings are decided here and nowhere else in the GUI.
 
 #include <QString>
+#include <QUrl>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,6 +32,9 @@ QString LabelText(std::string_view bytes, int charset, TableRegistry& tables);
 // Paths: core's byte strings are the file system's own names.
 QString PathText(const std::string& path);
 std::string PathBytes(const QString& path);
+// The path of a file:// URL (percent escapes decoded into the file system's
+// bytes); nothing for any other URL, which names no local file.
+std::optional<std::string> LocalFilePath(const QUrl& url);
 
 // A QString the program wrote itself (a dialog's answer, a menu caption) back
 // to core's 8-bit text.

@@ -33,6 +33,7 @@
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
 #include "shell/title_strip.h"
+#include "shell/window_frame.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 
@@ -71,6 +72,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   // Main-window creation: the text source and the lists come with the core,
   // every option at its default.
   core_ = std::make_unique<ReaderCore>(*env_.dialogs, PathBytes(env_.baseDir));
+  if (env_.locations) core_->UseLocations(*env_.locations);
   core_->setWindow(this);
   core_->views().Subscribe(this);
   StepTimer* timer = env_.stepTimer;
@@ -87,6 +89,9 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
   // The window sees every key before its controls do.
   qApp->installEventFilter(this);
+  frame_ = new WindowFrame(
+      this, Shader4, TextWader, [this] { return !core_->settings.FullScreen; },
+      [this](const std::string& path) { OpenChosenFile(path); });
   // Another application took over: checked a moment later, because the
   // program's own window changes (full screen, a dialog) pass through an
   // inactive state too.
@@ -254,14 +259,14 @@ void TMainForm::setHint(QWidget* control, const QString& hint) {
 
 // --- Start-up and shutdown ---
 
-void TMainForm::StartUp() {
+void TMainForm::StartUp(std::optional<std::string> openFile) {
   if (startedUp_) return;
   // The whole sequence is the core's; its changes reach the window in one
   // batch at its end, where the window takes its settings and lays itself
   // out once. The full-screen switch waits for that.
   startingUp_ = true;
   deferred_ = 0;
-  core_->StartUp();
+  core_->StartUpProgram(std::move(openFile));
   startingUp_ = false;
   startedUp_ = true;
   // The window takes its place and size whatever the file said.
@@ -280,6 +285,9 @@ void TMainForm::FormShow() {
 }
 
 void TMainForm::closeEvent(QCloseEvent* event) {
+  // Any other close (the window manager's: Alt+F4, a taskbar's Close) is
+  // the program's exit too.
+  if (!exiting_) PauseButtonClick();
   FormClose();
   QWidget::closeEvent(event);
 }
@@ -292,7 +300,9 @@ void TMainForm::FormClose() {
 
 void TMainForm::ExitButtonClick() {
   PauseButtonClick();
+  exiting_ = true;
   close();
+  exiting_ = false;
 }
 
 void TMainForm::MinimizeButtonClick() {
@@ -362,6 +372,19 @@ bool TMainForm::OpenTextFile(const std::string& path) {
   return core_->OpenText(path);
 }
 
+void TMainForm::OpenChosenFile(const std::string& path) {
+  if (reading()) PauseButtonClick();
+  OpenTextFile(path);
+}
+
+void TMainForm::OpenHandedFile(const std::string& path) {
+  if (!path.empty()) OpenChosenFile(path);
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
 void TMainForm::OpenFileMenuItemClick() {
   WriteSettingsFile();
   HideOptionsWindow();
@@ -374,8 +397,7 @@ void TMainForm::OpenFileMenuItemClick() {
   }
   const auto chosen = core_->dialogs().ChooseFile(kOpenDialogTitle, kOpenDialogFilter);
   if (chosen) {
-    if (reading()) PauseButtonClick();
-    OpenTextFile(*chosen);
+    OpenChosenFile(*chosen);
   } else if (!reading()) {
     labels.StatusLabel = status;
     ViewChanged(kViewStatus);
@@ -821,14 +843,13 @@ void TMainForm::ApplySettingsToWindow() {
 void TMainForm::ApplyFullScreen() {
   const ReaderSettings& s = core_->settings;
   const bool visible = isVisible();
-  Qt::WindowFlags flags = Qt::Window;
-  if (s.FullScreen) {
-    flags |= Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;
-  } else {
-    // The desktop's resizable frame stays; the title strip holds the
-    // program's own minimize, maximize and exit buttons.
-    flags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-  }
+  // The title strip is the window's title bar, with the program's own
+  // minimize, maximize and exit buttons: the window manager draws no frame of
+  // its own, but may still close, minimize and move the window (a window
+  // without a frame asks it to forbid nothing); the strip moves it and the
+  // edges resize it (shell/window_frame.h).
+  Qt::WindowFlags flags = Qt::Window | Qt::FramelessWindowHint;
+  if (s.FullScreen) flags |= Qt::WindowStaysOnTopHint;
   MaximizeButton->setChecked(s.FullScreen);
   switchingMode_ = true;
   if (windowFlags() != flags) setWindowFlags(flags);

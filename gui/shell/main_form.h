@@ -38,6 +38,7 @@ class QtStepTimer;
 class TShader;
 class TWader;
 class TitleStrip;
+class WindowFrame;
 
 // What a test (or a benchmark) replaces; every empty entry means the real thing.
 struct MainFormEnvironment {
@@ -46,6 +47,8 @@ struct MainFormEnvironment {
   ReadingDriver::Clock clock;       // the steady clock
   StepTimer* stepTimer = nullptr;   // a precise single-shot QTimer
   std::function<QPoint()> pointer;  // the mouse pointer's screen position
+  // Where the settings and table files are; none: all in baseDir.
+  std::optional<FileLocations> locations;
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -61,8 +64,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool reading() const;
   bool panelCollapsed() const { return collapsed_; }
 
-  // The start-up sequence, once, before the window is shown.
-  void StartUp();
+  // The start-up sequence, once, before the window is shown; openFile (the
+  // command line's) is opened in place of the last text.
+  void StartUp(std::optional<std::string> openFile = std::nullopt);
 
   // --- Commands (the buttons' click handlers and the chrome's) ---
   void StartButtonClick();
@@ -86,6 +90,12 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // Opens a text as every way of choosing one does. A directory counts as no
   // file; a file past the 32-bit positions is refused with a message.
   bool OpenTextFile(const std::string& path);
+  // A file chosen in the open dialog or dropped on the reading area: the
+  // reading pauses first.
+  void OpenChosenFile(const std::string& path);
+  // A file a second start handed over (empty: none): opened as a chosen
+  // one, and the window comes to the front.
+  void OpenHandedFile(const std::string& path);
 
   // Key dispatch of the main window; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -174,6 +184,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReadingDriver> driver_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
+  WindowFrame* frame_ = nullptr;
+  bool exiting_ = false;  // the exit button's close, which has paused already
 
   bool collapsed_ = false;
   int timer1Ticks_ = 0;

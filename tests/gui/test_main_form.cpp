@@ -107,9 +107,8 @@ void MainFormTest::startUpWithoutSettingsFile() {
   FormFixture f;
   QFile::remove(f.dir.filePath(u"ov.ini"_s));
   f.form->StartUp();
-  QCOMPARE(f.dialogs.shown.size(), 1u);
-  QCOMPARE(f.dialogs.shown[0].caption, std::string("Orvandelle :: Error"));
-  QCOMPARE(f.dialogs.shown[0].text, std::string("Cannot open config file"));
+  // A first start: nothing is wrong, so nothing is said.
+  QVERIFY(f.dialogs.shown.empty());
   const ReaderSettings& s = f.form->core().settings;
   QCOMPARE(s.TimesRun, 1);
   QCOMPARE(s.SpeedMultiplier, 250);
@@ -651,7 +650,9 @@ void MainFormTest::chromeToggles() {
   QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(!s.FullScreen);
   QVERIFY(!named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
-  QVERIFY(!(w.windowFlags() & Qt::FramelessWindowHint));
+  // The title strip stays the only title bar.
+  QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
+  QVERIFY(!(w.windowFlags() & Qt::WindowStaysOnTopHint));
 }
 
 void MainFormTest::historyEntryOpensItsFile() {

@@ -1,0 +1,90 @@
+#pragma once
+// One program per user and settings file, so that two never write the same
+// ov.ini. The first start holds a lock file beside the settings file
+// ("ov.ini.lock") for its whole run and listens on a local socket in a folder
+// only the user may enter ($XDG_RUNTIME_DIR, /run/user/UID without it, or a
+// folder of the user's own in the temporary folder). A later start finds the
+// lock held and hands its file over the socket (no file: the running window
+// just comes to the front), then ends. A lock left by a crash names a process
+// that is gone: the next start takes it over and replaces the socket.
+//
+// A message is "ORV1", the path's length as four bytes (most significant
+// first) and the path's bytes; the answer is the byte 'K'. A connection that
+// sends anything else, a path longer than kMaxHandOverPath, or stops half way
+// for kHandOverTimeoutMs is closed and forgotten.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <string>
+
+class QLocalServer;
+class QLocalSocket;
+class QLockFile;
+
+namespace orv::gui {
+
+constexpr int kMaxHandOverPath = 16384;
+constexpr int kHandOverTimeoutMs = 2000;
+
+// The message that hands path over.
+QByteArray HandOverMessage(const std::string& path);
+
+// Takes a message in pieces as they arrive.
+class HandOverDecoder {
+ public:
+  enum State { kMore, kDone, kBad };
+  State Feed(const QByteArray& bytes);
+  // Once kDone: an absolute path, or empty for "come to the front".
+  const std::string& path() const { return path_; }
+
+ private:
+  QByteArray buffer_;
+  State state_ = kMore;
+  std::string path_;
+};
+
+// The folder of the lock and the socket; empty, with error set, when no
+// folder private to the user can be had.
+QString InstanceFolder(QString* error);
+// The socket's path for a settings file.
+QString InstanceSocketPath(const QString& folder, const std::string& settingsFile);
+
+class SingleInstance : public QObject {
+  Q_OBJECT
+
+ public:
+  enum Role {
+    kPrimary,    // this program owns the settings file
+    kSecondary,  // another one runs: hand over and end
+    kAlone,      // no lock could be had (see error()): runs without hand-over
+  };
+  explicit SingleInstance(const std::string& settingsFile, QObject* parent = nullptr);
+  ~SingleInstance() override;
+
+  Role role() const { return role_; }
+  const QString& error() const { return error_; }
+  const QString& socketPath() const { return socketPath_; }
+
+  // kPrimary: listens; every path handed over reaches onHandOver, from the
+  // event loop. False, with error(), when the socket cannot be made.
+  bool Listen(std::function<void(const std::string& path)> onHandOver);
+  // kSecondary: hands path over, waiting at most timeoutMs for the running
+  // program to take it. False, with error(), when it does not.
+  bool HandOver(const std::string& path, int timeoutMs);
+
+ private:
+  void accept();
+
+  Role role_ = kAlone;
+  QString error_;
+  QString socketPath_;
+  std::unique_ptr<QLockFile> lock_;
+  QLocalServer* server_ = nullptr;
+  std::function<void(const std::string&)> onHandOver_;
+  int open_ = 0;  // connections being read
+};
+
+}  // namespace orv::gui

@@ -1,0 +1,318 @@
+// Where the program's files live: the settings file beside the program or in
+// the user's config folder, the table files looked up in three folders, the
+// first start, and the frequency data of an installed table file.
+
+#include "common/file_locations.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "app/reader_core.h"
+#include "support/scripted_dialogs.h"
+#include "support/temp_dir.h"
+
+namespace orv {
+namespace {
+
+namespace fs = std::filesystem;
+
+EnvironmentLookup environmentOf(std::map<std::string, std::string> vars) {
+  return [vars = std::move(vars)](const char* name) -> std::optional<std::string> {
+    const auto it = vars.find(name);
+    if (it == vars.end()) return std::nullopt;
+    return it->second;
+  };
+}
+
+// One variable of the process set for the length of a test.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    if (value) {
+      ::setenv(name, value, 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+  ~ScopedVariable() {
+    if (old_) {
+      ::setenv(name_, old_->c_str(), 1);
+    } else {
+      ::unsetenv(name_);
+    }
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+std::string dataFile(const std::string& name) {
+  return test::ReadAll(std::string(ORV_DATA_DIR) + "/" + name);
+}
+
+TEST(FileLocations, SettingsFileAndDataFolders) {
+  test::TempDir dir;
+  const std::string bin = dir.path() + "/prefix/bin";
+  fs::create_directories(bin);
+  struct Case {
+    const char* what;
+    std::map<std::string, std::string> vars;
+    std::string settings;
+    std::string userData;
+  };
+  const std::vector<Case> cases = {
+      {"defaults under HOME",
+       {{"HOME", "/home/u"}},
+       "/home/u/.config/orvandelle/ov.ini",
+       "/home/u/.local/share/orvandelle"},
+      {"XDG folders",
+       {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", "/cfg"}, {"XDG_DATA_HOME", "/dat/"}},
+       "/cfg/orvandelle/ov.ini",
+       "/dat/orvandelle"},
+      {"empty and relative values are ignored",
+       {{"HOME", "/home/u"}, {"XDG_CONFIG_HOME", ""}, {"XDG_DATA_HOME", "rel/data"}},
+       "/home/u/.config/orvandelle/ov.ini",
+       "/home/u/.local/share/orvandelle"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const FileLocations where = ResolveFileLocations(bin + "/", environmentOf(c.vars));
+    EXPECT_FALSE(where.portable);
+    EXPECT_EQ(where.programDir, bin);
+    EXPECT_EQ(where.settingsFile, c.settings);
+    EXPECT_EQ(where.userDataDir, c.userData);
+    EXPECT_EQ(where.dataDirs,
+              (std::vector<std::string>{bin, c.userData, dir.path() + "/prefix/share/orvandelle"}));
+  }
+  // An ov.ini beside the program wins whatever the environment says, even
+  // one that is no file: reading it then says what is wrong.
+  for (const bool asFolder : {false, true}) {
+    if (asFolder) {
+      fs::remove(bin + "/ov.ini");
+      fs::create_directory(bin + "/ov.ini");
+    } else {
+      dir.write("prefix/bin/ov.ini", "");
+    }
+    const FileLocations where =
+        ResolveFileLocations(bin, environmentOf({{"XDG_CONFIG_HOME", "/cfg"}}));
+    EXPECT_TRUE(where.portable);
+    EXPECT_EQ(where.settingsFile, bin + "/ov.ini");
+  }
+}
+
+TEST(FileLocations, MakeFolders) {
+  test::TempDir dir;
+  const std::string deep = dir.path() + "/a/b/c";
+  EXPECT_EQ(MakeFolders(deep, 0700), 0);
+  EXPECT_TRUE(fs::is_directory(deep));
+  EXPECT_EQ(MakeFolders(deep, 0700), 0);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir.path() + "/a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0077, 0u);  // the user's folders are the user's alone
+  dir.write("file", "x");
+  EXPECT_EQ(MakeFolders(dir.path() + "/file", 0700), ENOTDIR);
+  EXPECT_EQ(MakeFolders(dir.path() + "/file/sub", 0700), ENOTDIR);
+}
+
+// A program in prefix/bin with its tables installed in prefix/share, and the
+// user's folders in the same temporary folder.
+struct Installed {
+  Installed() {
+    fs::create_directories(bin);
+    where = ResolveFileLocations(bin, environmentOf({{"HOME", dir.path() + "/home"},
+                                                     {"XDG_CONFIG_HOME", dir.path() + "/config"}}));
+    core.UseLocations(where);
+  }
+  test::TempDir dir;
+  std::string bin = dir.path() + "/prefix/bin";
+  FileLocations where;
+  test::ScriptedDialogs dialogs;
+  ReaderCore core{dialogs, bin};
+};
+
+TEST(FileLocations, FirstStartSaysNothingAndTheFirstSaveMakesTheFolder) {
+  Installed p;
+  p.core.StartUp();
+  EXPECT_TRUE(p.dialogs.shown.empty());
+  EXPECT_EQ(p.core.settings.TimesRun, 1);
+  EXPECT_EQ(p.core.settingsPath(), p.dir.path() + "/config/orvandelle/ov.ini");
+  ASSERT_TRUE(p.core.WriteSettingsFile());
+  EXPECT_NE(test::ReadAll(p.core.settingsPath()).find("TimesRun=1"), std::string::npos);
+
+  // The next run reads it.
+  test::ScriptedDialogs dialogs;
+  ReaderCore next(dialogs, p.bin);
+  next.UseLocations(p.where);
+  next.StartUp();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(next.settings.TimesRun, 2);
+}
+
+TEST(FileLocations, TheCommandLineFileIsOpenedInPlaceOfTheLastText) {
+  Installed p;
+  const std::string book = p.dir.write("book.txt", "one two three four five six seven eight ");
+  const std::string last = p.dir.write("last.txt", "nine ten eleven ");
+  p.core.StartUp();
+  p.core.ApplyOption(OptionKey::UseHistory, 1);
+  ASSERT_TRUE(p.core.OpenText(book));
+  p.core.session().SetPositionBar(14);
+  p.core.Pause();
+  ASSERT_TRUE(p.core.OpenText(last));
+  p.core.Pause();
+  ASSERT_NE(test::ReadAll(p.core.settingsPath()).find("LastFile=" + last), std::string::npos);
+
+  // The next run is given the book: it opens through the history, which
+  // resumes it where the reading stopped.
+  test::ScriptedDialogs dialogs;
+  ReaderCore next(dialogs, p.bin);
+  next.UseLocations(p.where);
+  next.StartUpProgram(book);
+  EXPECT_EQ(next.session().fileName(), book);
+  EXPECT_EQ(next.session().position(), 14);
+  EXPECT_EQ(next.CurrentBook()->FileName, book);
+  EXPECT_EQ(next.settings.TimesRun, 2);
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+TEST(FileLocations, ASettingsFileThatCannotBeReadOrWrittenIsSaid) {
+  {
+    // Something by the name of the settings file that is no file.
+    Installed p;
+    fs::create_directories(p.core.settingsPath());
+    p.core.StartUp();
+    ASSERT_EQ(p.dialogs.messages.size(), 1u);
+    EXPECT_EQ(p.dialogs.messages[0].text, "Cannot open config file");
+  }
+  {
+    // A file where the settings folder should be: no box at start, and the
+    // save says where it could not write.
+    Installed p;
+    p.dir.write("config/orvandelle", "not a folder");
+    p.core.StartUp();
+    EXPECT_TRUE(p.dialogs.shown.empty());
+    EXPECT_FALSE(p.core.WriteSettingsFile());
+    ASSERT_EQ(p.dialogs.messages.size(), 1u);
+    EXPECT_NE(p.dialogs.messages[0].text.find(p.core.settingsPath()), std::string::npos);
+    EXPECT_EQ(test::ReadAll(p.dir.path() + "/config/orvandelle"), "not a folder");
+  }
+}
+
+TEST(FileLocations, TableFilesFromThreeFoldersTheFirstFoundWins) {
+  Installed p;
+  p.dir.write("prefix/share/orvandelle/Latin1.data", dataFile("Latin1.data"));
+  p.dir.write("prefix/share/orvandelle/Russian.data", dataFile("Russian.data"));
+  p.dir.write("home/.local/share/orvandelle/Russian.data", "[LANGUAGE]\nMine\n");
+  p.dir.write("prefix/bin/Latin2.data", dataFile("Latin2.data"));
+  p.dir.write("prefix/share/orvandelle/Latin2.data", "[LANGUAGE]\nHidden\n");
+  TableRegistry& tables = p.core.tables();
+  tables.ScanTableFiles();
+  EXPECT_EQ(tables.tableFiles(),
+            (std::vector<std::string>{"Latin1.data", "Latin2.data", "Russian.data"}));
+  EXPECT_EQ(
+      tables.view().LanguageComboItems,
+      (std::vector<std::string>{"German (Western European)", "Polish (Central European)", "Mine"}));
+  EXPECT_EQ(tables.TablePath("Latin2.data"), p.bin + "/Latin2.data");
+  EXPECT_EQ(tables.TablePath("Russian.data"), p.where.userDataDir + "/Russian.data");
+  EXPECT_EQ(tables.TablePath("Latin1.data"), p.where.dataDirs[2] + "/Latin1.data");
+}
+
+TEST(FileLocations, FirstStartTakesTheLanguageOfTheLocale) {
+  struct Case {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+    std::string language;
+  };
+  const std::vector<Case> cases = {
+      {nullptr, nullptr, "ru_RU.UTF-8", "Russian.data"},
+      {nullptr, "pl_PL.UTF-8", "ru_RU.UTF-8", "Latin2.data"},
+      {"de_DE.UTF-8", "pl_PL.UTF-8", "ru_RU.UTF-8", "Latin1.data"},
+      {nullptr, nullptr, "en_GB.UTF-8", "Latin1.data"},  // Western code pages
+      // No language the tables are made for: the last file, as ever.
+      {nullptr, nullptr, "C.UTF-8", "Russian.data"},
+      {nullptr, nullptr, "el_GR.UTF-8", "Russian.data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const ScopedVariable all("LC_ALL", c.lcAll);
+    const ScopedVariable messages("LC_MESSAGES", c.lcMessages);
+    const ScopedVariable lang("LANG", c.lang);
+    Installed p;
+    for (const char* name : {"Latin1.data", "Latin2.data", "Russian.data"}) {
+      p.dir.write(std::string("prefix/share/orvandelle/") + name, dataFile(name));
+    }
+    p.core.StartUp();
+    EXPECT_EQ(p.core.settings.Language, c.language);
+    EXPECT_EQ(p.core.tables().languageName(),
+              p.core.tables().view().LanguageComboItems[static_cast<std::size_t>(
+                  p.core.tables().view().LanguageComboIndex)]);
+
+    // A settings file that names no language: the locale's, else the first.
+    test::ScriptedDialogs dialogs;
+    ReaderCore next(dialogs, p.bin);
+    next.UseLocations(p.where);
+    p.dir.write("config/orvandelle/ov.ini", "[OPTIONS]\r\nLanguage=\r\n");
+    next.StartUp();
+    EXPECT_EQ(next.settings.Language,
+              std::string(c.lang).starts_with("C") || std::string(c.lang).starts_with("el")
+                  ? "Latin1.data"
+                  : c.language);
+  }
+}
+
+TEST(FileLocations, FrequencyDataGoToAWritableCopy) {
+  Installed p;
+  const std::string installed = p.where.dataDirs[2] + "/Latin1.data";
+  p.dir.write("prefix/share/orvandelle/Latin1.data",
+              "[LANGUAGE]\nGerman (Western European)\n\n[CODEPAGES]\nOEM=850\nWINDOWS=1252\n");
+  const std::string before = test::ReadAll(installed);
+  // Enough letters above 127 for frequency data.
+  const std::string sample = p.dir.write("sample.txt", std::string(3000, '\x84') + "abc");
+  TableRegistry& tables = p.core.tables();
+  tables.ScanTableFiles();
+  p.dialogs.files.push_back(sample);
+  ::chmod(installed.c_str(), 0444);
+  tables.GenerateFrequencyInfo();
+  ASSERT_EQ(p.dialogs.messages.size(), 1u);
+  EXPECT_EQ(p.dialogs.messages[0].text, "Coding autodetection info was successfully generated");
+  EXPECT_EQ(test::ReadAll(installed), before);
+  const std::string copy = p.where.userDataDir + "/Latin1.data";
+  EXPECT_EQ(test::ReadAll(copy).substr(0, before.size()), before);
+  EXPECT_NE(test::ReadAll(copy).find("[FREQUENCY]"), std::string::npos);
+  EXPECT_EQ(tables.TablePath("Latin1.data"), copy);
+
+  // The copy is writable: more data go there, the installed file stays.
+  p.dialogs.answer = true;  // it has a frequency section already: add one all the same
+  p.dialogs.files.push_back(sample);
+  tables.GenerateFrequencyInfo();
+  EXPECT_EQ(test::ReadAll(installed), before);
+  const std::string twice = test::ReadAll(copy);
+  EXPECT_NE(twice.find("[FREQUENCY]", twice.find("[FREQUENCY]") + 1), std::string::npos);
+}
+
+TEST(FileLocations, ATableFileNamedByPathTakesItsOwnFrequencyData) {
+  // As orvandelle-tool's --language: the file's folder stands for the
+  // program's, and nothing goes to the user's folder.
+  Installed p;
+  const std::string own =
+      p.dir.write("own/Latin1.data", "[LANGUAGE]\nMine\n\n[CODEPAGES]\nOEM=850\nWINDOWS=1252\n");
+  TableRegistry& tables = p.core.tables();
+  tables.LoadLanguageFile(own);
+  p.dialogs.files.push_back(p.dir.write("sample.txt", std::string(3000, '\x84')));
+  tables.GenerateFrequencyInfo();
+  EXPECT_NE(test::ReadAll(own).find("[FREQUENCY]"), std::string::npos);
+  EXPECT_FALSE(fs::exists(p.where.userDataDir));
+}
+
+}  // namespace
+}  // namespace orv
