@@ -5,11 +5,18 @@
 // dropped and a byte 26 ends the text; every other byte, 0 to 255, is delivered
 // unchanged. get and peek are memory accesses while the cache holds characters;
 // nothing is allocated per character.
+//
+// Given a Unicode key map, it reads the text as Unicode instead (UTF-8, or
+// UTF-16 when the text starts with that byte-order mark; see
+// engine/unicode_text.h): each character is delivered as its key, codes()
+// holds the characters themselves, and the count stays in bytes of the file.
 
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "engine/unicode_text.h"
 
 namespace orv {
 
@@ -69,14 +76,31 @@ class TText {
   // that keeps facts about the buffered bytes checks it before using them.
   std::uint64_t block() const { return block_; }
 
-  // Characters taken since open, or since the last seek plus its offset.
-  std::int64_t count() const { return count_; }
+  // Characters taken since open, or since the last seek plus its offset; in
+  // a Unicode text, the bytes of the characters taken.
+  std::int64_t count() const {
+    return unicode_ && ends_ ? unicodeBase_ + ends_[static_cast<std::size_t>(index_)] : count_;
+  }
   std::int32_t cacheSize() const { return cacheSize_; }
+
+  // Reads the text as Unicode through keys (null: as 8-bit bytes). A change
+  // goes on at the same count; the map must outlive its use here.
+  void setUnicode(const UnicodeKeyMap* keys);
+  const UnicodeKeyMap* unicode() const { return unicode_; }
+  // In a Unicode text: the characters of the buffered keys, and the one the
+  // last get took.
+  const char32_t* codesBuffered() const { return codes_.get() + index_; }
+  char32_t lastCode() const { return codes_[static_cast<std::size_t>(index_ - 1)]; }
 
  private:
   bool readBlock();
+  bool readUnicodeBlock();
   void newBlock();
   void report(const char* text);
+  void allocateUnicode();
+  void findMark();
+  // Puts the Unicode reading at a byte offset of the file.
+  bool startUnicodeAt(std::int64_t offset);
 
   UserDialogs* dialogs_;
   std::FILE* file_ = nullptr;
@@ -88,6 +112,18 @@ class TText {
   std::int64_t count_ = 0;
   std::uint64_t block_ = 0;
   bool end_ = false;
+
+  const UnicodeKeyMap* unicode_ = nullptr;
+  UnicodeDecoder decoder_;
+  ByteOrderMark mark_;
+  // ends_[k]: the bytes counted up to the end of the cache's character k - 1
+  // from unicodeBase_, so ends_[index_] is the count of the next one.
+  std::unique_ptr<char32_t[]> codes_;
+  std::unique_ptr<std::uint32_t[]> ends_;
+  std::unique_ptr<unsigned char[]> raw_;
+  std::size_t rawHeld_ = 0;  // bytes of raw_ that wait for the rest of their character
+  std::int64_t unicodeBase_ = 0;
+  std::int32_t unicodeSize_ = 0;  // the cache size the Unicode buffers were made for
 };
 
 }  // namespace orv

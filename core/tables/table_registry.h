@@ -85,9 +85,14 @@ class TableRegistry {
   // and then Language's entry.
   void FinishStartup();
 
-  // Chooses the table of the file at path by letter frequencies. Without
-  // frequency data it offers to generate them instead.
+  // Chooses the table of the file at path: the Unicode table for a text with
+  // a byte-order mark or whose sample is UTF-8 with a multi-byte character;
+  // otherwise by letter frequencies over the 8-bit tables. Without frequency
+  // data it offers to generate them instead.
   void DetectFileTable(const std::string& path);
+  // Selects the Unicode table when the file at path starts with a byte-order
+  // mark; true when it does.
+  bool FollowByteOrderMark(const std::string& path);
   // Appends a FREQUENCY section made from a sample text to Language's file.
   void GenerateFrequencyInfo();
 
@@ -102,6 +107,8 @@ class TableRegistry {
   // else the file name without ".data".
   const std::string& languageName() const { return languageName_; }
   CodePagePair codePages() const { return pages_; }
+  // The keys of Unicode texts in the current language.
+  const UnicodeKeyMap& unicodeKeys() const { return *unicodeKeys_; }
   // Drawn bytes as UTF-8, by the option Charset and the language's code pages.
   std::string ScreenText(std::string_view drawn);
 
@@ -112,6 +119,7 @@ class TableRegistry {
   void setDetectSwitch(bool enabled);
   int entryOf(const std::string& fileName) const;
   std::string tablePath(const std::string& fileName) const;
+  int unicodeIndex() const;
 
   ReaderSettings& settings_;
   const MessageCatalogue& messages_;
@@ -131,6 +139,8 @@ class TableRegistry {
   TableView view_;
   std::string languageName_;
   ScreenTextDecoder decoder_;
+  // At one address for the whole run, as the text source holds it.
+  std::unique_ptr<UnicodeKeyMap> unicodeKeys_ = std::make_unique<UnicodeKeyMap>();
 };
 
 }  // namespace orv

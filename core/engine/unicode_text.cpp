@@ -1,0 +1,208 @@
+#include "engine/unicode_text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kEndOfText = 26;
+
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+}  // namespace
+
+ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {UnicodeForm::kUtf8, 3};
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {UnicodeForm::kUtf16Le, 2};
+  if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {UnicodeForm::kUtf16Be, 2};
+  return {};
+}
+
+UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size_t n, bool final,
+                                              const UnicodeKeyMap& map, unsigned char* keys,
+                                              char32_t* codes, std::uint32_t* ends) {
+  return form_ == UnicodeForm::kUtf8 ? decodeUtf8(in, n, final, map, keys, codes, ends)
+                                     : decodeUtf16(in, n, final, map, keys, codes, ends);
+}
+
+UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::size_t n,
+                                                  bool final, const UnicodeKeyMap& map,
+                                                  unsigned char* keys, char32_t* codes,
+                                                  std::uint32_t* ends) {
+  Result r;
+  std::size_t i = 0;
+  std::size_t out = 0;
+  std::uint32_t counted = pending_;
+  if (resync_) {
+    // The bytes that end a character begun before the reading started.
+    std::size_t k = 0;
+    while (k < 3 && k < n && isContinuation(in[k])) ++k;
+    if (k == n && !final && k < 3) return r;  // more may follow: decide then
+    resync_ = false;
+    counted += static_cast<std::uint32_t>(k);
+    i = k;
+  }
+  while (i < n) {
+    // Runs of ASCII, the most of most texts.
+    while (i < n) {
+      const unsigned char c = in[i];
+      if (c >= 0x80 || c == kCarriageReturn || c == kEndOfText) break;
+      keys[out] = map.key[c];
+      codes[out] = c;
+      ends[out] = ++counted;
+      ++out;
+      ++i;
+    }
+    if (i >= n) break;
+    const unsigned char c = in[i];
+    if (c == kCarriageReturn) {
+      ++i;
+      continue;
+    }
+    if (c == kEndOfText) {
+      r.ended = true;
+      i = n;
+      break;
+    }
+    // The length the lead byte announces, and the range its second byte must
+    // be in for the form to be the shortest and no surrogate.
+    std::size_t length = 0;
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      length = 2;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      length = 3;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      length = 4;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    }
+    std::size_t valid = length > 0 ? 1 : 0;  // bytes of the sequence that fit
+    while (valid > 0 && valid < length && i + valid < n) {
+      const unsigned char b = in[i + valid];
+      if (valid == 1 ? (b < low || b > high) : !isContinuation(b)) break;
+      ++valid;
+    }
+    if (valid > 0 && valid < length && i + valid == n && !final) break;  // the rest comes later
+    char32_t code = kReplacementCharacter;
+    std::size_t width = 1;
+    if (valid == length && length > 0) {
+      width = length;
+      if (length == 2) {
+        code = (c & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+      } else if (length == 3) {
+        code = (c & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
+      } else {
+        code = (c & 0x07u) << 18 | (in[i + 1] & 0x3Fu) << 12 | (in[i + 2] & 0x3Fu) << 6 |
+               (in[i + 3] & 0x3Fu);
+      }
+    }
+    keys[out] = map.of(code);
+    codes[out] = code;
+    counted += static_cast<std::uint32_t>(width);
+    ends[out] = counted;
+    ++out;
+    i += width;
+  }
+  if (out > 0)
+    pending_ = 0;
+  else
+    pending_ = counted;
+  r.used = i;
+  r.chars = out;
+  return r;
+}
+
+UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std::size_t n,
+                                                   bool final, const UnicodeKeyMap& map,
+                                                   unsigned char* keys, char32_t* codes,
+                                                   std::uint32_t* ends) {
+  Result r;
+  const bool little = form_ == UnicodeForm::kUtf16Le;
+  auto unit = [&](std::size_t at) -> char32_t {
+    return little ? static_cast<char32_t>(in[at] | in[at + 1] << 8)
+                  : static_cast<char32_t>(in[at] << 8 | in[at + 1]);
+  };
+  std::size_t i = 0;
+  std::size_t out = 0;
+  std::uint32_t counted = pending_;
+  if (resync_) {
+    // The low half of a pair begun before the reading started.
+    if (n < 2 && !final) return r;
+    resync_ = false;
+    if (n >= 2 && unit(0) >= 0xDC00 && unit(0) <= 0xDFFF) {
+      counted += 2;
+      i = 2;
+    }
+  }
+  while (i < n) {
+    char32_t code = kReplacementCharacter;
+    std::size_t width = 2;
+    if (i + 2 > n) {
+      if (!final) break;
+      width = 1;  // the odd last byte
+    } else {
+      const char32_t u = unit(i);
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        if (i + 4 > n && !final) break;
+        const char32_t next = i + 4 <= n ? unit(i + 2) : 0;
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+          code = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+          width = 4;
+        }
+      } else if (u < 0xDC00 || u > 0xDFFF) {
+        code = u;
+      }
+    }
+    if (code == kCarriageReturn) {
+      i += width;
+      continue;
+    }
+    if (code == kEndOfText) {
+      r.ended = true;
+      i = n;
+      break;
+    }
+    keys[out] = map.of(code);
+    codes[out] = code;
+    counted += static_cast<std::uint32_t>(width);
+    ends[out] = counted;
+    ++out;
+    i += width;
+  }
+  pending_ = out > 0 ? 0 : counted;
+  r.used = i;
+  r.chars = out;
+  return r;
+}
+
+std::size_t EncodeUtf8(const char32_t* codes, std::size_t n, char* out) {
+  char* p = out;
+  for (std::size_t k = 0; k < n; ++k) {
+    char32_t c = codes[k];
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | c >> 6);
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | c >> 12);
+      *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | c >> 18);
+      *p++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace orv

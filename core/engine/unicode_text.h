@@ -1,0 +1,87 @@
+#pragma once
+// Unicode texts (UTF-8, and UTF-16 with its byte-order mark) as the reading
+// engine takes them. The text source decodes such a text into one key byte per
+// character: the character's byte in the language's Windows code page where it
+// has one, so the scanner's delimiters, rules and length limits work on the
+// Unicode text exactly as on that code page. A character outside the page gets
+// the map's `other` key, which the scanner always takes as a letter. Beside each
+// key the source keeps the character itself, which is what is drawn, and the
+// bytes it took in the file, since positions stay in bytes.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Character to key. Built by the character tables for a language's Windows
+// code page; the map stays at one address while a text source uses it.
+struct UnicodeKeyMap {
+  // key[c] for the characters below 0x10000; those above get `other`.
+  std::array<unsigned char, 0x10000> key{};
+  // A byte from 128 on that no character of the page has, where the page
+  // leaves one undefined.
+  unsigned char other = 0x80;
+  unsigned char of(char32_t c) const { return c < 0x10000 ? key[c] : other; }
+};
+
+enum class UnicodeForm { kUtf8, kUtf16Le, kUtf16Be };
+
+// What the first bytes of a text say: the form and how many bytes its
+// byte-order mark takes (0: none, read as UTF-8).
+struct ByteOrderMark {
+  UnicodeForm form = UnicodeForm::kUtf8;
+  int length = 0;
+};
+ByteOrderMark FindByteOrderMark(const unsigned char* bytes, std::size_t n);
+
+// Turns a Unicode text into keys, characters and byte counts, block by block.
+// A sequence cut by the end of a block waits for the next one; at the end of
+// the text, and wherever a byte is no part of a valid sequence (a stray
+// continuation byte, an overlong form, a surrogate half, a value past
+// U+10FFFF, a lone half of a UTF-16 surrogate pair, the odd last byte of a
+// UTF-16 text), that byte or unit is one character U+FFFD. Text mode applies
+// to the characters: a carriage return is dropped and not counted, U+001A
+// ends the text.
+class UnicodeDecoder {
+ public:
+  // Starts anew: `skip` bytes before the first character count towards it
+  // (the byte-order mark, when reading starts before it); with resync the
+  // reading starts inside the text, so what belongs to a character begun
+  // before is passed over the same way.
+  void Restart(UnicodeForm form, std::uint32_t skip, bool resync) {
+    form_ = form;
+    pending_ = skip;
+    resync_ = resync;
+  }
+
+  struct Result {
+    std::size_t used = 0;   // bytes of in taken; the rest waits for more
+    std::size_t chars = 0;  // characters written
+    bool ended = false;     // a U+001A ended the text
+  };
+  // Decodes in[0..n). final: no byte follows in, so nothing may wait. Writes
+  // at most n characters to keys and codes, and to ends[k] the bytes from the
+  // start of in up to the end of character k, as they count for the position.
+  Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+
+ private:
+  Result decodeUtf8(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                    unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+  Result decodeUtf16(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                     unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+
+  UnicodeForm form_ = UnicodeForm::kUtf8;
+  std::uint32_t pending_ = 0;
+  bool resync_ = false;
+};
+
+// Characters as UTF-8, appended to out; returns the bytes written. out has
+// room for 4 bytes per character.
+std::size_t EncodeUtf8(const char32_t* codes, std::size_t n, char* out);
+
+}  // namespace orv
