@@ -10,11 +10,13 @@
 #include <benchmark/benchmark.h>
 #include <iconv.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
@@ -42,7 +44,8 @@ std::string readFile(const std::filesystem::path& path) {
 
 std::string toCodePage(const std::string& utf8, const char* page) {
   iconv_t cd = iconv_open(page, "UTF-8");
-  if (cd == reinterpret_cast<iconv_t>(-1)) throw std::runtime_error(std::string("iconv knows no ") + page);
+  if (cd == reinterpret_cast<iconv_t>(-1))
+    throw std::runtime_error(std::string("iconv knows no ") + page);
   std::string out(utf8.size(), '\0');
   char* src = const_cast<char*>(utf8.data());
   std::size_t srcLeft = utf8.size();
@@ -93,8 +96,8 @@ void BM_ReadText(benchmark::State& state) {
   core.tables().LoadLanguageFile(programDir() + "/" + c.language);
   core.ApplyOption(orv::OptionKey::ShowStatistics, 0);
   core.ApplyOption(orv::OptionKey::DetectTable, 0);
-  const std::string table =
-      utf8 ? std::string(orv::kUnicodeTableName) : "Windows codepage (" + std::string(c.language) + ")";
+  const std::string table = utf8 ? std::string(orv::kUnicodeTableName)
+                                 : "Windows codepage (" + std::string(c.language) + ")";
   std::int64_t steps = 0;
   for (auto _ : state) {
     core.OpenText(file);
@@ -120,8 +123,13 @@ void BM_ReadText(benchmark::State& state) {
   state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
 
+// On a busy machine the fastest of several runs is the steadiest figure.
 BENCHMARK(BM_ReadText)
     ->ArgsProduct({{0, 1}, {0, 1}, {0, 1}})
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                          return *std::min_element(v.begin(), v.end());
+                        })
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

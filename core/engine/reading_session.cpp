@@ -151,7 +151,9 @@ std::int64_t ReadingSession::Display() {
   while (n > 0 && (word[n - 1] == '\n' || word[n - 1] == ' ' || word[n - 1] == '\t')) --n;
   Slot& slot = ring_[static_cast<std::size_t>(fresh)];
   if (text_.unicode()) {
-    slot.length = EncodeUtf8(scanner_->wordCodes().data(), n, slot.text.data());
+    slot.length =
+        UnicodeScreenText(reinterpret_cast<const unsigned char*>(word.data()),
+                          scanner_->wordCodes().data(), n, *text_.unicode(), slot.text.data());
   } else {
     std::copy_n(word.data(), n, slot.text.data());
     slot.length = n;

@@ -45,18 +45,38 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
     i = k;
   }
   while (i < n) {
-    // Runs of ASCII, the most of most texts.
-    while (i < n) {
+    // ASCII and two-byte characters, the most of most texts, taken by a tight
+    // loop; everything else by the careful steps below.
+    while (i + 1 < n) {
       const unsigned char c = in[i];
-      if (c >= 0x80 || c == kCarriageReturn || c == kEndOfText) break;
-      keys[out] = map.key[c];
-      codes[out] = c;
-      ends[out] = ++counted;
+      if (c < 0x80) {
+        if (c == kCarriageReturn || c == kEndOfText) break;
+        keys[out] = static_cast<unsigned char>(c);
+        ends[out] = ++counted;
+        ++out;
+        ++i;
+        continue;
+      }
+      const unsigned char c1 = in[i + 1];
+      if (c < 0xC2 || c > 0xDF || (c1 & 0xC0) != 0x80) break;
+      const char32_t code = (c & 0x1Fu) << 6 | (c1 & 0x3Fu);
+      const unsigned char key = map.key[code];
+      keys[out] = key;
+      if (key == map.other) codes[out] = code;
+      counted += 2;
+      ends[out] = counted;
       ++out;
-      ++i;
+      i += 2;
     }
     if (i >= n) break;
     const unsigned char c = in[i];
+    if (c < 0x80 && c != kCarriageReturn && c != kEndOfText) {
+      keys[out] = map.key[c];
+      ends[out] = ++counted;
+      ++out;
+      ++i;
+      continue;
+    }
     if (c == kCarriageReturn) {
       ++i;
       continue;
@@ -181,10 +201,11 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std:
   return r;
 }
 
-std::size_t EncodeUtf8(const char32_t* codes, std::size_t n, char* out) {
+std::size_t UnicodeScreenText(const unsigned char* keys, const char32_t* codes, std::size_t n,
+                              const UnicodeKeyMap& map, char* out) {
   char* p = out;
   for (std::size_t k = 0; k < n; ++k) {
-    char32_t c = codes[k];
+    char32_t c = keys[k] == map.other ? codes[k] : map.codeOf[keys[k]];
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
     if (c < 0x80) {
       *p++ = static_cast<char>(c);

@@ -6,7 +6,9 @@
 // Unicode text exactly as on that code page. A character outside the page gets
 // the map's `other` key, which the scanner always takes as a letter. Beside each
 // key the source keeps the character itself, which is what is drawn, and the
-// bytes it took in the file, since positions stay in bytes.
+// bytes it took in the file, since positions stay in bytes. A key other than
+// `other` stands for exactly one character (codeOf), so only the characters
+// of the `other` key need to be kept.
 
 #include <array>
 #include <cstddef>
@@ -25,6 +27,8 @@ struct UnicodeKeyMap {
   // A byte from 128 on that no character of the page has, where the page
   // leaves one undefined.
   unsigned char other = 0x80;
+  // The character of each key but `other`.
+  std::array<char32_t, 256> codeOf{};
   unsigned char of(char32_t c) const { return c < 0x10000 ? key[c] : other; }
 };
 
@@ -64,8 +68,10 @@ class UnicodeDecoder {
     bool ended = false;     // a U+001A ended the text
   };
   // Decodes in[0..n). final: no byte follows in, so nothing may wait. Writes
-  // at most n characters to keys and codes, and to ends[k] the bytes from the
-  // start of in up to the end of character k, as they count for the position.
+  // at most n characters to keys, the characters of the `other` keys to
+  // codes (the rest of codes is left as it was), and to ends[k] the bytes
+  // from the start of in up to the end of character k, as they count for the
+  // position.
   Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
                 unsigned char* keys, char32_t* codes, std::uint32_t* ends);
 
@@ -80,8 +86,10 @@ class UnicodeDecoder {
   bool resync_ = false;
 };
 
-// Characters as UTF-8, appended to out; returns the bytes written. out has
-// room for 4 bytes per character.
-std::size_t EncodeUtf8(const char32_t* codes, std::size_t n, char* out);
+// The screen text of n keys as UTF-8: each key's character, and for the
+// `other` keys the character beside it in codes. Returns the bytes written;
+// out has room for 4 bytes per key.
+std::size_t UnicodeScreenText(const unsigned char* keys, const char32_t* codes, std::size_t n,
+                              const UnicodeKeyMap& map, char* out);
 
 }  // namespace orv

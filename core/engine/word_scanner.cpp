@@ -177,9 +177,7 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, const 
   }
   bits[full] = m;
   if (full + 1 < static_cast<std::int64_t>(window_.plain.size())) bits[full + 1] = 0;
-  if (unicode_ && codes) {
-    std::memcpy(window_.codes.data(), codes, static_cast<std::size_t>(n) * sizeof(char32_t));
-  }
+  window_.codes = codes;
   unsigned char* drawn = window_.drawn.data();
   if (table_ == identity_.data()) {
     std::memcpy(drawn, from, static_cast<std::size_t>(n));
@@ -200,7 +198,7 @@ template <bool kCodes>
     const ScannerOptions& o, ScannerShared& shared, unsigned char* out, char32_t* outCodes) const {
   const unsigned char* base = window_.begin;
   const unsigned char* drawn = window_.drawn.data();
-  const char32_t* codes = window_.codes.data();
+  const char32_t* codes = window_.codes;
   for (;;) {
     // A plain character extends the word while it holds at most extendLimit.
     const std::int64_t stop = std::min(
@@ -313,8 +311,16 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
   const std::int64_t start = p - base;
   const std::int64_t limit = budget < window_.size - start ? start + budget : window_.size;
   const std::int64_t extendLimit = ExtendLimit(o);
-  const Scanned w = scanAny(start, static_cast<std::int64_t>(length_), limit, extendLimit, o,
-                            shared, word_.data(), wordCodes_.data());
+  const auto len = static_cast<std::int64_t>(length_);
+  const Scanned w =
+      scanWord<false>(start, len, limit, extendLimit, o, shared, word_.data(), nullptr);
+  // The characters of a Unicode text are needed only beside the keys of the
+  // characters outside the code page: the same steps again, for them.
+  if (unicode_ && w.len > len &&
+      std::memchr(word_.data() + len, otherKey_, static_cast<std::size_t>(w.len - len))) {
+    ScannerShared scratch;
+    scanWord<true>(start, len, limit, extendLimit, o, scratch, word_.data(), wordCodes_.data());
+  }
   const std::int64_t taken = w.pos - start;
   if (taken == 0) return false;
   previous_ = taken >= 2 ? base[w.pos - 2] : current_;

@@ -24,6 +24,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,7 +86,8 @@ class WordScanner {
   std::string_view word() const {
     return {reinterpret_cast<const char*>(wordData_), lastWordLength_};
   }
-  // In a Unicode text: the characters of the finished word, one per key.
+  // In a Unicode text: beside each key of the finished word whose key is the
+  // map's `other`, its character (see UnicodeScreenText).
   std::u32string_view wordCodes() const { return {wordCodesData_, lastWordLength_}; }
   // The extra wait of accumulated delimiters before the word is displayed.
   std::int64_t extraWaitMs() const { return lastExtraWait_; }
@@ -185,8 +187,9 @@ class WordScanner {
     std::array<std::uint64_t, kWindowSize / 64 + 1> plain{};
     // The drawn bytes, with room for copies of 32 bytes that run past the end.
     std::array<unsigned char, kWindowSize + 32> drawn{};
-    // In a Unicode text, the characters.
-    std::array<char32_t, kWindowSize> codes{};
+    // In a Unicode text, the characters beside the keys in the text source's
+    // cache, valid while its block is the window's.
+    const char32_t* codes = nullptr;
   };
   void analyze(std::uint64_t block, const unsigned char* from, const char32_t* codes,
                std::int64_t n);
@@ -233,7 +236,15 @@ class WordScanner {
     const WordAhead w = ahead_.words[ahead_.next++];
     const unsigned char* base = window_.begin;
     wordData_ = w.copy < 0 ? window_.drawn.data() + ahead_.pos : ahead_.bytes.data() + w.copy;
-    wordCodesData_ = w.copy < 0 ? window_.codes.data() + ahead_.pos : ahead_.codes.data() + w.copy;
+    wordCodesData_ = ahead_.codes.data() + w.copy;
+    if (w.copy < 0) {
+      wordCodesData_ = wordCodes_.data();
+      // Only a word with a character outside the code page needs them.
+      if (unicode_ && std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
+        std::memcpy(wordCodes_.data(), window_.codes + ahead_.pos,
+                    static_cast<std::size_t>(w.length) * sizeof(char32_t));
+      }
+    }
     lastWordLength_ = static_cast<std::size_t>(w.length);
     lastExtraWait_ = pendingExtraWait_;
     pendingExtraWait_ = 0;

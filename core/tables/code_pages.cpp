@@ -169,6 +169,8 @@ bool BuildUnicodeKeyMap(int windowsPage, UnicodeKeyMap& out) {
     }
   }
   out.key.fill(out.other);
+  out.codeOf = codeOf;
+  out.codeOf[out.other] = kReplacementCharacter;
   // From the top down, so that a character two bytes give keeps the lower.
   for (int b = 255; b >= 0; --b) {
     const char32_t c = codeOf[static_cast<std::size_t>(b)];
