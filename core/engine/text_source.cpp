@@ -29,8 +29,8 @@ TText::~TText() {
 
 void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   cacheSize_ = std::clamp(cacheSize, 1, kMaxCacheSize);
-  // A Unicode block may hold the bytes kept from the block before as well.
-  cache_ = std::make_unique<unsigned char[]>(static_cast<std::size_t>(cacheSize_) + 4);
+  cache_ = std::make_unique<unsigned char[]>(static_cast<std::size_t>(cacheSize_));
+  cacheCapacity_ = static_cast<std::size_t>(cacheSize_);
   fill_ = 0;
   index_ = 0;
   count_ = 0;
@@ -38,10 +38,8 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   newBlock();
   close();
   unicodeBase_ = 0;
-  if (unicode_) {
-    allocateUnicode();
-    ends_[0] = 0;
-  }
+  restartCount();
+  if (unicode_) allocateUnicode();
   // Only a regular file is a text: a folder has no bytes, a device may have
   // endless ones, and a pipe would hold the reader until someone writes.
   int error = 0;
@@ -59,10 +57,15 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
 }
 
 void TText::allocateUnicode() {
+  // A block's characters, and the bytes kept from the block before.
+  const std::size_t n = unicodeBlockSize() + 4;
+  if (cacheCapacity_ < n) {
+    cache_ = std::make_unique<unsigned char[]>(n);
+    cacheCapacity_ = n;
+  }
   if (codes_ && unicodeSize_ == cacheSize_) return;
-  const auto n = static_cast<std::size_t>(cacheSize_) + 4;
   codes_ = std::make_unique<char32_t[]>(n);
-  ends_ = std::make_unique<std::uint32_t[]>(n + 1);
+  widths_ = std::make_unique<unsigned char[]>(n);
   raw_ = std::make_unique<unsigned char[]>(n);
   unicodeSize_ = cacheSize_;
 }
@@ -75,7 +78,7 @@ void TText::findMark() {
 
 bool TText::startUnicodeAt(std::int64_t offset) {
   rawHeld_ = 0;
-  ends_[0] = 0;
+  restartCount();
   if (offset < 0) return false;
   std::int64_t at = offset;
   std::uint32_t skip = 0;
@@ -92,6 +95,7 @@ bool TText::startUnicodeAt(std::int64_t offset) {
     }
   }
   decoder_.Restart(mark_.form, skip, resync);
+  keyWidths_ = KeyWidths(*unicode_, mark_.form);
   return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0;
 }
 
@@ -101,12 +105,10 @@ void TText::setUnicode(const UnicodeKeyMap* keys) {
   const bool was = unicode_ != nullptr;
   unicode_ = keys;
   if (!cache_) return;  // never opened: open sets everything up
-  if (keys) {
-    allocateUnicode();
-    ends_[0] = 0;
-  }
+  if (keys) allocateUnicode();
   count_ = at;
   unicodeBase_ = at;
+  restartCount();
   fill_ = 0;
   index_ = 0;
   newBlock();
@@ -134,6 +136,7 @@ void TText::seekg(std::int64_t offset) {
   newBlock();
   if (unicode_) {
     unicodeBase_ = offset;
+    restartCount();
     end_ = !startUnicodeAt(offset);
     return;
   }
@@ -141,23 +144,43 @@ void TText::seekg(std::int64_t offset) {
   end_ = offset < 0 || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
 }
 
+std::int64_t TText::unicodeCount() const {
+  // Summed on from where the last call stopped: each character once.
+  if (summedTo_ > index_) {
+    summedTo_ = 0;
+    summed_ = 0;
+  }
+  if (summedTo_ == 0 && index_ > 0) summed_ = blockLead_;
+  const unsigned char* keys = cache_.get();
+  const unsigned char other = unicode_->other;
+  std::int64_t sum = summed_;
+  for (std::int32_t k = summedTo_; k < index_; ++k) {
+    const unsigned char key = keys[k];
+    sum += key == other ? widths_[static_cast<std::size_t>(k)] : keyWidths_[key];
+  }
+  summed_ = sum;
+  summedTo_ = index_;
+  return unicodeBase_ + summed_;
+}
+
 bool TText::readUnicodeBlock() {
   // The characters of the block before now count in the base.
-  unicodeBase_ += ends_[static_cast<std::size_t>(fill_)];
-  ends_[0] = 0;
+  unicodeBase_ += blockCounted_;
+  restartCount();
   fill_ = 0;
   index_ = 0;
   while (!end_ && file_) {
-    const std::size_t got =
-        std::fread(raw_.get() + rawHeld_, 1, static_cast<std::size_t>(cacheSize_), file_);
+    const std::size_t got = std::fread(raw_.get() + rawHeld_, 1, unicodeBlockSize(), file_);
     const bool final = got == 0;
     const std::size_t n = rawHeld_ + got;
-    const UnicodeDecoder::Result r = decoder_.Decode(raw_.get(), n, final, *unicode_, cache_.get(),
-                                                     codes_.get(), ends_.get() + 1);
+    const UnicodeDecoder::Result r =
+        decoder_.Decode(raw_.get(), n, final, *unicode_, cache_.get(), codes_.get(), widths_.get());
     rawHeld_ = n - r.used;
     if (rawHeld_ > 0) std::memmove(raw_.get(), raw_.get() + r.used, rawHeld_);
     if (final || r.ended) end_ = true;
     if (r.chars > 0) {
+      blockCounted_ = r.counted;
+      blockLead_ = r.lead;
       fill_ = static_cast<std::int32_t>(r.chars);
       newBlock();
       return true;

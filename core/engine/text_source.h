@@ -11,6 +11,7 @@
 // engine/unicode_text.h): each character is delivered as its key, codes()
 // holds the characters themselves, and the count stays in bytes of the file.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -78,9 +79,7 @@ class TText {
 
   // Characters taken since open, or since the last seek plus its offset; in
   // a Unicode text, the bytes of the characters taken.
-  std::int64_t count() const {
-    return unicode_ && ends_ ? unicodeBase_ + ends_[static_cast<std::size_t>(index_)] : count_;
-  }
+  std::int64_t count() const { return unicode_ && widths_ ? unicodeCount() : count_; }
   std::int32_t cacheSize() const { return cacheSize_; }
 
   // Reads the text as Unicode through keys (null: as 8-bit bytes). A change
@@ -98,6 +97,13 @@ class TText {
   void newBlock();
   void report(const char* text);
   void allocateUnicode();
+  std::int64_t unicodeCount() const;
+  // A new block, or none after a seek: count() starts from unicodeBase_.
+  void restartCount() {
+    blockCounted_ = blockLead_ = 0;
+    summedTo_ = 0;
+    summed_ = 0;
+  }
   void findMark();
   // Puts the Unicode reading at a byte offset of the file.
   bool startUnicodeAt(std::int64_t offset);
@@ -116,14 +122,25 @@ class TText {
   const UnicodeKeyMap* unicode_ = nullptr;
   UnicodeDecoder decoder_;
   ByteOrderMark mark_;
-  // ends_[k]: the bytes counted up to the end of the cache's character k - 1
-  // from unicodeBase_, so ends_[index_] is the count of the next one.
+  // Beside the keys of the cache: for the `other` keys their characters and
+  // the bytes they took; every other key takes keyWidths_ bytes.
   std::unique_ptr<char32_t[]> codes_;
-  std::unique_ptr<std::uint32_t[]> ends_;
+  std::unique_ptr<unsigned char[]> widths_;
+  std::array<unsigned char, 256> keyWidths_{};
   std::unique_ptr<unsigned char[]> raw_;
   std::size_t rawHeld_ = 0;  // bytes of raw_ that wait for the rest of their character
+  // The count at the start of the cache's block, the bytes its characters
+  // count (lead of them before the first), and how far count() has summed.
   std::int64_t unicodeBase_ = 0;
+  std::uint32_t blockCounted_ = 0;
+  std::uint32_t blockLead_ = 0;
+  mutable std::int32_t summedTo_ = 0;
+  mutable std::int64_t summed_ = 0;
   std::int32_t unicodeSize_ = 0;  // the cache size the Unicode buffers were made for
+  std::size_t cacheCapacity_ = 0;
+  // The bytes of a Unicode block: twice the cache size, so that a block of
+  // letters of two bytes holds about as many characters as an 8-bit one.
+  std::size_t unicodeBlockSize() const { return 2 * static_cast<std::size_t>(cacheSize_); }
 };
 
 }  // namespace orv

@@ -22,28 +22,45 @@ ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
 
 UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size_t n, bool final,
                                               const UnicodeKeyMap& map, unsigned char* keys,
-                                              char32_t* codes, std::uint32_t* ends) {
-  return form_ == UnicodeForm::kUtf8 ? decodeUtf8(in, n, final, map, keys, codes, ends)
-                                     : decodeUtf16(in, n, final, map, keys, codes, ends);
+                                              char32_t* codes, unsigned char* widths) {
+  return form_ == UnicodeForm::kUtf8 ? decodeUtf8(in, n, final, map, keys, codes, widths)
+                                     : decodeUtf16(in, n, final, map, keys, codes, widths);
+}
+
+// What the characters of one call count: the bytes taken, less those that
+// were passed over; what was passed over before the first character counts
+// with it.
+void UnicodeDecoder::finish(Result& r, std::size_t taken, std::uint32_t dropped) {
+  const auto bytes = static_cast<std::uint32_t>(taken) - dropped;
+  if (r.chars > 0) {
+    r.lead = pending_;
+    r.counted = pending_ + bytes;
+    pending_ = 0;
+  } else {
+    pending_ += bytes;
+  }
 }
 
 UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::size_t n,
                                                   bool final, const UnicodeKeyMap& map,
                                                   unsigned char* keys, char32_t* codes,
-                                                  std::uint32_t* ends) {
+                                                  unsigned char* widths) {
   Result r;
   std::size_t i = 0;
   std::size_t out = 0;
-  std::uint32_t counted = pending_;
+  std::uint32_t dropped = 0;  // carriage returns: no character, and not counted
   if (resync_) {
     // The bytes that end a character begun before the reading started.
     std::size_t k = 0;
     while (k < 3 && k < n && isContinuation(in[k])) ++k;
     if (k == n && !final && k < 3) return r;  // more may follow: decide then
     resync_ = false;
-    counted += static_cast<std::uint32_t>(k);
-    i = k;
+    pending_ += static_cast<std::uint32_t>(k);
+    in += k;
+    n -= k;
+    r.used = k;
   }
+  std::size_t taken = n;  // where the characters end: before a Ctrl-Z
   while (i < n) {
     // ASCII and two-byte characters, the most of most texts, taken by a tight
     // loop; everything else by the careful steps below.
@@ -51,9 +68,7 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       const unsigned char c = in[i];
       if (c < 0x80) {
         if (c == kCarriageReturn || c == kEndOfText) break;
-        keys[out] = static_cast<unsigned char>(c);
-        ends[out] = ++counted;
-        ++out;
+        keys[out++] = c;
         ++i;
         continue;
       }
@@ -61,28 +76,28 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       if (c < 0xC2 || c > 0xDF || (c1 & 0xC0) != 0x80) break;
       const char32_t code = (c & 0x1Fu) << 6 | (c1 & 0x3Fu);
       const unsigned char key = map.key[code];
-      keys[out] = key;
-      if (key == map.other) codes[out] = code;
-      counted += 2;
-      ends[out] = counted;
-      ++out;
+      if (key == map.other) {
+        codes[out] = code;
+        widths[out] = 2;
+      }
+      keys[out++] = key;
       i += 2;
     }
     if (i >= n) break;
     const unsigned char c = in[i];
     if (c < 0x80 && c != kCarriageReturn && c != kEndOfText) {
-      keys[out] = map.key[c];
-      ends[out] = ++counted;
-      ++out;
+      keys[out++] = c;
       ++i;
       continue;
     }
     if (c == kCarriageReturn) {
+      ++dropped;
       ++i;
       continue;
     }
     if (c == kEndOfText) {
       r.ended = true;
+      taken = i;
       i = n;
       break;
     }
@@ -108,7 +123,10 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       if (valid == 1 ? (b < low || b > high) : !isContinuation(b)) break;
       ++valid;
     }
-    if (valid > 0 && valid < length && i + valid == n && !final) break;  // the rest comes later
+    if (valid > 0 && valid < length && i + valid == n && !final) {
+      taken = i;  // the rest comes later
+      break;
+    }
     char32_t code = kReplacementCharacter;
     std::size_t width = 1;
     if (valid == length && length > 0) {
@@ -122,26 +140,25 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
                (in[i + 3] & 0x3Fu);
       }
     }
-    keys[out] = map.of(code);
-    codes[out] = code;
-    counted += static_cast<std::uint32_t>(width);
-    ends[out] = counted;
-    ++out;
+    const unsigned char key = map.of(code);
+    if (key == map.other) {
+      codes[out] = code;
+      widths[out] = static_cast<unsigned char>(width);
+    }
+    keys[out++] = key;
     i += width;
   }
-  if (out > 0)
-    pending_ = 0;
-  else
-    pending_ = counted;
-  r.used = i;
+  if (i < n && !r.ended) taken = i;
   r.chars = out;
+  r.used += r.ended ? n : taken;
+  finish(r, taken, dropped);
   return r;
 }
 
 UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std::size_t n,
                                                    bool final, const UnicodeKeyMap& map,
                                                    unsigned char* keys, char32_t* codes,
-                                                   std::uint32_t* ends) {
+                                                   unsigned char* widths) {
   Result r;
   const bool little = form_ == UnicodeForm::kUtf16Le;
   auto unit = [&](std::size_t at) -> char32_t {
@@ -150,16 +167,19 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std:
   };
   std::size_t i = 0;
   std::size_t out = 0;
-  std::uint32_t counted = pending_;
+  std::uint32_t dropped = 0;
   if (resync_) {
     // The low half of a pair begun before the reading started.
     if (n < 2 && !final) return r;
     resync_ = false;
     if (n >= 2 && unit(0) >= 0xDC00 && unit(0) <= 0xDFFF) {
-      counted += 2;
-      i = 2;
+      pending_ += 2;
+      in += 2;
+      n -= 2;
+      r.used = 2;
     }
   }
+  std::size_t taken = n;
   while (i < n) {
     char32_t code = kReplacementCharacter;
     std::size_t width = 2;
@@ -180,25 +200,43 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std:
       }
     }
     if (code == kCarriageReturn) {
+      dropped += 2;
       i += width;
       continue;
     }
     if (code == kEndOfText) {
       r.ended = true;
+      taken = i;
       i = n;
       break;
     }
-    keys[out] = map.of(code);
-    codes[out] = code;
-    counted += static_cast<std::uint32_t>(width);
-    ends[out] = counted;
-    ++out;
+    const unsigned char key = map.of(code);
+    if (key == map.other) {
+      codes[out] = code;
+      widths[out] = static_cast<unsigned char>(width);
+    }
+    keys[out++] = key;
     i += width;
   }
-  pending_ = out > 0 ? 0 : counted;
-  r.used = i;
+  if (i < n && !r.ended) taken = i;
   r.chars = out;
+  r.used += r.ended ? n : taken;
+  finish(r, taken, dropped);
   return r;
+}
+
+std::array<unsigned char, 256> KeyWidths(const UnicodeKeyMap& map, UnicodeForm form) {
+  std::array<unsigned char, 256> w{};
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    const char32_t c = map.codeOf[k];
+    if (form != UnicodeForm::kUtf8) {
+      w[k] = 2;
+    } else {
+      w[k] = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+  }
+  w[map.other] = 0;
+  return w;
 }
 
 std::size_t UnicodeScreenText(const unsigned char* keys, const char32_t* codes, std::size_t n,

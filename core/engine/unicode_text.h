@@ -66,25 +66,35 @@ class UnicodeDecoder {
     std::size_t used = 0;   // bytes of in taken; the rest waits for more
     std::size_t chars = 0;  // characters written
     bool ended = false;     // a U+001A ended the text
+    // The bytes the characters count for the position, and how many of them
+    // lie before the first (a byte-order mark, the end of a character begun
+    // before a seek, bytes of a call that made no character).
+    std::uint32_t counted = 0;
+    std::uint32_t lead = 0;
   };
   // Decodes in[0..n). final: no byte follows in, so nothing may wait. Writes
-  // at most n characters to keys, the characters of the `other` keys to
-  // codes (the rest of codes is left as it was), and to ends[k] the bytes
-  // from the start of in up to the end of character k, as they count for the
-  // position.
+  // at most n characters to keys, and for the `other` keys their characters
+  // to codes and the bytes they took to widths (the rest of codes and widths
+  // is left as it was: every other key takes the same bytes each time, see
+  // KeyWidths).
   Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
-                unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+                unsigned char* keys, char32_t* codes, unsigned char* widths);
 
  private:
   Result decodeUtf8(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
-                    unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+                    unsigned char* keys, char32_t* codes, unsigned char* widths);
   Result decodeUtf16(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
-                     unsigned char* keys, char32_t* codes, std::uint32_t* ends);
+                     unsigned char* keys, char32_t* codes, unsigned char* widths);
+  void finish(Result& r, std::size_t taken, std::uint32_t dropped);
 
   UnicodeForm form_ = UnicodeForm::kUtf8;
   std::uint32_t pending_ = 0;
   bool resync_ = false;
 };
+
+// The bytes each key but `other` takes in the form (its character's length
+// in UTF-8, two bytes in UTF-16); 0 for `other`.
+std::array<unsigned char, 256> KeyWidths(const UnicodeKeyMap& map, UnicodeForm form);
 
 // The screen text of n keys as UTF-8: each key's character, and for the
 // `other` keys the character beside it in codes. Returns the bytes written;
