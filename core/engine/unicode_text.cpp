@@ -11,6 +11,17 @@ bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
 
+// One character: its key, and beside an `other` key the character and its bytes.
+inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsigned char* keys,
+                char32_t* codes, unsigned char* widths, std::size_t& out) {
+  const unsigned char key = map.of(code);
+  if (key == map.other) {
+    codes[out] = code;
+    widths[out] = static_cast<unsigned char>(width);
+  }
+  keys[out++] = key;
+}
+
 }  // namespace
 
 ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
@@ -18,6 +29,38 @@ ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
   if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {UnicodeForm::kUtf16Le, 2};
   if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {UnicodeForm::kUtf16Be, 2};
   return {};
+}
+
+std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut) {
+  cut = false;
+  const unsigned char c = p[0];
+  // The length the lead byte announces, and the range its second byte must
+  // be in for the form to be the shortest and no surrogate.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= n) {
+      cut = true;
+      return 0;
+    }
+    const unsigned char b = p[k];
+    if (k == 1 ? (b < low || b > high) : !isContinuation(b)) return 0;
+  }
+  return length;
 }
 
 UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size_t n, bool final,
@@ -30,7 +73,10 @@ UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size
 // What the characters of one call count: the bytes taken, less those that
 // were passed over; what was passed over before the first character counts
 // with it.
-void UnicodeDecoder::finish(Result& r, std::size_t taken, std::uint32_t dropped) {
+void UnicodeDecoder::finish(Result& r, std::size_t taken, std::size_t n, std::size_t chars,
+                            std::uint32_t dropped) {
+  r.chars = chars;
+  r.used += r.ended ? n : taken;
   const auto bytes = static_cast<std::uint32_t>(taken) - dropped;
   if (r.chars > 0) {
     r.lead = pending_;
@@ -101,35 +147,15 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       i = n;
       break;
     }
-    // The length the lead byte announces, and the range its second byte must
-    // be in for the form to be the shortest and no surrogate.
-    std::size_t length = 0;
-    unsigned char low = 0x80;
-    unsigned char high = 0xBF;
-    if (c >= 0xC2 && c <= 0xDF) {
-      length = 2;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      length = 3;
-      if (c == 0xE0) low = 0xA0;
-      if (c == 0xED) high = 0x9F;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-      if (c == 0xF0) low = 0x90;
-      if (c == 0xF4) high = 0x8F;
-    }
-    std::size_t valid = length > 0 ? 1 : 0;  // bytes of the sequence that fit
-    while (valid > 0 && valid < length && i + valid < n) {
-      const unsigned char b = in[i + valid];
-      if (valid == 1 ? (b < low || b > high) : !isContinuation(b)) break;
-      ++valid;
-    }
-    if (valid > 0 && valid < length && i + valid == n && !final) {
+    bool cut = false;
+    const std::size_t length = Utf8Sequence(in + i, n - i, cut);
+    if (cut && !final) {
       taken = i;  // the rest comes later
       break;
     }
     char32_t code = kReplacementCharacter;
     std::size_t width = 1;
-    if (valid == length && length > 0) {
+    if (length > 0) {
       width = length;
       if (length == 2) {
         code = (c & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
@@ -140,18 +166,10 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
                (in[i + 3] & 0x3Fu);
       }
     }
-    const unsigned char key = map.of(code);
-    if (key == map.other) {
-      codes[out] = code;
-      widths[out] = static_cast<unsigned char>(width);
-    }
-    keys[out++] = key;
+    put(map, code, width, keys, codes, widths, out);
     i += width;
   }
-  if (i < n && !r.ended) taken = i;
-  r.chars = out;
-  r.used += r.ended ? n : taken;
-  finish(r, taken, dropped);
+  finish(r, i < n && !r.ended ? i : taken, n, out, dropped);
   return r;
 }
 
@@ -210,18 +228,10 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std:
       i = n;
       break;
     }
-    const unsigned char key = map.of(code);
-    if (key == map.other) {
-      codes[out] = code;
-      widths[out] = static_cast<unsigned char>(width);
-    }
-    keys[out++] = key;
+    put(map, code, width, keys, codes, widths, out);
     i += width;
   }
-  if (i < n && !r.ended) taken = i;
-  r.chars = out;
-  r.used += r.ended ? n : taken;
-  finish(r, taken, dropped);
+  finish(r, i < n && !r.ended ? i : taken, n, out, dropped);
   return r;
 }
 

@@ -42,6 +42,11 @@ struct ByteOrderMark {
 };
 ByteOrderMark FindByteOrderMark(const unsigned char* bytes, std::size_t n);
 
+// The bytes of the valid UTF-8 sequence that starts at p[0] (a byte from 128
+// on), or 0 when they are none; cut: valid as far as the n bytes go, but the
+// sequence runs past them.
+std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut);
+
 // Turns a Unicode text into keys, characters and byte counts, block by block.
 // A sequence cut by the end of a block waits for the next one; at the end of
 // the text, and wherever a byte is no part of a valid sequence (a stray
@@ -85,7 +90,10 @@ class UnicodeDecoder {
                     unsigned char* keys, char32_t* codes, unsigned char* widths);
   Result decodeUtf16(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
                      unsigned char* keys, char32_t* codes, unsigned char* widths);
-  void finish(Result& r, std::size_t taken, std::uint32_t dropped);
+  // taken: the bytes of in that made characters (a Ctrl-Z ends them, and
+  // what waits for more is not taken); dropped: carriage returns among them.
+  void finish(Result& r, std::size_t taken, std::size_t n, std::size_t chars,
+              std::uint32_t dropped);
 
   UnicodeForm form_ = UnicodeForm::kUtf8;
   std::uint32_t pending_ = 0;
