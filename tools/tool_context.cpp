@@ -36,7 +36,8 @@ const char* const kOptionsHelp =
     "                         instead of the table files the program finds\n"
     "  --table NAME           select the table of that name (as a history record does)\n"
     "  --utf8                 print the main text as screen text: the drawn bytes\n"
-    "                         decoded through the language's OEM code page\n";
+    "                         decoded through the language's OEM code page (the\n"
+    "                         UTF-8 table's words are UTF-8 already)\n";
 
 namespace {
 

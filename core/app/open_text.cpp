@@ -36,12 +36,15 @@ void ReaderCore::applyHistory(const std::string& path) {
     SetSpeedScroll(book->Speed);
     tables_->SelectTableByName(book->Coding);
     if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path);
+    // A byte-order mark says what the text is, whatever the switches say.
+    tables_->FollowByteOrderMark(path);
     history_->Resume(book, clock());
     setStatus(messages_.Text(Msg::FileLoadedHistory));
     session_->UpdateTimerTick();
     return;
   }
   if (settings_.DetectTable) DetectFileTable(path);
+  tables_->FollowByteOrderMark(path);
   history_->AddRecord(path, CurrentTableName(), settings_.SpeedMultiplier, clock());
 }
 

@@ -32,7 +32,8 @@ ReadingSession::~ReadingSession() = default;
 void ReadingSession::followTranslation() {
   if (translation_.revision() != translationSeen_) {
     translationSeen_ = translation_.revision();
-    scanner_->setTranslation(translation_.map());
+    scanner_->setTranslation(translation_.map(), translation_.unicode());
+    text_.setUnicode(translation_.unicode());
   }
 }
 
@@ -52,7 +53,7 @@ bool ReadingSession::Start() {
   labels().StatusLabel = messages_.Text(Msg::ReadingFile);
   wordCount_ = 0;
 
-  for (auto& slot : ring_) slot.length = 0;
+  for (auto& slot : ring_) slot.length = slot.chars = 0;
   scanner_->Reset();
   wordPending_ = false;
   wordShowing_ = false;
@@ -149,8 +150,15 @@ std::int64_t ReadingSession::Display() {
   std::size_t n = word.size();
   while (n > 0 && (word[n - 1] == '\n' || word[n - 1] == ' ' || word[n - 1] == '\t')) --n;
   Slot& slot = ring_[static_cast<std::size_t>(fresh)];
-  std::copy_n(word.data(), n, slot.text.data());
-  slot.length = n;
+  if (text_.unicode()) {
+    slot.length =
+        UnicodeScreenText(reinterpret_cast<const unsigned char*>(word.data()),
+                          scanner_->wordCodes().data(), n, *text_.unicode(), slot.text.data());
+  } else {
+    std::copy_n(word.data(), n, slot.text.data());
+    slot.length = n;
+  }
+  slot.chars = n;
   // A label whose text is empty keeps its old caption.
   if (ring_[static_cast<std::size_t>(beforeSlot_)].length > 0) wordRef_[kBeforeLabel] = beforeSlot_;
   if (ring_[static_cast<std::size_t>(mainSlot_)].length > 0) wordRef_[kMainLabel] = mainSlot_;
@@ -160,7 +168,7 @@ std::int64_t ReadingSession::Display() {
   changed(kViewWords | kViewHint);
 
   WordTimingInputs in = TimingInputsFrom(settings_);
-  in.wordLength = static_cast<std::int32_t>(ring_[static_cast<std::size_t>(mainSlot_)].length);
+  in.wordLength = static_cast<std::int32_t>(ring_[static_cast<std::size_t>(mainSlot_)].chars);
   in.delimiterDelay = shared_.currentDelimiterDelay;
   in.slowDownCounter = slowDownCounter_;
   in.pause = shared_.pause;

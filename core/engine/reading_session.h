@@ -190,9 +190,13 @@ class ReadingSession {
   // The texts of the display (scanned before the newest, shown, newest) in a
   // ring of four slots; the fourth is free for the next word. A word caption
   // refers to the slot it shows until labels() copies it out.
+  // A slot holds a word's screen text: its drawn bytes, or the UTF-8 of a
+  // Unicode text's characters (up to 4 bytes each); chars is its length in
+  // characters, which the word timing counts.
   struct Slot {
-    std::array<char, kWordBufferSize> text{};
+    std::array<char, 4 * kWordBufferSize> text{};
     std::size_t length = 0;
+    std::size_t chars = 0;
   };
   std::array<Slot, 4> ring_{};
   int beforeSlot_ = 0;

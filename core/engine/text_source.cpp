@@ -1,5 +1,7 @@
 #include "engine/text_source.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstring>
@@ -28,12 +30,16 @@ TText::~TText() {
 void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   cacheSize_ = std::clamp(cacheSize, 1, kMaxCacheSize);
   cache_ = std::make_unique<unsigned char[]>(static_cast<std::size_t>(cacheSize_));
+  cacheCapacity_ = static_cast<std::size_t>(cacheSize_);
   fill_ = 0;
   index_ = 0;
   count_ = 0;
   end_ = false;
   newBlock();
   close();
+  unicodeBase_ = 0;
+  restartCount();
+  if (unicode_) allocateUnicode();
   // Only a regular file is a text: a folder has no bytes, a device may have
   // endless ones, and a pipe would hold the reader until someone writes.
   int error = 0;
@@ -44,6 +50,72 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   }
   if (!streamBuffer_) streamBuffer_ = std::make_unique<char[]>(kStreamBufferSize);
   std::setvbuf(file_, streamBuffer_.get(), _IOFBF, kStreamBufferSize);
+  if (unicode_) {
+    findMark();
+    end_ = !startUnicodeAt(0);
+  }
+}
+
+void TText::allocateUnicode() {
+  // A block's characters, and the bytes kept from the block before.
+  const std::size_t n = unicodeBlockSize() + 4;
+  if (cacheCapacity_ < n) {
+    cache_ = std::make_unique<unsigned char[]>(n);
+    cacheCapacity_ = n;
+  }
+  if (codes_ && unicodeSize_ == cacheSize_) return;
+  codes_ = std::make_unique<char32_t[]>(n);
+  widths_ = std::make_unique<unsigned char[]>(n);
+  raw_ = std::make_unique<unsigned char[]>(n);
+  unicodeSize_ = cacheSize_;
+}
+
+void TText::findMark() {
+  unsigned char head[3];
+  const ssize_t got = pread(fileno(file_), head, sizeof head, 0);
+  mark_ = FindByteOrderMark(head, got > 0 ? static_cast<std::size_t>(got) : 0);
+}
+
+bool TText::startUnicodeAt(std::int64_t offset) {
+  rawHeld_ = 0;
+  restartCount();
+  if (offset < 0) return false;
+  std::int64_t at = offset;
+  std::uint32_t skip = 0;
+  bool resync = false;
+  if (offset < mark_.length) {
+    // The byte-order mark is no character: its bytes count with the first one.
+    at = mark_.length;
+    skip = static_cast<std::uint32_t>(mark_.length - offset);
+  } else if (offset > mark_.length) {
+    resync = true;
+    if (mark_.form != UnicodeForm::kUtf8 && (offset - mark_.length) % 2 != 0) {
+      at = offset + 1;  // the second byte of a unit
+      skip = 1;
+    }
+  }
+  decoder_.Restart(mark_.form, skip, resync);
+  keyWidths_ = KeyWidths(*unicode_, mark_.form);
+  return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0;
+}
+
+void TText::setUnicode(const UnicodeKeyMap* keys) {
+  if (keys == unicode_) return;
+  const std::int64_t at = count();
+  const bool was = unicode_ != nullptr;
+  unicode_ = keys;
+  if (!cache_) return;  // never opened: open sets everything up
+  if (keys) allocateUnicode();
+  count_ = at;
+  unicodeBase_ = at;
+  restartCount();
+  fill_ = 0;
+  index_ = 0;
+  newBlock();
+  if (!file_) return;
+  if (keys && !was) findMark();
+  end_ =
+      at < 0 || (keys ? !startUnicodeAt(at) : fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0);
 }
 
 void TText::close() {
@@ -62,11 +134,63 @@ void TText::seekg(std::int64_t offset) {
   fill_ = 0;
   index_ = 0;
   newBlock();
+  if (unicode_) {
+    unicodeBase_ = offset;
+    restartCount();
+    end_ = !startUnicodeAt(offset);
+    return;
+  }
   // An offset before the start can only be a stray value: it reads as the end.
   end_ = offset < 0 || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
 }
 
+std::int64_t TText::unicodeCount() const {
+  // Summed on from where the last call stopped: each character once.
+  if (summedTo_ > index_) {
+    summedTo_ = 0;
+    summed_ = 0;
+  }
+  if (summedTo_ == 0 && index_ > 0) summed_ = blockLead_;
+  const unsigned char* keys = cache_.get();
+  const unsigned char other = unicode_->other;
+  std::int64_t sum = summed_;
+  for (std::int32_t k = summedTo_; k < index_; ++k) {
+    const unsigned char key = keys[k];
+    sum += key == other ? widths_[static_cast<std::size_t>(k)] : keyWidths_[key];
+  }
+  summed_ = sum;
+  summedTo_ = index_;
+  return unicodeBase_ + summed_;
+}
+
+bool TText::readUnicodeBlock() {
+  // The characters of the block before now count in the base.
+  unicodeBase_ += blockCounted_;
+  restartCount();
+  fill_ = 0;
+  index_ = 0;
+  while (!end_ && file_) {
+    const std::size_t got = std::fread(raw_.get() + rawHeld_, 1, unicodeBlockSize(), file_);
+    const bool final = got == 0;
+    const std::size_t n = rawHeld_ + got;
+    const UnicodeDecoder::Result r =
+        decoder_.Decode(raw_.get(), n, final, *unicode_, cache_.get(), codes_.get(), widths_.get());
+    rawHeld_ = n - r.used;
+    if (rawHeld_ > 0) std::memmove(raw_.get(), raw_.get() + r.used, rawHeld_);
+    if (final || r.ended) end_ = true;
+    if (r.chars > 0) {
+      blockCounted_ = r.counted;
+      blockLead_ = r.lead;
+      fill_ = static_cast<std::int32_t>(r.chars);
+      newBlock();
+      return true;
+    }
+  }
+  return false;
+}
+
 bool TText::readBlock() {
+  if (unicode_) return readUnicodeBlock();
   // Blocks of carriage returns only deliver nothing; read on until a block
   // delivers a character or the text ends.
   while (!end_ && file_) {

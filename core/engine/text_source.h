@@ -5,11 +5,19 @@
 // dropped and a byte 26 ends the text; every other byte, 0 to 255, is delivered
 // unchanged. get and peek are memory accesses while the cache holds characters;
 // nothing is allocated per character.
+//
+// Given a Unicode key map, it reads the text as Unicode instead (UTF-8, or
+// UTF-16 when the text starts with that byte-order mark; see
+// engine/unicode_text.h): each character is delivered as its key, codes()
+// holds the characters themselves, and the count stays in bytes of the file.
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
+
+#include "engine/unicode_text.h"
 
 namespace orv {
 
@@ -69,14 +77,36 @@ class TText {
   // that keeps facts about the buffered bytes checks it before using them.
   std::uint64_t block() const { return block_; }
 
-  // Characters taken since open, or since the last seek plus its offset.
-  std::int64_t count() const { return count_; }
+  // Characters taken since open, or since the last seek plus its offset; in
+  // a Unicode text, the bytes of the characters taken.
+  std::int64_t count() const { return unicode_ && widths_ ? unicodeCount() : count_; }
   std::int32_t cacheSize() const { return cacheSize_; }
+
+  // Reads the text as Unicode through keys (null: as 8-bit bytes). A change
+  // goes on at the same count; the map must outlive its use here.
+  void setUnicode(const UnicodeKeyMap* keys);
+  const UnicodeKeyMap* unicode() const { return unicode_; }
+  // In a Unicode text: the characters of the buffered keys, and the one the
+  // last get took.
+  const char32_t* codesBuffered() const { return codes_.get() + index_; }
+  char32_t lastCode() const { return codes_[static_cast<std::size_t>(index_ - 1)]; }
 
  private:
   bool readBlock();
+  bool readUnicodeBlock();
   void newBlock();
   void report(const char* text);
+  void allocateUnicode();
+  std::int64_t unicodeCount() const;
+  // A new block, or none after a seek: count() starts from unicodeBase_.
+  void restartCount() {
+    blockCounted_ = blockLead_ = 0;
+    summedTo_ = 0;
+    summed_ = 0;
+  }
+  void findMark();
+  // Puts the Unicode reading at a byte offset of the file.
+  bool startUnicodeAt(std::int64_t offset);
 
   UserDialogs* dialogs_;
   std::FILE* file_ = nullptr;
@@ -88,6 +118,29 @@ class TText {
   std::int64_t count_ = 0;
   std::uint64_t block_ = 0;
   bool end_ = false;
+
+  const UnicodeKeyMap* unicode_ = nullptr;
+  UnicodeDecoder decoder_;
+  ByteOrderMark mark_;
+  // Beside the keys of the cache: for the `other` keys their characters and
+  // the bytes they took; every other key takes keyWidths_ bytes.
+  std::unique_ptr<char32_t[]> codes_;
+  std::unique_ptr<unsigned char[]> widths_;
+  std::array<unsigned char, 256> keyWidths_{};
+  std::unique_ptr<unsigned char[]> raw_;
+  std::size_t rawHeld_ = 0;  // bytes of raw_ that wait for the rest of their character
+  // The count at the start of the cache's block, the bytes its characters
+  // count (lead of them before the first), and how far count() has summed.
+  std::int64_t unicodeBase_ = 0;
+  std::uint32_t blockCounted_ = 0;
+  std::uint32_t blockLead_ = 0;
+  mutable std::int32_t summedTo_ = 0;
+  mutable std::int64_t summed_ = 0;
+  std::int32_t unicodeSize_ = 0;  // the cache size the Unicode buffers were made for
+  std::size_t cacheCapacity_ = 0;
+  // The bytes of a Unicode block: twice the cache size, so that a block of
+  // letters of two bytes holds about as many characters as an 8-bit one.
+  std::size_t unicodeBlockSize() const { return 2 * static_cast<std::size_t>(cacheSize_); }
 };
 
 }  // namespace orv

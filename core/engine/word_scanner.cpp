@@ -117,7 +117,8 @@ void WordScanner::rebuildPlain(const ScannerOptions& o) {
   plainHigh_.fill(0);
   for (int b = 0; b < 256; ++b) {
     std::uint8_t& k = class_[static_cast<std::size_t>(b)];
-    const bool delimiter = k & kDelimiter;
+    // In a Unicode text the key of the characters outside the code page is a letter.
+    const bool delimiter = (k & kDelimiter) && !(unicode_ && b == otherKey_);
     k = delimiter ? kDelimiter : 0;
     const bool ruled = (o.htmlTags && (b == '<' || b == '&')) ||
                        ((o.emdashes || o.hyphens) && b == '-') || (o.underscores && b == '_');
@@ -149,7 +150,8 @@ bool WordScanner::isExclusionTag(std::size_t skip, const std::vector<std::string
   return std::any_of(tags.begin(), tags.end(), [&](const std::string& t) { return t == name; });
 }
 
-void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::int64_t n) {
+void WordScanner::analyze(std::uint64_t block, const unsigned char* from, const char32_t* codes,
+                          std::int64_t n) {
   ahead_.count = 0;
   window_.block = block;
   window_.begin = from;
@@ -175,6 +177,7 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
   }
   bits[full] = m;
   if (full + 1 < static_cast<std::int64_t>(window_.plain.size())) bits[full + 1] = 0;
+  window_.codes = codes;
   unsigned char* drawn = window_.drawn.data();
   if (table_ == identity_.data()) {
     std::memcpy(drawn, from, static_cast<std::size_t>(n));
@@ -189,11 +192,13 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
 // at, which end the word (before a character that is no delimiter, in a word
 // longer than MinLength) or extend it. Every step does exactly what the
 // general step below would do; the first step that needs more ends the scan.
+template <bool kCodes>
 [[gnu::always_inline]] inline WordScanner::Scanned WordScanner::scanWord(
     std::int64_t pos, std::int64_t len, std::int64_t limit, std::int64_t extendLimit,
-    const ScannerOptions& o, ScannerShared& shared, unsigned char* out) const {
+    const ScannerOptions& o, ScannerShared& shared, unsigned char* out, char32_t* outCodes) const {
   const unsigned char* base = window_.begin;
   const unsigned char* drawn = window_.drawn.data();
+  const char32_t* codes = window_.codes;
   for (;;) {
     // A plain character extends the word while it holds at most extendLimit.
     const std::int64_t stop = std::min(
@@ -201,6 +206,10 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
     std::memcpy(out + len, drawn + pos, 32);
     for (std::int64_t k = 32; k < stop - pos; k += 32)
       std::memcpy(out + len + k, drawn + pos + k, 32);
+    if constexpr (kCodes) {
+      std::memcpy(outCodes + len, codes + pos,
+                  static_cast<std::size_t>(stop - pos) * sizeof(char32_t));
+    }
     len += stop - pos;
     pos = stop;
     if (pos + 1 >= limit) break;
@@ -213,7 +222,10 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
       // is looked up as well; that is left to the general step.
       if (o.multipleDelimiters) break;
       shared.currentDelimiterDelay = delayOf_[c];
-      if (!(class_[c] & kBlank)) out[len++] = drawn[pos];
+      if (!(class_[c] & kBlank)) {
+        if constexpr (kCodes) outCodes[len] = codes[pos];
+        out[len++] = drawn[pos];
+      }
       return {pos + 1, len, true};
     }
     if (len > extendLimit) break;  // the general step cuts the word
@@ -221,7 +233,10 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, std::i
     // character when it is a delimiter too; the last lookup that found one
     // sets the delay.
     shared.currentDelimiterDelay = delayOf_[nextIsDelimiter ? next : c];
-    if (c >= kSpace) out[len++] = drawn[pos];
+    if (c >= kSpace) {
+      if constexpr (kCodes) outCodes[len] = codes[pos];
+      out[len++] = drawn[pos];
+    }
     ++pos;
   }
   return {pos, len, false};
@@ -266,8 +281,8 @@ void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
     if (len > extendLimit) break;  // the general step cuts the word
     if (c < kSpace) {
       ScannerShared scratch;
-      const Scanned w =
-          scanWord(from, 0, size, extendLimit, o, scratch, ahead_.bytes.data() + copied);
+      const Scanned w = scanAny(from, 0, size, extendLimit, o, scratch,
+                                ahead_.bytes.data() + copied, ahead_.codes.data() + copied);
       if (!w.finished || w.len == 0) break;
       ahead_.words[n++] = {static_cast<std::int32_t>(w.pos), static_cast<std::int32_t>(w.len),
                            copied};
@@ -289,14 +304,23 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
   const unsigned char* p = text.buffered();
   if (window_.block != text.block() ||
       static_cast<std::uint64_t>(p - window_.begin) >= static_cast<std::uint64_t>(window_.size)) {
-    analyze(text.block(), p, std::min<std::int64_t>(text.bufferedCount(), kWindowSize));
+    analyze(text.block(), p, text.unicode() ? text.codesBuffered() : nullptr,
+            std::min<std::int64_t>(text.bufferedCount(), kWindowSize));
   }
   const unsigned char* base = window_.begin;
   const std::int64_t start = p - base;
   const std::int64_t limit = budget < window_.size - start ? start + budget : window_.size;
   const std::int64_t extendLimit = ExtendLimit(o);
-  const Scanned w = scanWord(start, static_cast<std::int64_t>(length_), limit, extendLimit, o,
-                             shared, word_.data());
+  const auto len = static_cast<std::int64_t>(length_);
+  const Scanned w =
+      scanWord<false>(start, len, limit, extendLimit, o, shared, word_.data(), nullptr);
+  // The characters of a Unicode text are needed only beside the keys of the
+  // characters outside the code page: the same steps again, for them.
+  if (unicode_ && w.len > len &&
+      std::memchr(word_.data() + len, otherKey_, static_cast<std::size_t>(w.len - len))) {
+    ScannerShared scratch;
+    scanWord<true>(start, len, limit, extendLimit, o, scratch, word_.data(), wordCodes_.data());
+  }
   const std::int64_t taken = w.pos - start;
   if (taken == 0) return false;
   previous_ = taken >= 2 ? base[w.pos - 2] : current_;
@@ -309,6 +333,7 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
     return false;
   }
   wordData_ = word_.data();
+  wordCodesData_ = wordCodes_.data();
   lastWordLength_ = static_cast<std::size_t>(w.len);
   lastExtraWait_ = pendingExtraWait_;
   pendingExtraWait_ = 0;
@@ -464,16 +489,19 @@ WordScanner::Outcome WordScanner::RunSteps(TText& text, const ScannerOptions& o,
 // The rest of a step once its current character is known: entities, dashes,
 // hyphens and the end or growth of the word. True when a word was finished.
 bool WordScanner::finishStep(TText& text, const ScannerOptions& o, ScannerShared& shared) {
+  // The character of the current key, taken before a peek may read on.
+  char32_t code = unicode_ && text.unicode() ? text.lastCode() : 0;
   if (o.htmlTags && current_ == '&' && text.peek() == 'n') {
     for (int i = 0; i < 5; ++i) {
       if (text.get() == TText::kEnd) return false;
     }
     previous_ = kSpace;
     current_ = kSpace;
+    code = U' ';
   }
   if (o.emdashes && current_ == '-' && (previous_ == kSpace || previous_ == kTab) &&
       text.peek() == kSpace) {
-    append('-');
+    append('-', U'-');
   }
   if (o.hyphens && current_ == '-' && text.peek() == kLineFeed) {
     text.get();
@@ -491,8 +519,11 @@ bool WordScanner::finishStep(TText& text, const ScannerOptions& o, ScannerShared
   }
   if (!ends) {
     if (current_ >= kSpace) {
-      if (o.underscores && current_ == '_') current_ = kSpace;
-      append(table_[static_cast<unsigned char>(current_)]);
+      if (o.underscores && current_ == '_') {
+        current_ = kSpace;
+        code = U' ';
+      }
+      append(table_[static_cast<unsigned char>(current_)], code);
     }
     return false;
   }
@@ -502,10 +533,11 @@ bool WordScanner::finishStep(TText& text, const ScannerOptions& o, ScannerShared
   }
   if (current_ != kLineFeed && current_ != kCarriageReturn && current_ != kTab &&
       current_ != kSpace) {
-    append(table_[static_cast<unsigned char>(current_)]);
+    append(table_[static_cast<unsigned char>(current_)], code);
   }
   if (length_ == 0) return false;
   wordData_ = word_.data();
+  wordCodesData_ = wordCodes_.data();
   lastWordLength_ = length_;
   lastExtraWait_ = pendingExtraWait_;
   pendingExtraWait_ = 0;

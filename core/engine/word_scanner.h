@@ -6,6 +6,11 @@
 // marked, and HTML tags and script blocks are stripped. Every character that
 // goes into a word is drawn through the current character table.
 //
+// A Unicode text comes as one key per character (engine/unicode_text.h): the
+// steps are the same on the keys, a word's length is its characters, and the
+// characters themselves are kept beside the keys (wordCodes) to be drawn. The
+// key of the characters outside the language's code page is always a letter.
+//
 // The scanner is driven in slices: Run takes steps until a word is finished,
 // the text ends or a budget of characters is used, and a later Run resumes
 // exactly where the slice stopped, even inside a tag or a script block. So a
@@ -19,6 +24,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -80,14 +86,27 @@ class WordScanner {
   std::string_view word() const {
     return {reinterpret_cast<const char*>(wordData_), lastWordLength_};
   }
+  // In a Unicode text: beside each key of the finished word whose key is the
+  // map's `other`, its character (see UnicodeScreenText).
+  std::u32string_view wordCodes() const { return {wordCodesData_, lastWordLength_}; }
   // The extra wait of accumulated delimiters before the word is displayed.
   std::int64_t extraWaitMs() const { return lastExtraWait_; }
 
   // The character table: 256 bytes, text byte to drawn byte. Null draws bytes
   // unchanged. The table must outlive the scanner's use of it, and be set
   // again whenever its bytes change.
-  void setTranslation(const unsigned char* table) {
-    table_ = table ? table : identity_.data();
+  // With a Unicode key map the text source delivers keys (see
+  // TText::setUnicode): nothing is translated, and the map's `other` key is
+  // no delimiter whatever the delimiters say.
+  void setTranslation(const unsigned char* table, const UnicodeKeyMap* unicode = nullptr) {
+    const bool on = unicode != nullptr;
+    const unsigned char other = on ? unicode->other : 0;
+    if (on != unicode_ || other != otherKey_) {
+      unicode_ = on;
+      otherKey_ = other;
+      plainBuilt_ = false;
+    }
+    table_ = table && !on ? table : identity_.data();
     forgetWindow();
   }
 
@@ -148,8 +167,11 @@ class WordScanner {
   }
   void rebuildDelimiters(const DelimiterList& delimiters);
   void rebuildPlain(const ScannerOptions& options);
-  void append(unsigned char c) {
-    if (length_ < kWordBufferSize) word_[length_++] = c;
+  void append(unsigned char c, char32_t code) {
+    if (length_ < kWordBufferSize) {
+      wordCodes_[length_] = code;
+      word_[length_++] = c;
+    }
   }
   // What the fast steps know of a stretch of the text source's cache, found
   // for all its bytes at once: which of them are plain, and how each is drawn.
@@ -165,8 +187,12 @@ class WordScanner {
     std::array<std::uint64_t, kWindowSize / 64 + 1> plain{};
     // The drawn bytes, with room for copies of 32 bytes that run past the end.
     std::array<unsigned char, kWindowSize + 32> drawn{};
+    // In a Unicode text, the characters beside the keys in the text source's
+    // cache, valid while its block is the window's.
+    const char32_t* codes = nullptr;
   };
-  void analyze(std::uint64_t block, const unsigned char* from, std::int64_t n);
+  void analyze(std::uint64_t block, const unsigned char* from, const char32_t* codes,
+               std::int64_t n);
   // Drops the window and the words found ahead in it.
   void forgetWindow() {
     window_.block = 0;
@@ -193,6 +219,7 @@ class WordScanner {
     std::array<WordAhead, kWordsAhead> words{};
     // The copies, with room for copies of 32 bytes that run past the end.
     std::array<unsigned char, kWindowSize + 64> bytes{};
+    std::array<char32_t, kWindowSize + 64> codes{};  // their characters, in a Unicode text
   };
   // The words ahead are dropped whenever the tables are rebuilt. An edit of
   // the delimiter list rebuilds them only when a step next sees the edit, so
@@ -209,6 +236,15 @@ class WordScanner {
     const WordAhead w = ahead_.words[ahead_.next++];
     const unsigned char* base = window_.begin;
     wordData_ = w.copy < 0 ? window_.drawn.data() + ahead_.pos : ahead_.bytes.data() + w.copy;
+    wordCodesData_ = ahead_.codes.data() + w.copy;
+    if (w.copy < 0) {
+      wordCodesData_ = wordCodes_.data();
+      // Only a word with a character outside the code page needs them.
+      if (unicode_ && std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
+        std::memcpy(wordCodes_.data(), window_.codes + ahead_.pos,
+                    static_cast<std::size_t>(w.length) * sizeof(char32_t));
+      }
+    }
     lastWordLength_ = static_cast<std::size_t>(w.length);
     lastExtraWait_ = pendingExtraWait_;
     pendingExtraWait_ = 0;
@@ -229,8 +265,17 @@ class WordScanner {
     std::int64_t len;
     bool finished;
   };
+  // With kCodes the characters go to outCodes beside the bytes to out.
+  template <bool kCodes>
   Scanned scanWord(std::int64_t pos, std::int64_t len, std::int64_t limit, std::int64_t extendLimit,
-                   const ScannerOptions& o, ScannerShared& shared, unsigned char* out) const;
+                   const ScannerOptions& o, ScannerShared& shared, unsigned char* out,
+                   char32_t* outCodes) const;
+  Scanned scanAny(std::int64_t pos, std::int64_t len, std::int64_t limit, std::int64_t extendLimit,
+                  const ScannerOptions& o, ScannerShared& shared, unsigned char* out,
+                  char32_t* outCodes) const {
+    return unicode_ ? scanWord<true>(pos, len, limit, extendLimit, o, shared, out, outCodes)
+                    : scanWord<false>(pos, len, limit, extendLimit, o, shared, out, outCodes);
+  }
   void findWordsAhead(std::int64_t pos, const ScannerOptions& o, std::int64_t extendLimit);
   // The first byte at or after pos that is not plain; the window's size when
   // every byte from pos on is plain.
@@ -270,6 +315,8 @@ class WordScanner {
   bool fastStepsOn_ = true;
   bool vectorLookups_ = false;
   bool plainBuilt_ = false;
+  bool unicode_ = false;
+  unsigned char otherKey_ = 0;
 
   Window window_;
   Ahead ahead_;
@@ -279,6 +326,8 @@ class WordScanner {
   std::size_t length_ = 0;
   std::size_t lastWordLength_ = 0;
   const unsigned char* wordData_ = word_.data();
+  std::array<char32_t, kWordBufferSize> wordCodes_{};
+  const char32_t* wordCodesData_ = wordCodes_.data();
   std::int64_t pendingExtraWait_ = 0;
   std::int64_t lastExtraWait_ = 0;
 

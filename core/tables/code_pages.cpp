@@ -152,6 +152,47 @@ bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out)
   return true;
 }
 
+bool BuildUnicodeKeyMap(int windowsPage, UnicodeKeyMap& out) {
+  std::array<char32_t, 256> codeOf{};
+  std::array<bool, 256> defined{};
+  for (int b = 0; b < 128; ++b) {
+    codeOf[static_cast<std::size_t>(b)] = static_cast<char32_t>(b);
+    defined[static_cast<std::size_t>(b)] = true;
+  }
+  Iconv cd("UTF-32LE", IconvCodePageName(windowsPage));
+  const bool known = cd.ok() && !isMultiByte(windowsPage);
+  if (known) {
+    std::string converted;
+    for (int b = 128; b < 256; ++b) {
+      const char in = static_cast<char>(b);
+      if (cd.convert(std::string_view(&in, 1), converted) && converted.size() == 4) {
+        const auto* u = reinterpret_cast<const unsigned char*>(converted.data());
+        codeOf[static_cast<std::size_t>(b)] =
+            static_cast<char32_t>(u[0] | u[1] << 8 | u[2] << 16 | u[3] << 24);
+        defined[static_cast<std::size_t>(b)] = true;
+      }
+    }
+  }
+  out.other = 0xFF;
+  for (int b = 128; b < 256; ++b) {
+    if (!defined[static_cast<std::size_t>(b)]) {
+      out.other = static_cast<unsigned char>(b);
+      break;
+    }
+  }
+  out.key.fill(out.other);
+  out.codeOf = codeOf;
+  out.codeOf[out.other] = kReplacementCharacter;
+  // From the top down, so that a character two bytes give keeps the lower.
+  for (int b = 255; b >= 0; --b) {
+    const char32_t c = codeOf[static_cast<std::size_t>(b)];
+    if (defined[static_cast<std::size_t>(b)] && c < 0x10000 && b != out.other) {
+      out.key[c] = static_cast<unsigned char>(b);
+    }
+  }
+  return known;
+}
+
 int CodePageForCharset(int charset, CodePagePair pages) {
   switch (charset) {
     case 255:

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/unicode_text.h"
 #include "tables/coding.h"
 
 namespace orv {
@@ -34,6 +35,12 @@ std::string IconvCodePageName(int codePage);
 // iconv's transliteration); bytes that have no single-byte counterpart become
 // "?". False, with the identity, when iconv knows either page not.
 bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out);
+
+// The keys of a Unicode text for a language whose Windows (ANSI) code page is
+// windowsPage: each character its byte in that page, the rest the map's other
+// key, a byte the page leaves undefined (255 where it defines every byte).
+// False, with ASCII only, when iconv knows the page not.
+bool BuildUnicodeKeyMap(int windowsPage, UnicodeKeyMap& out);
 
 // The code page that a font character-set code draws in: 255 (OEM) the
 // language's OEM page, 1 (default) its Windows page, and the other Windows

@@ -13,7 +13,13 @@ namespace orv {
 struct TCoding {
   std::string name;
   std::array<unsigned char, 256> entries{};
+  // The Unicode table: the text is read as UTF-8 (or UTF-16 by its
+  // byte-order mark) and drawn as its own characters; entries are unused.
+  bool unicode = false;
 };
+
+// The name of every language's Unicode table, as lists and records show it.
+inline constexpr const char* kUnicodeTableName = "UTF-8";
 
 // A frequency value that means "ignore this code".
 inline constexpr unsigned char kIgnoreCode = 255;

@@ -143,8 +143,13 @@ std::int64_t TrialDistance(const std::string& path, const TCoding& table, const 
 
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness) {
-  std::vector<Trial> trials(tables.size());
-  for (std::size_t k = 0; k < tables.size(); ++k) trials[k].table = tables[k].get();
+  std::vector<Trial> trials;
+  std::vector<int> indexOf;
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    if (tables[k]->unicode) continue;
+    trials.emplace_back().table = tables[k].get();
+    indexOf.push_back(static_cast<int>(k));
+  }
   runTrials(path, trials, frequency, exactness);
   std::int64_t best = 65536;
   int winner = -1;
@@ -152,7 +157,7 @@ int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<
     const std::int64_t d = trials[k].distance(frequency);
     if (d < best) {
       best = d;
-      winner = static_cast<int>(k);
+      winner = indexOf[k];
     }
   }
   return winner;

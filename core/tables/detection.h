@@ -34,6 +34,7 @@ std::int64_t TrialDistance(const std::string& path, const TCoding& table, const 
                            std::int32_t exactness);
 
 // The index of the table whose trial comes closest, or -1 when there is none.
+// The Unicode table takes no part: its text is no 8-bit text.
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness);
 

@@ -16,6 +16,7 @@
 #include "localization/message_catalogue.h"
 #include "tables/detection.h"
 #include "tables/table_file.h"
+#include "tables/unicode_detection.h"
 
 namespace orv {
 
@@ -150,6 +151,16 @@ void TableRegistry::LoadLanguage() {
   BuildConversionTable(pages_.windows, pages_.oem, windows->entries);
   appendTable(std::move(windows), "Windows codepage (" + languageName_ + ")");
 
+  // Unicode texts are matched against the delimiters by their bytes in the
+  // language's Windows code page.
+  BuildUnicodeKeyMap(pages_.windows, *unicodeKeys_);
+  auto unicode = std::make_unique<TCoding>();
+  unicode->name = kUnicodeTableName;
+  unicode->unicode = true;
+  for (int b = 0; b < 256; ++b)
+    unicode->entries[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
+  appendTable(std::move(unicode), kUnicodeTableName);
+
   setDetectSwitch(frequency_.has_value());
 
   SelectTable(0);
@@ -224,7 +235,7 @@ void TableRegistry::SelectTable(int index) {
   current_ = tables_[static_cast<std::size_t>(index)].get();
   view_.CodingListIndex = index;
   view_.CodingLabel = current_->name;
-  translation_->Set(current_->entries.data());
+  translation_->Set(current_->entries.data(), current_->unicode ? unicodeKeys_.get() : nullptr);
   changed(kViewTables);
 }
 
@@ -270,6 +281,10 @@ void TableRegistry::FinishStartup() {
 }
 
 void TableRegistry::DetectFileTable(const std::string& path) {
+  if (unicodeIndex() >= 0 && SniffUnicodeText(path) != UnicodeSniff::kNone) {
+    SelectTable(unicodeIndex());
+    return;
+  }
   if (!frequency_) {
     if (dialogs_.AskYesNo(messages_.Text(Msg::OVError), messages_.Text(Msg::NoFreqDistribution))) {
       GenerateFrequencyInfo();
@@ -278,6 +293,19 @@ void TableRegistry::DetectFileTable(const std::string& path) {
   }
   const int winner = DetectTableIndex(path, tables_, *frequency_, settings_.DetectionExactness);
   SelectTable(winner);
+}
+
+int TableRegistry::unicodeIndex() const {
+  for (std::size_t k = 0; k < tables_.size(); ++k) {
+    if (tables_[k]->unicode) return static_cast<int>(k);
+  }
+  return -1;
+}
+
+bool TableRegistry::FollowByteOrderMark(const std::string& path) {
+  if (SniffUnicodeText(path) != UnicodeSniff::kByteOrderMark) return false;
+  SelectTable(unicodeIndex());
+  return true;
 }
 
 void TableRegistry::GenerateFrequencyInfo() {
@@ -350,6 +378,8 @@ std::string TableRegistry::writableTablePath(const std::string& fileName) {
 }
 
 std::string TableRegistry::ScreenText(std::string_view drawn) {
+  // A Unicode text's words are their own characters in UTF-8 already.
+  if (current_ && current_->unicode) return std::string(drawn);
   return decoder_.Decode(drawn, settings_.Charset, pages_);
 }
 

@@ -91,9 +91,14 @@ class TableRegistry {
   // and then Language's entry.
   void FinishStartup();
 
-  // Chooses the table of the file at path by letter frequencies. Without
-  // frequency data it offers to generate them instead.
+  // Chooses the table of the file at path: the Unicode table for a text with
+  // a byte-order mark or whose sample is UTF-8 with a multi-byte character;
+  // otherwise by letter frequencies over the 8-bit tables. Without frequency
+  // data it offers to generate them instead.
   void DetectFileTable(const std::string& path);
+  // Selects the Unicode table when the file at path starts with a byte-order
+  // mark; true when it does.
+  bool FollowByteOrderMark(const std::string& path);
   // Appends a FREQUENCY section made from a sample text to Language's file:
   // the first writable copy of it in the table folders, or a copy made in the
   // user's folder.
@@ -118,6 +123,8 @@ class TableRegistry {
   // else the file name without ".data".
   const std::string& languageName() const { return languageName_; }
   CodePagePair codePages() const { return pages_; }
+  // The keys of Unicode texts in the current language.
+  const UnicodeKeyMap& unicodeKeys() const { return *unicodeKeys_; }
   // Drawn bytes as UTF-8, by the option Charset and the language's code pages.
   std::string ScreenText(std::string_view drawn);
 
@@ -130,6 +137,7 @@ class TableRegistry {
   std::string tablePath(const std::string& fileName) const;
   // The table file to append frequency data to; empty when none can be had.
   std::string writableTablePath(const std::string& fileName);
+  int unicodeIndex() const;
 
   ReaderSettings& settings_;
   const MessageCatalogue& messages_;
@@ -153,6 +161,8 @@ class TableRegistry {
   TableView view_;
   std::string languageName_;
   ScreenTextDecoder decoder_;
+  // At one address for the whole run, as the text source holds it.
+  std::unique_ptr<UnicodeKeyMap> unicodeKeys_ = std::make_unique<UnicodeKeyMap>();
 };
 
 }  // namespace orv

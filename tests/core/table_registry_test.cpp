@@ -53,7 +53,7 @@ TEST_F(Registry, LanguageWithoutLanguageSection) {
   dir.write("two.data", fixture("two_tables.data"));
   registry.ScanTableFiles();
   EXPECT_EQ(names(registry), (std::vector<std::string>{"First", "Second", "OEM codepage (two.data)",
-                                                       "Windows codepage (two.data)"}));
+                                                       "Windows codepage (two.data)", "UTF-8"}));
   EXPECT_EQ(registry.view().CodingListRows[2], "OEM codepage (two)");
   EXPECT_EQ(registry.view().CodingListIndex, 0);
   EXPECT_EQ(registry.view().CodingLabel, "First");
@@ -68,7 +68,9 @@ TEST_F(Registry, BuiltInTablesAndFrequencyData) {
   settings.DetectTable = false;
   registry.LoadLanguage();
   // Built-in names keep the file name; the rows show the language's name.
-  ASSERT_EQ(registry.tables().size(), 4u);
+  ASSERT_EQ(registry.tables().size(), 5u);
+  EXPECT_TRUE(registry.tables()[4]->unicode);
+  EXPECT_EQ(registry.view().CodingListRows[4], "UTF-8");
   EXPECT_EQ(registry.tables()[2]->name, "OEM codepage (q.data)");
   EXPECT_EQ(registry.view().CodingListRows[3], "Windows codepage (Quirky)");
   for (int b = 0; b < 256; ++b) ASSERT_EQ(registry.tables()[2]->entries[b], b);
@@ -89,8 +91,8 @@ TEST_F(Registry, MissingFileLeavesTheBuiltInTables) {
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].caption, "Orvandelle :: Error");
   EXPECT_EQ(dialogs.shown[0].text, "Cannot open data file: gone.data");
-  EXPECT_EQ(names(registry),
-            (std::vector<std::string>{"OEM codepage (gone.data)", "Windows codepage (gone.data)"}));
+  EXPECT_EQ(names(registry), (std::vector<std::string>{"OEM codepage (gone.data)",
+                                                       "Windows codepage (gone.data)", "UTF-8"}));
 }
 
 TEST_F(Registry, DefaultCodingAndSelectionByName) {
@@ -121,8 +123,8 @@ TEST_F(Registry, NextTableWrapsAround) {
     registry.SelectNextTable();
     seen.push_back(registry.currentIndex());
   }
-  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 0, 1}));
-  EXPECT_EQ(registry.view().CodingLabel, "Second");
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3, 4, 0}));
+  EXPECT_EQ(registry.view().CodingLabel, "First");
 }
 
 TEST_F(Registry, StartupWithEmptyLanguageAppendsTheFirstFile) {
@@ -135,7 +137,7 @@ TEST_F(Registry, StartupWithEmptyLanguageAppendsTheFirstFile) {
   registry.FinishStartup();
   EXPECT_EQ(settings.Language, "a.data");
   EXPECT_EQ(names(registry), (std::vector<std::string>{"OEM codepage ()", "Windows codepage ()",
-                                                       "First", "Second"}));
+                                                       "UTF-8", "First", "Second"}));
   EXPECT_EQ(registry.currentIndex(), 0);
   EXPECT_EQ(registry.view().LanguageComboIndex, 0);
   EXPECT_FALSE(settings.DetectTable);

@@ -4,7 +4,7 @@
 //   0  MinLength (signed)        1  MaxLength (signed)      2  FontSize (signed)
 //   3  screen width, low byte    4  screen width, high byte (signed 16 bits)
 //   5  bit 0: MultipleDelimiters; bits 1-4: the rules Hyphens, Underscores,
-//      Emdashes and HTMLTags
+//      Emdashes and HTMLTags; bit 5: read through the Russian "UTF-8" table
 // and the rest is the text. The same text is then counted unseen, as
 // `orvandelle-tool words --count` counts it, which must find as many steps.
 
@@ -48,7 +48,13 @@ class Run {
     }
     core.ApplyOption(orv::OptionKey::FontSize, o.fontSize);
     core.session().setScreenWidth(o.screenWidth);
-    started = core.OpenText(text) && core.Start();
+    if (o.switches & 32) {
+      core.tables().LoadLanguageFile(ORV_DATA_DIR "/Russian.data");
+      core.ApplyOption(orv::OptionKey::DetectTable, 0);
+    }
+    started = core.OpenText(text);
+    if (o.switches & 32) core.SelectTableByName("UTF-8");
+    started = started && core.Start();
   }
 
   orv::test::ScriptedDialogs dialogs;
@@ -94,8 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(step.extraWaitMs >= 0, "a negative extra wait");
     Check(seen.core.Display() >= 0, "a negative wait");
     const orv::ReadingSession& s = seen.core.session();
-    Check(s.mainText().size() <= orv::kWordBufferSize, "a main text past the word buffer");
-    Check(s.afterText().size() <= orv::kWordBufferSize, "a word past the word buffer");
+    // A Unicode text's words are UTF-8: up to four bytes a character.
+    const std::size_t most = (options.switches & 32 ? 4 : 1) * orv::kWordBufferSize;
+    Check(s.mainText().size() <= most, "a main text past the word buffer");
+    Check(s.afterText().size() <= most, "a word past the word buffer");
     Check(s.position() <= s.fileSize(), "a position past the end of the text");
   }
   Check(ended, "the reading did not end");

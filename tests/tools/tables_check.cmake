@@ -4,7 +4,7 @@ set(fixtures ${FIXTURES}/tables)
 execute_process(COMMAND ${TOOL} tables ${fixtures}/quirks.data
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(expected "quirks.data\tQuirky\n\tLower case\n\tNo empty line after me\n"
-             "\tOEM codepage (quirks.data)\n\tWindows codepage (quirks.data)\n")
+             "\tOEM codepage (quirks.data)\n\tWindows codepage (quirks.data)\n\tUTF-8\n")
 string(JOIN "" expected ${expected})
 if(NOT rc EQUAL 0 OR NOT out STREQUAL expected)
   message(FATAL_ERROR "tables quirks.data (${rc}):\n${out}${err}")
@@ -12,7 +12,7 @@ endif()
 execute_process(COMMAND ${TOOL} tables ${fixtures}/missing.data
                 RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
 set(expected "missing.data\tmissing\n\tOEM codepage (missing.data)\n"
-             "\tWindows codepage (missing.data)\n")
+             "\tWindows codepage (missing.data)\n\tUTF-8\n")
 string(JOIN "" expected ${expected})
 if(NOT rc EQUAL 1 OR NOT out STREQUAL expected
    OR NOT err STREQUAL "Orvandelle :: Error: Cannot open data file: missing.data\n")

@@ -1,0 +1,277 @@
+#include "engine/unicode_text.h"
+
+namespace orv {
+
+namespace {
+
+constexpr unsigned char kCarriageReturn = 13;
+constexpr unsigned char kEndOfText = 26;
+
+bool isContinuation(unsigned char b) {
+  return (b & 0xC0) == 0x80;
+}
+
+// One character: its key, and beside an `other` key the character and its bytes.
+inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsigned char* keys,
+                char32_t* codes, unsigned char* widths, std::size_t& out) {
+  const unsigned char key = map.of(code);
+  if (key == map.other) {
+    codes[out] = code;
+    widths[out] = static_cast<unsigned char>(width);
+  }
+  keys[out++] = key;
+}
+
+}  // namespace
+
+ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
+  if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {UnicodeForm::kUtf8, 3};
+  if (n >= 2 && b[0] == 0xFF && b[1] == 0xFE) return {UnicodeForm::kUtf16Le, 2};
+  if (n >= 2 && b[0] == 0xFE && b[1] == 0xFF) return {UnicodeForm::kUtf16Be, 2};
+  return {};
+}
+
+std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut) {
+  cut = false;
+  const unsigned char c = p[0];
+  // The length the lead byte announces, and the range its second byte must
+  // be in for the form to be the shortest and no surrogate.
+  std::size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (c >= 0xC2 && c <= 0xDF) {
+    length = 2;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3;
+    if (c == 0xE0) low = 0xA0;
+    if (c == 0xED) high = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4;
+    if (c == 0xF0) low = 0x90;
+    if (c == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  for (std::size_t k = 1; k < length; ++k) {
+    if (k >= n) {
+      cut = true;
+      return 0;
+    }
+    const unsigned char b = p[k];
+    if (k == 1 ? (b < low || b > high) : !isContinuation(b)) return 0;
+  }
+  return length;
+}
+
+UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size_t n, bool final,
+                                              const UnicodeKeyMap& map, unsigned char* keys,
+                                              char32_t* codes, unsigned char* widths) {
+  return form_ == UnicodeForm::kUtf8 ? decodeUtf8(in, n, final, map, keys, codes, widths)
+                                     : decodeUtf16(in, n, final, map, keys, codes, widths);
+}
+
+// What the characters of one call count: the bytes taken, less those that
+// were passed over; what was passed over before the first character counts
+// with it.
+void UnicodeDecoder::finish(Result& r, std::size_t taken, std::size_t n, std::size_t chars,
+                            std::uint32_t dropped) {
+  r.chars = chars;
+  r.used += r.ended ? n : taken;
+  const auto bytes = static_cast<std::uint32_t>(taken) - dropped;
+  if (r.chars > 0) {
+    r.lead = pending_;
+    r.counted = pending_ + bytes;
+    pending_ = 0;
+  } else {
+    pending_ += bytes;
+  }
+}
+
+UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::size_t n,
+                                                  bool final, const UnicodeKeyMap& map,
+                                                  unsigned char* keys, char32_t* codes,
+                                                  unsigned char* widths) {
+  Result r;
+  std::size_t i = 0;
+  std::size_t out = 0;
+  std::uint32_t dropped = 0;  // carriage returns: no character, and not counted
+  if (resync_) {
+    // The bytes that end a character begun before the reading started.
+    std::size_t k = 0;
+    while (k < 3 && k < n && isContinuation(in[k])) ++k;
+    if (k == n && !final && k < 3) return r;  // more may follow: decide then
+    resync_ = false;
+    pending_ += static_cast<std::uint32_t>(k);
+    in += k;
+    n -= k;
+    r.used = k;
+  }
+  std::size_t taken = n;  // where the characters end: before a Ctrl-Z
+  while (i < n) {
+    // ASCII and two-byte characters, the most of most texts, taken by a tight
+    // loop; everything else by the careful steps below.
+    while (i + 1 < n) {
+      const unsigned char c = in[i];
+      if (c < 0x80) {
+        if (c == kCarriageReturn || c == kEndOfText) break;
+        keys[out++] = c;
+        ++i;
+        continue;
+      }
+      const unsigned char c1 = in[i + 1];
+      if (c < 0xC2 || c > 0xDF || (c1 & 0xC0) != 0x80) break;
+      const char32_t code = (c & 0x1Fu) << 6 | (c1 & 0x3Fu);
+      const unsigned char key = map.key[code];
+      if (key == map.other) {
+        codes[out] = code;
+        widths[out] = 2;
+      }
+      keys[out++] = key;
+      i += 2;
+    }
+    if (i >= n) break;
+    const unsigned char c = in[i];
+    if (c < 0x80 && c != kCarriageReturn && c != kEndOfText) {
+      keys[out++] = c;
+      ++i;
+      continue;
+    }
+    if (c == kCarriageReturn) {
+      ++dropped;
+      ++i;
+      continue;
+    }
+    if (c == kEndOfText) {
+      r.ended = true;
+      taken = i;
+      i = n;
+      break;
+    }
+    bool cut = false;
+    const std::size_t length = Utf8Sequence(in + i, n - i, cut);
+    if (cut && !final) {
+      taken = i;  // the rest comes later
+      break;
+    }
+    char32_t code = kReplacementCharacter;
+    std::size_t width = 1;
+    if (length > 0) {
+      width = length;
+      if (length == 2) {
+        code = (c & 0x1Fu) << 6 | (in[i + 1] & 0x3Fu);
+      } else if (length == 3) {
+        code = (c & 0x0Fu) << 12 | (in[i + 1] & 0x3Fu) << 6 | (in[i + 2] & 0x3Fu);
+      } else {
+        code = (c & 0x07u) << 18 | (in[i + 1] & 0x3Fu) << 12 | (in[i + 2] & 0x3Fu) << 6 |
+               (in[i + 3] & 0x3Fu);
+      }
+    }
+    put(map, code, width, keys, codes, widths, out);
+    i += width;
+  }
+  finish(r, i < n && !r.ended ? i : taken, n, out, dropped);
+  return r;
+}
+
+UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std::size_t n,
+                                                   bool final, const UnicodeKeyMap& map,
+                                                   unsigned char* keys, char32_t* codes,
+                                                   unsigned char* widths) {
+  Result r;
+  const bool little = form_ == UnicodeForm::kUtf16Le;
+  auto unit = [&](std::size_t at) -> char32_t {
+    return little ? static_cast<char32_t>(in[at] | in[at + 1] << 8)
+                  : static_cast<char32_t>(in[at] << 8 | in[at + 1]);
+  };
+  std::size_t i = 0;
+  std::size_t out = 0;
+  std::uint32_t dropped = 0;
+  if (resync_) {
+    // The low half of a pair begun before the reading started.
+    if (n < 2 && !final) return r;
+    resync_ = false;
+    if (n >= 2 && unit(0) >= 0xDC00 && unit(0) <= 0xDFFF) {
+      pending_ += 2;
+      in += 2;
+      n -= 2;
+      r.used = 2;
+    }
+  }
+  std::size_t taken = n;
+  while (i < n) {
+    char32_t code = kReplacementCharacter;
+    std::size_t width = 2;
+    if (i + 2 > n) {
+      if (!final) break;
+      width = 1;  // the odd last byte
+    } else {
+      const char32_t u = unit(i);
+      if (u >= 0xD800 && u <= 0xDBFF) {
+        if (i + 4 > n && !final) break;
+        const char32_t next = i + 4 <= n ? unit(i + 2) : 0;
+        if (next >= 0xDC00 && next <= 0xDFFF) {
+          code = 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00);
+          width = 4;
+        }
+      } else if (u < 0xDC00 || u > 0xDFFF) {
+        code = u;
+      }
+    }
+    if (code == kCarriageReturn) {
+      dropped += 2;
+      i += width;
+      continue;
+    }
+    if (code == kEndOfText) {
+      r.ended = true;
+      taken = i;
+      i = n;
+      break;
+    }
+    put(map, code, width, keys, codes, widths, out);
+    i += width;
+  }
+  finish(r, i < n && !r.ended ? i : taken, n, out, dropped);
+  return r;
+}
+
+std::array<unsigned char, 256> KeyWidths(const UnicodeKeyMap& map, UnicodeForm form) {
+  std::array<unsigned char, 256> w{};
+  for (std::size_t k = 0; k < w.size(); ++k) {
+    const char32_t c = map.codeOf[k];
+    if (form != UnicodeForm::kUtf8) {
+      w[k] = 2;
+    } else {
+      w[k] = c < 0x80 ? 1 : c < 0x800 ? 2 : 3;
+    }
+  }
+  w[map.other] = 0;
+  return w;
+}
+
+std::size_t UnicodeScreenText(const unsigned char* keys, const char32_t* codes, std::size_t n,
+                              const UnicodeKeyMap& map, char* out) {
+  char* p = out;
+  for (std::size_t k = 0; k < n; ++k) {
+    char32_t c = keys[k] == map.other ? codes[k] : map.codeOf[keys[k]];
+    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) c = kReplacementCharacter;
+    if (c < 0x80) {
+      *p++ = static_cast<char>(c);
+    } else if (c < 0x800) {
+      *p++ = static_cast<char>(0xC0 | c >> 6);
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      *p++ = static_cast<char>(0xE0 | c >> 12);
+      *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      *p++ = static_cast<char>(0xF0 | c >> 18);
+      *p++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+      *p++ = static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return static_cast<std::size_t>(p - out);
+}
+
+}  // namespace orv

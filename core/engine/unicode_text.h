@@ -1,0 +1,113 @@
+#pragma once
+// Unicode texts (UTF-8, and UTF-16 with its byte-order mark) as the reading
+// engine takes them. The text source decodes such a text into one key byte per
+// character: the character's byte in the language's Windows code page where it
+// has one, so the scanner's delimiters, rules and length limits work on the
+// Unicode text exactly as on that code page. A character outside the page gets
+// the map's `other` key, which the scanner always takes as a letter. Beside each
+// key the source keeps the character itself, which is what is drawn, and the
+// bytes it took in the file, since positions stay in bytes. A key other than
+// `other` stands for exactly one character (codeOf), so only the characters
+// of the `other` key need to be kept.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace orv {
+
+inline constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Character to key. Built by the character tables for a language's Windows
+// code page; the map stays at one address while a text source uses it.
+struct UnicodeKeyMap {
+  // key[c] for the characters below 0x10000; those above get `other`.
+  std::array<unsigned char, 0x10000> key{};
+  // A byte from 128 on that no character of the page has, where the page
+  // leaves one undefined.
+  unsigned char other = 0x80;
+  // The character of each key but `other`.
+  std::array<char32_t, 256> codeOf{};
+  unsigned char of(char32_t c) const { return c < 0x10000 ? key[c] : other; }
+};
+
+enum class UnicodeForm { kUtf8, kUtf16Le, kUtf16Be };
+
+// What the first bytes of a text say: the form and how many bytes its
+// byte-order mark takes (0: none, read as UTF-8).
+struct ByteOrderMark {
+  UnicodeForm form = UnicodeForm::kUtf8;
+  int length = 0;
+};
+ByteOrderMark FindByteOrderMark(const unsigned char* bytes, std::size_t n);
+
+// The bytes of the valid UTF-8 sequence that starts at p[0] (a byte from 128
+// on), or 0 when they are none; cut: valid as far as the n bytes go, but the
+// sequence runs past them.
+std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut);
+
+// Turns a Unicode text into keys, characters and byte counts, block by block.
+// A sequence cut by the end of a block waits for the next one; at the end of
+// the text, and wherever a byte is no part of a valid sequence (a stray
+// continuation byte, an overlong form, a surrogate half, a value past
+// U+10FFFF, a lone half of a UTF-16 surrogate pair, the odd last byte of a
+// UTF-16 text), that byte or unit is one character U+FFFD. Text mode applies
+// to the characters: a carriage return is dropped and not counted, U+001A
+// ends the text.
+class UnicodeDecoder {
+ public:
+  // Starts anew: `skip` bytes before the first character count towards it
+  // (the byte-order mark, when reading starts before it); with resync the
+  // reading starts inside the text, so what belongs to a character begun
+  // before is passed over the same way.
+  void Restart(UnicodeForm form, std::uint32_t skip, bool resync) {
+    form_ = form;
+    pending_ = skip;
+    resync_ = resync;
+  }
+
+  struct Result {
+    std::size_t used = 0;   // bytes of in taken; the rest waits for more
+    std::size_t chars = 0;  // characters written
+    bool ended = false;     // a U+001A ended the text
+    // The bytes the characters count for the position, and how many of them
+    // lie before the first (a byte-order mark, the end of a character begun
+    // before a seek, bytes of a call that made no character).
+    std::uint32_t counted = 0;
+    std::uint32_t lead = 0;
+  };
+  // Decodes in[0..n). final: no byte follows in, so nothing may wait. Writes
+  // at most n characters to keys, and for the `other` keys their characters
+  // to codes and the bytes they took to widths (the rest of codes and widths
+  // is left as it was: every other key takes the same bytes each time, see
+  // KeyWidths).
+  Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                unsigned char* keys, char32_t* codes, unsigned char* widths);
+
+ private:
+  Result decodeUtf8(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                    unsigned char* keys, char32_t* codes, unsigned char* widths);
+  Result decodeUtf16(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
+                     unsigned char* keys, char32_t* codes, unsigned char* widths);
+  // taken: the bytes of in that made characters (a Ctrl-Z ends them, and
+  // what waits for more is not taken); dropped: carriage returns among them.
+  void finish(Result& r, std::size_t taken, std::size_t n, std::size_t chars,
+              std::uint32_t dropped);
+
+  UnicodeForm form_ = UnicodeForm::kUtf8;
+  std::uint32_t pending_ = 0;
+  bool resync_ = false;
+};
+
+// The bytes each key but `other` takes in the form (its character's length
+// in UTF-8, two bytes in UTF-16); 0 for `other`.
+std::array<unsigned char, 256> KeyWidths(const UnicodeKeyMap& map, UnicodeForm form);
+
+// The screen text of n keys as UTF-8: each key's character, and for the
+// `other` keys the character beside it in codes. Returns the bytes written;
+// out has room for 4 bytes per key.
+std::size_t UnicodeScreenText(const unsigned char* keys, const char32_t* codes, std::size_t n,
+                              const UnicodeKeyMap& map, char* out);
+
+}  // namespace orv

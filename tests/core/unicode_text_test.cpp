@@ -1,0 +1,162 @@
+// Unicode texts read through the text source: characters, byte counts, the
+// byte-order marks, bad input and seeking.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/text_source.h"
+#include "engine/unicode_text.h"
+#include "support/temp_dir.h"
+#include "tables/code_pages.h"
+
+namespace orv {
+namespace {
+
+const UnicodeKeyMap& cyrillicKeys() {
+  static const UnicodeKeyMap map = [] {
+    UnicodeKeyMap m;
+    BuildUnicodeKeyMap(1251, m);
+    return m;
+  }();
+  return map;
+}
+
+// Every character the source delivers, with the count after it.
+struct Taken {
+  std::u32string chars;
+  std::vector<std::int64_t> counts;
+};
+
+Taken takeAll(TText& text) {
+  const UnicodeKeyMap& map = *text.unicode();
+  Taken t;
+  for (int key; (key = text.get()) != TText::kEnd;) {
+    const auto k = static_cast<unsigned char>(key);
+    t.chars += k == map.other ? text.lastCode() : map.codeOf[k];
+    t.counts.push_back(text.count());
+  }
+  return t;
+}
+
+Taken readWith(const std::string& file, std::int32_t cacheSize) {
+  TText text;
+  text.setUnicode(&cyrillicKeys());
+  text.open(file, cacheSize);
+  return takeAll(text);
+}
+
+struct DecodeCase {
+  const char* name;
+  std::string bytes;
+  std::u32string chars;
+  std::int64_t finalCount;  // the bytes counted once all is taken
+};
+
+constexpr char32_t kBad = kReplacementCharacter;
+
+TEST(UnicodeText, DecodesTheSameWhereverTheBlocksEnd) {
+  const DecodeCase cases[] = {
+      {"ascii, cyrillic, a dash, an emoji", "a\xd0\xaf\xe2\x80\x94\xf0\x9f\x98\x80z",
+       U"a\u042f\u2014\U0001F600z", 11},
+      {"a sequence cut by the end of the file", "ab\xe2\x80", {U'a', U'b', kBad, kBad}, 4},
+      {"a lone lead byte never takes the next word",
+       "\xe2"
+       "A \xd0"
+       "B",
+       {kBad, U'A', U' ', kBad, U'B'},
+       5},
+      {"overlong forms", "\xc0\x80\xe0\x80\x80", {kBad, kBad, kBad, kBad, kBad}, 5},
+      {"a surrogate half", "\xed\xa0\x80x", {kBad, kBad, kBad, U'x'}, 4},
+      {"past U+10FFFF, and bytes no sequence starts with",
+       "\xf4\x90\x80\x80\xff",
+       {kBad, kBad, kBad, kBad, kBad},
+       5},
+      {"stray continuation bytes", "\x80\xbfok", {kBad, kBad, U'o', U'k'}, 4},
+      {"carriage returns are dropped and not counted", "a\r\nb\r", U"a\nb", 3},
+      {"Ctrl-Z ends the text",
+       "ab\x1a"
+       "cd",
+       U"ab", 2},
+      {"a UTF-8 byte-order mark counts with the first character", "\xef\xbb\xbfhi", U"hi", 5},
+      {"UTF-16LE with a pair and a lone half",
+       std::string("\xff\xfe\x41\x00\x3d\xd8\x00\xde\x00\xdc\x0d\x00\x0a\x00", 14),
+       {U'A', U'\U0001F600', kBad, U'\n'},
+       12},
+      {"UTF-16BE of odd length", std::string("\xfe\xff\x04\x2f\x00", 5), {U'\u042f', kBad}, 5},
+  };
+  test::TempDir dir;
+  for (const DecodeCase& c : cases) {
+    const std::string file = dir.write("t.txt", c.bytes);
+    for (const std::int32_t cache : {1, 2, 3, 5, 1000}) {
+      const Taken t = readWith(file, cache);
+      EXPECT_EQ(t.chars, c.chars) << c.name << ", cache " << cache;
+      ASSERT_FALSE(t.counts.empty()) << c.name;
+      EXPECT_EQ(t.counts.back(), c.finalCount) << c.name << ", cache " << cache;
+    }
+  }
+}
+
+TEST(UnicodeText, KeysAreTheWindowsCodePageBytes) {
+  const UnicodeKeyMap& map = cyrillicKeys();
+  EXPECT_EQ(map.of(U'A'), 'A');
+  EXPECT_EQ(map.of(U'\u042f'), 0xDF);  // Я
+  EXPECT_EQ(map.of(U'\u2014'), 0x97);  // em dash
+  EXPECT_EQ(map.of(U'\u00a0'), 0xA0);  // no-break space
+  EXPECT_EQ(map.other, 0x98);          // the byte Windows-1251 leaves undefined
+  EXPECT_EQ(map.of(U'\u00e9'), map.other);
+  EXPECT_EQ(map.of(U'\U0001F600'), map.other);
+  EXPECT_EQ(map.of(kReplacementCharacter), map.other);
+  EXPECT_EQ(map.codeOf[0xDF], U'\u042f');
+}
+
+TEST(UnicodeText, ASeekGoesOnAtTheNextCharacter) {
+  test::TempDir dir;
+  // "Яя ok" after a byte-order mark: Я at 3-4, я at 5-6.
+  const std::string file = dir.write("s.txt", "\xef\xbb\xbf\xd0\xaf\xd1\x8f ok");
+  TText text;
+  text.setUnicode(&cyrillicKeys());
+  text.open(file, 4);
+  struct Seek {
+    std::int64_t offset;
+    std::u32string rest;
+  };
+  const Seek seeks[] = {{0, U"\u042f\u044f ok"},
+                        {1, U"\u042f\u044f ok"},
+                        {3, U"\u042f\u044f ok"},
+                        {4, U"\u044f ok"},
+                        {6, U" ok"},
+                        {100, U""}};
+  for (const Seek& s : seeks) {
+    text.seekg(s.offset);
+    EXPECT_EQ(text.count(), s.offset);
+    EXPECT_EQ(takeAll(text).chars, s.rest) << "offset " << s.offset;
+    EXPECT_GE(text.count(), s.offset);
+  }
+  // Into the second byte of a UTF-16 unit and onto the low half of a pair.
+  const std::string wide =
+      dir.write("w.txt", std::string("\xff\xfe\x41\x00\x3d\xd8\x00\xde\x42\x00", 10));
+  text.setUnicode(nullptr);
+  text.open(wide, 4);
+  text.setUnicode(&cyrillicKeys());
+  text.seekg(3);
+  EXPECT_EQ(takeAll(text).chars, U"\U0001F600B");
+  text.seekg(6);
+  EXPECT_EQ(takeAll(text).chars, U"B");
+}
+
+TEST(UnicodeText, SwitchingTheReadingGoesOnAtTheSameCount) {
+  test::TempDir dir;
+  const std::string file = dir.write("m.txt", "ab\xd0\xaf\xd1\x8f");
+  TText text;
+  text.open(file, 1000);
+  EXPECT_EQ(text.get(), 'a');
+  EXPECT_EQ(text.get(), 'b');
+  text.setUnicode(&cyrillicKeys());
+  EXPECT_EQ(text.count(), 2);
+  EXPECT_EQ(takeAll(text).chars, U"\u042f\u044f");
+  EXPECT_EQ(text.count(), 6);
+}
+
+}  // namespace
+}  // namespace orv
