@@ -2,6 +2,7 @@
 // reads what the ones before produced.
 #include <filesystem>
 
+#include "app/library_commands.h"
 #include "app/reader_core.h"
 
 namespace orv {
@@ -14,6 +15,8 @@ void ReaderCore::StartUp(const StartUpPlan& plan) {
   InstallRules();
   if (plan.settingsFile) ReadSettingsFile(*plan.settingsFile);
   if (plan.tables) tables_->LoadLanguage();
+  // The category the user left the library at (made again when missing).
+  libraryCommands_->SelectStartCategory();
   history_->BuildFileMenu();
   InstallDefaultDelimitersIfNone();
   // The first table file when Language is empty, the detection switch, the
