@@ -32,7 +32,9 @@ class QToolButton;
 
 namespace orv::gui {
 
+class BrowsePanel;
 class InformationPanel;
+class LibraryPanel;
 class QtDialogs;
 class QtStepTimer;
 class TShader;
@@ -82,6 +84,15 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void SpeedLabelClick();
   void CodingLabelClick();
   void MainWordClick();
+  // The side panels: the file browser (F2) and the library (F3), each shown
+  // or hidden whatever its button's own state; the library menu; F4.
+  void FileButtonClick();
+  void LibraryButtonClick();
+  void LibraryDownButtonClick();
+  void AddSelectedFilesToLibrary();
+  LibraryPanel* libraryPanel() const { return libraryPanel_; }
+  BrowsePanel* browsePanel() const { return browsePanel_; }
+  int browseWidth() const { return browseWidth_; }
 
   // Opens a text as every way of choosing one does. A directory counts as no
   // file; a file past the 32-bit positions is refused with a message.
@@ -119,6 +130,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplyShowHint();
   void ApplyAutoHidePanel();
   void ApplyFontAndColors();
+  void ApplySidePanels();
 
   // --- Integration points for the settings file and the history ---
   // Writes ov.ini through the core with the window's geometry (it writes
@@ -139,7 +151,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
 
   // WindowPort
   void HideOptionsWindow() override {}
-  void HideLibraryPanel() override {}
+  void HideLibraryPanel() override;
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -174,6 +186,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReadingDriver> driver_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
+  LibraryPanel* libraryPanel_ = nullptr;
+  BrowsePanel* browsePanel_ = nullptr;
+  int browseWidth_ = 200;  // the split position is not stored: each start has the design width
 
   bool collapsed_ = false;
   int timer1Ticks_ = 0;
