@@ -112,6 +112,11 @@ void BrowsePanel::buildControls() {
   dirModel_ = new QFileSystemModel(this);
   dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   dirModel_->setRootPath(u"/"_s);
+  // The tree is read in the background: the folder is scrolled to once its
+  // parents have been read.
+  connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
+    if (directory_.startsWith(loaded)) showInTree(directory_);
+  });
   DirectoryListBox = new QTreeView(this);
   DirectoryListBox->setObjectName(u"DirectoryListBox"_s);
   DirectoryListBox->setModel(dirModel_);
@@ -277,9 +282,10 @@ void BrowsePanel::showInTree(const QString& dir) {
   const QModelIndex i = dirModel_->index(dir);
   if (!i.isValid()) return;
   const QSignalBlocker block(DirectoryListBox->selectionModel());
+  for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) DirectoryListBox->expand(p);
   DirectoryListBox->setCurrentIndex(i);
-  DirectoryListBox->scrollTo(i);
   DirectoryListBox->expand(i);
+  DirectoryListBox->scrollTo(i, QAbstractItemView::PositionAtCenter);
 }
 
 void BrowsePanel::setDirectory(const QString& dir) {

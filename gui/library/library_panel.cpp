@@ -427,36 +427,48 @@ void LibraryPanel::arrange() {
   const int gap = 4;
   const int editH = BookFileEdit->sizeHint().height();
   const int buttonH = AddCategoryButton->sizeHint().height();
-  const int left = std::clamp(W / 3, 120, 260);
-  const int buttonW = (left - gap) / 2;
-  AddCategoryButton->setGeometry(gap, gap, buttonW, buttonH);
-  DeleteCategoryButton->setGeometry(gap + buttonW + gap / 2, gap, left - buttonW - gap / 2,
-                                    buttonH);
-  const int listTop = gap * 2 + buttonH;
+  const int addW = AddCategoryButton->sizeHint().width();
+  const int deleteW = DeleteCategoryButton->sizeHint().width();
+  const int left = std::clamp(W / 3, 120, 300);
+  // The two buttons side by side when their captions fit, else one above the other.
+  int listTop = gap;
+  if (addW + deleteW + gap <= left) {
+    const int half = (left - gap) / 2;
+    AddCategoryButton->setGeometry(gap, gap, half, buttonH);
+    DeleteCategoryButton->setGeometry(gap * 2 + half, gap, left - half - gap, buttonH);
+    listTop += buttonH + gap;
+  } else {
+    AddCategoryButton->setGeometry(gap, gap, left, buttonH);
+    DeleteCategoryButton->setGeometry(gap, gap * 2 + buttonH, left, buttonH);
+    listTop += 2 * (buttonH + gap);
+  }
   CategoriesList->setGeometry(gap, listTop, left, std::max(0, H - listTop - gap));
 
+  // The details below the book list: three edits and the date, each on a row
+  // of its own after its caption, then progress and the read flag side by side.
   int captionW = 0;
   for (QLabel* c : captions_) captionW = std::max(captionW, c->sizeHint().width());
   const int x = left + gap * 2;
   const int rightW = std::max(0, W - x - gap);
-  const int detailsH = 4 * (editH + gap);
+  const int valueX = x + captionW + gap;
+  const int valueW = std::max(0, rightW - captionW - gap);
+  const int detailsH = 5 * (editH + gap);
   BookList->setGeometry(x, gap, rightW, std::max(0, H - gap * 2 - detailsH));
   int y = H - detailsH;
-  QLineEdit* edits[] = {BookFileEdit, BookTitleEdit, BookCommentEdit};
-  for (int i = 0; i < 3; ++i) {
+  QWidget* values[] = {BookFileEdit, BookTitleEdit, BookCommentEdit, BookDateLabel};
+  for (int i = 0; i < 4; ++i) {
     captions_[i]->setGeometry(x, y, captionW, editH);
-    edits[i]->setGeometry(x + captionW + gap, y, std::max(0, rightW - captionW - gap), editH);
+    values[i]->setGeometry(valueX, y, valueW, editH);
     y += editH + gap;
   }
-  // The three labels share the last row: date, progress, read.
-  QLabel* values[] = {BookDateLabel, BookProgressLabel, BookReadLabel};
-  const int third = rightW / 3;
-  for (int i = 0; i < 3; ++i) {
-    const int cx = x + i * third;
-    const int cw = captions_[3 + i]->sizeHint().width();
-    captions_[3 + i]->setGeometry(cx, y, cw, editH);
-    values[i]->setGeometry(cx + cw + gap, y, std::max(0, third - cw - gap * 2), editH);
-  }
+  const int progressW = BookProgressLabel->fontMetrics().horizontalAdvance(u"100000 %"_s);
+  captions_[4]->setGeometry(x, y, captionW, editH);
+  BookProgressLabel->setGeometry(valueX, y, progressW, editH);
+  const int readX = valueX + progressW + gap * 2;
+  const int readCaptionW = captions_[5]->sizeHint().width();
+  captions_[5]->setGeometry(readX, y, readCaptionW, editH);
+  BookReadLabel->setGeometry(readX + readCaptionW + gap, y,
+                             std::max(0, x + rightW - readX - readCaptionW - gap), editH);
   if (editing_) {
     const int row = core_.library().indexOf(editing_);
     if (row >= 0) CategoryEdit->setGeometry(CategoriesList->visualRect(categoryModel_->index(row)));
@@ -708,8 +720,9 @@ void LibraryPanel::startWalk(BookWalk::Kind kind, const std::string& dir,
   }
   walk_ = std::make_unique<BookWalk>(commands().importContext(), kind, dir, category);
   walkRefresh_ = refresh;
-  walkSlice();
-  if (walk_) walkTimer_->start();
+  // The first slice runs from the event loop too: the menu closes first.
+  walkTimer_->start();
+  showWalkProgress();
 }
 
 void LibraryPanel::walkSlice() {
@@ -721,6 +734,10 @@ void LibraryPanel::walkSlice() {
   while (more && clock.elapsed() < kWalkSliceMs) more = walk_->Step(32);
   if (walk_->booksAdded() + walk_->categoriesMade() != before) commands().BooksAdded();
   if (!more) return walkEnded(false);
+  showWalkProgress();
+}
+
+void LibraryPanel::showWalkProgress() {
   core_.session().labels().HintLabel =
       "Adding books (Escape stops): " + std::to_string(walk_->booksAdded()) + " added, " +
       std::to_string(walk_->entriesSeen()) + " entries seen, in " + walk_->currentDir();

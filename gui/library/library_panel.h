@@ -135,6 +135,7 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   void startWalk(BookWalk::Kind kind, const std::string& dir, const std::string& category,
                  bool refresh);
   void walkSlice();
+  void showWalkProgress();
   void walkEnded(bool cancelled);
 
   ReaderCore& core_;
