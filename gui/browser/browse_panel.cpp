@@ -24,6 +24,7 @@
 #include "localization/message_catalogue.h"
 #include "platform/drag_mime.h"
 #include "platform/text_adapter.h"
+#include "shell/menu_items.h"
 
 namespace orv::gui {
 
@@ -175,26 +176,19 @@ void BrowsePanel::buildControls() {
 
   FileListMenu = new QMenu(this);
   FileListMenu->setObjectName(u"FileListMenu"_s);
-  OpenMenuItem = FileListMenu->addAction(u"Open"_s);
-  OpenMenuItem->setObjectName(u"OpenMenuItem"_s);
-  OpenMenuItem->setStatusTip(u"Open selected file"_s);
-  AddBookMenuItem = FileListMenu->addAction(u"Add to library [F4]"_s);
-  AddBookMenuItem->setObjectName(u"AddBookMenuItem"_s);
-  AddBookMenuItem->setStatusTip(u"Add selected items to current category"_s);
-  ImportBooksMenuItem = FileListMenu->addAction(u"Import"_s);
-  ImportBooksMenuItem->setObjectName(u"ImportBooksMenuItem"_s);
-  ImportBooksMenuItem->setStatusTip(u"Import files saving subdirectories structure"_s);
+  OpenMenuItem = MenuItem(FileListMenu, "OpenMenuItem", u"Open"_s, u"Open selected file"_s);
+  AddBookMenuItem = MenuItem(FileListMenu, "AddBookMenuItem", u"Add to library [F4]"_s,
+                             u"Add selected items to current category"_s);
+  ImportBooksMenuItem = MenuItem(FileListMenu, "ImportBooksMenuItem", u"Import"_s,
+                                 u"Import files saving subdirectories structure"_s);
   FileListSeparator = FileListMenu->addSeparator();
-  OpenWithMenuItem = FileListMenu->addAction(u"Open with the default application"_s);
-  OpenWithMenuItem->setObjectName(u"OpenWithMenuItem"_s);
-  ShowFolderMenuItem = FileListMenu->addAction(u"Show the containing folder"_s);
-  ShowFolderMenuItem->setObjectName(u"ShowFolderMenuItem"_s);
-  CopyPathMenuItem = FileListMenu->addAction(u"Copy the path"_s);
-  CopyPathMenuItem->setObjectName(u"CopyPathMenuItem"_s);
-  TrashMenuItem = FileListMenu->addAction(u"Move to the trash"_s);
-  TrashMenuItem->setObjectName(u"TrashMenuItem"_s);
-  RenameFileMenuItem = FileListMenu->addAction(u"Rename"_s);
-  RenameFileMenuItem->setObjectName(u"RenameFileMenuItem"_s);
+  OpenWithMenuItem =
+      MenuItem(FileListMenu, "OpenWithMenuItem", u"Open with the default application"_s);
+  ShowFolderMenuItem =
+      MenuItem(FileListMenu, "ShowFolderMenuItem", u"Show the containing folder"_s);
+  CopyPathMenuItem = MenuItem(FileListMenu, "CopyPathMenuItem", u"Copy the path"_s);
+  TrashMenuItem = MenuItem(FileListMenu, "TrashMenuItem", u"Move to the trash"_s);
+  RenameFileMenuItem = MenuItem(FileListMenu, "RenameFileMenuItem", u"Rename"_s);
   connect(FileListMenu, &QMenu::aboutToHide, this, [this] { RestoreMenu(); });
 
   connect(OpenMenuItem, &QAction::triggered, this, [this] { FileListBoxDblClick(); });

@@ -29,6 +29,8 @@
 #include "platform/drag_mime.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "shell/flat_controls.h"
+#include "shell/menu_items.h"
 #include "widgets/folder_dialog.h"
 
 namespace orv::gui {
@@ -177,80 +179,65 @@ class LibraryRowDelegate : public QStyledItemDelegate {
   int base_;
 };
 
-// The category list: hovering a row while dragging makes it current; a drop
-// lands on the current category.
-class CategoryListView : public QListView {
+// A list that takes TDragFile drops (the program's own, or file URLs), as a
+// copy: the view itself never takes rows out after a drag.
+class LibraryDropView : public QListView {
  public:
-  CategoryListView(LibraryPanel& panel, QWidget* parent) : QListView(parent), panel_(panel) {}
+  LibraryDropView(LibraryPanel& panel, QWidget* parent) : QListView(parent), panel_(panel) {}
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* e) override {
-    if (drag(e->mimeData())) {
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-    } else {
-      e->ignore();
-    }
-  }
+  // Whether a drop at the event's position is taken (a hover may select).
+  virtual bool over(const QDragMoveEvent& /*e*/) { return true; }
+  virtual void dropped(const TDragFile& drag) = 0;
+
+  void dragEnterEvent(QDragEnterEvent* e) override { answer(e, drag(e->mimeData()).has_value()); }
   void dragMoveEvent(QDragMoveEvent* e) override {
-    const std::optional<TDragFile> d = drag(e->mimeData());
-    const QModelIndex top = indexAt(QPoint(1, 1));
-    const int rowHeight = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : kCategoryRowBase;
-    const int row = LibraryRowAt(
-        top.isValid() ? top.row() : 0,
-        e->position().toPoint().y() - (top.isValid() ? visualRect(top).top() : 0), rowHeight);
-    if (d && panel_.commands().HoverCategory(row)) {
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-    } else {
-      e->ignore();
-    }
+    answer(e, drag(e->mimeData()).has_value() && over(*e));
   }
   void dropEvent(QDropEvent* e) override {
     const std::optional<TDragFile> d = drag(e->mimeData());
-    if (!d) return e->ignore();
-    panel_.commands().DropOnCategoryList(*d);
+    if (d) dropped(*d);
+    answer(e, d.has_value());
+  }
+  LibraryCommands& commands() { return panel_.commands(); }
+
+ private:
+  static void answer(QDropEvent* e, bool take) {
+    if (!take) return e->ignore();
     e->setDropAction(Qt::CopyAction);
     e->accept();
   }
-
- private:
   std::optional<TDragFile> drag(const QMimeData* mime) const {
     return DragFileFromMime(mime, DragOwner(panel_.core_.library()));
   }
   LibraryPanel& panel_;
 };
 
-// The book list: any TDragFile may be dropped; the drop lands on the current
-// category.
-class BookListView : public QListView {
+// The category list: hovering a row while dragging makes it current (never
+// the history's row); a drop lands on the current category.
+class CategoryListView : public LibraryDropView {
  public:
-  BookListView(LibraryPanel& panel, QWidget* parent) : QListView(parent), panel_(panel) {}
+  using LibraryDropView::LibraryDropView;
 
  protected:
-  void dragEnterEvent(QDragEnterEvent* e) override { take(e); }
-  void dragMoveEvent(QDragMoveEvent* e) override { take(e); }
-  void dropEvent(QDropEvent* e) override {
-    const std::optional<TDragFile> d = drag(e->mimeData());
-    if (!d) return e->ignore();
-    panel_.commands().DropOnBookList(*d);
-    e->setDropAction(Qt::CopyAction);
-    e->accept();
+  bool over(const QDragMoveEvent& e) override {
+    const QModelIndex top = indexAt(QPoint(1, 1));
+    const int rowHeight = sizeHintForRow(0) > 0 ? sizeHintForRow(0) : kCategoryRowBase;
+    const int row = LibraryRowAt(
+        top.isValid() ? top.row() : 0,
+        e.position().toPoint().y() - (top.isValid() ? visualRect(top).top() : 0), rowHeight);
+    return commands().HoverCategory(row);
   }
+  void dropped(const TDragFile& drag) override { commands().DropOnCategoryList(drag); }
+};
 
- private:
-  void take(QDragMoveEvent* e) {
-    if (drag(e->mimeData())) {
-      e->setDropAction(Qt::CopyAction);
-      e->accept();
-    } else {
-      e->ignore();
-    }
-  }
-  std::optional<TDragFile> drag(const QMimeData* mime) const {
-    return DragFileFromMime(mime, DragOwner(panel_.core_.library()));
-  }
-  LibraryPanel& panel_;
+// The book list: a drop lands on the current category.
+class BookListView : public LibraryDropView {
+ public:
+  using LibraryDropView::LibraryDropView;
+
+ protected:
+  void dropped(const TDragFile& drag) override { commands().DropOnBookList(drag); }
 };
 
 LibraryPanel::LibraryPanel(ReaderCore& core, QWidget* parent) : QWidget(parent), core_(core) {
@@ -275,10 +262,7 @@ bool LibraryPanel::keyboardGuard() const {
 
 void LibraryPanel::buildControls() {
   auto label = [this](const char* name, const QString& text) {
-    auto* l = new QLabel(text, this);
-    l->setObjectName(QString::fromLatin1(name));
-    l->setTextFormat(Qt::PlainText);
-    return l;
+    return PlainLabel(this, name, text);
   };
   auto edit = [this](const char* name) {
     auto* e = new QLineEdit(this);
@@ -341,15 +325,11 @@ void LibraryPanel::buildControls() {
 
   BookListMenu = new QMenu(this);
   BookListMenu->setObjectName(u"BookListMenu"_s);
-  OpenBookMenuItem = BookListMenu->addAction(u"Open"_s);
-  OpenBookMenuItem->setObjectName(u"OpenBookMenuItem"_s);
-  OpenBookMenuItem->setStatusTip(u"Open selected file"_s);
-  DeleteBookMenuItem = BookListMenu->addAction(u"Delete"_s);
-  DeleteBookMenuItem->setObjectName(u"DeleteBookMenuItem"_s);
-  DeleteBookMenuItem->setStatusTip(u"Delete selcted file(s)"_s);
-  RenameBookMenuItem = BookListMenu->addAction(u"Rename"_s);
-  RenameBookMenuItem->setObjectName(u"RenameBookMenuItem"_s);
-  RenameBookMenuItem->setStatusTip(u"Rename selected file"_s);
+  OpenBookMenuItem = MenuItem(BookListMenu, "OpenBookMenuItem", u"Open"_s, u"Open selected file"_s);
+  DeleteBookMenuItem =
+      MenuItem(BookListMenu, "DeleteBookMenuItem", u"Delete"_s, u"Delete selcted file(s)"_s);
+  RenameBookMenuItem =
+      MenuItem(BookListMenu, "RenameBookMenuItem", u"Rename"_s, u"Rename selected file"_s);
   connect(OpenBookMenuItem, &QAction::triggered, this, [this] { BookListDblClick(); });
   connect(DeleteBookMenuItem, &QAction::triggered, this, &LibraryPanel::DeleteBookMenuItemClick);
   connect(RenameBookMenuItem, &QAction::triggered, this, &LibraryPanel::RenameBookMenuItemClick);
@@ -377,15 +357,12 @@ void LibraryPanel::buildControls() {
 
   LibraryMenu = new QMenu(this);
   LibraryMenu->setObjectName(u"LibraryMenu"_s);
-  AddFilesMenuItem = LibraryMenu->addAction(u"Add files"_s);
-  AddFilesMenuItem->setObjectName(u"AddFilesMenuItem"_s);
-  AddFilesMenuItem->setStatusTip(u"Add files to the library"_s);
-  AddDirectoryMenuItem = LibraryMenu->addAction(u"Add directory"_s);
-  AddDirectoryMenuItem->setObjectName(u"AddDirectoryMenuItem"_s);
-  AddDirectoryMenuItem->setStatusTip(u"Add directory to the library"_s);
-  ImportDirectoryMenuItem = LibraryMenu->addAction(u"Import directory"_s);
-  ImportDirectoryMenuItem->setObjectName(u"ImportDirectoryMenuItem"_s);
-  ImportDirectoryMenuItem->setStatusTip(u"Import directory files and structure"_s);
+  AddFilesMenuItem =
+      MenuItem(LibraryMenu, "AddFilesMenuItem", u"Add files"_s, u"Add files to the library"_s);
+  AddDirectoryMenuItem = MenuItem(LibraryMenu, "AddDirectoryMenuItem", u"Add directory"_s,
+                                  u"Add directory to the library"_s);
+  ImportDirectoryMenuItem = MenuItem(LibraryMenu, "ImportDirectoryMenuItem", u"Import directory"_s,
+                                     u"Import directory files and structure"_s);
   connect(AddFilesMenuItem, &QAction::triggered, this, &LibraryPanel::AddFilesMenuItemClick);
   connect(AddDirectoryMenuItem, &QAction::triggered, this,
           &LibraryPanel::AddDirectoryMenuItemClick);

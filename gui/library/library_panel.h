@@ -116,8 +116,7 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   void changeEvent(QEvent* event) override;
 
  private:
-  friend class CategoryListView;
-  friend class BookListView;
+  friend class LibraryDropView;
   LibraryCommands& commands() const;
   void buildControls();
   void arrange();
