@@ -288,6 +288,9 @@ void LibraryPanel::buildControls() {
   CategoriesList->setItemDelegate(new LibraryRowDelegate(core_, kCategoryRowBase, this));
   CategoriesList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   CategoriesList->setUniformItemSizes(true);
+  // While the list has the focus the window's keys are off, so it takes the
+  // focus only when clicked, never as the first control of a new window.
+  CategoriesList->setFocusPolicy(Qt::ClickFocus);
   CategoriesList->setAcceptDrops(true);
   CategoriesList->setDropIndicatorShown(false);
   CategoriesList->setDragDropMode(QAbstractItemView::DropOnly);
@@ -406,7 +409,8 @@ void LibraryPanel::arrange() {
   const int buttonH = AddCategoryButton->sizeHint().height();
   const int addW = AddCategoryButton->sizeHint().width();
   const int deleteW = DeleteCategoryButton->sizeHint().width();
-  const int left = std::clamp(W / 3, 120, 300);
+  // The categories take a quarter: the book details need the room more.
+  const int left = std::clamp(W / 4, 110, 260);
   // The two buttons side by side when their captions fit, else one above the other.
   int listTop = gap;
   if (addW + deleteW + gap <= left) {
@@ -438,7 +442,7 @@ void LibraryPanel::arrange() {
     values[i]->setGeometry(valueX, y, valueW, editH);
     y += editH + gap;
   }
-  const int progressW = BookProgressLabel->fontMetrics().horizontalAdvance(u"100000 %"_s);
+  const int progressW = BookProgressLabel->fontMetrics().horizontalAdvance(u"100 %"_s) + gap;
   captions_[4]->setGeometry(x, y, captionW, editH);
   BookProgressLabel->setGeometry(valueX, y, progressW, editH);
   const int readX = valueX + progressW + gap * 2;
@@ -513,6 +517,9 @@ void LibraryPanel::showSelectedBook() {
   BookCommentEdit->setCursorPosition(0);
   BookProgressLabel->setText(QString::number(BookProgressPercent(*b)) + u" %"_s);
   BookDateLabel->setText(UiText(FormatDateTime(b->LastOpened)));
+  // A narrow panel may cut the labels; the hint shows them whole.
+  BookDateLabel->setToolTip(BookDateLabel->text());
+  BookProgressLabel->setToolTip(BookProgressLabel->text());
   BookReadLabel->setText(UiText(core_.messages.Text(b->Read != 0 ? Msg::Yes : Msg::No)));
 }
 

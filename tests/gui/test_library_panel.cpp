@@ -135,6 +135,11 @@ class LibraryPanelTest : public QObject {
 
 void LibraryPanelTest::startUpSelectsTheLastCategory() {
   LibraryFixture f;
+  // The category list takes no keys it was not clicked for: the window's
+  // keys work from the start.
+  QVERIFY(QApplication::focusWidget() != f.categories());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  QCOMPARE(f.form->core().settings.SpeedMultiplier, 260);
   QVERIFY(f.panel->isVisible());
   QVERIFY(named<QToolButton>(f.form.get(), u"LibraryButton"_s)->isChecked());
   QCOMPARE(f.categoryRows(), (QStringList{u"History"_s, u"Novels"_s, u"Poems"_s, u"Empty"_s}));
@@ -420,6 +425,22 @@ void LibraryPanelTest::f4AddsTheSelectedFiles() {
     QCOMPARE(found.size(), 1);
     found[0]->setSelected(true);
   }
+  // A drag from the file list carries the selected files in list order, as
+  // files from no category and as URLs; without a current entry there is none.
+  QVERIFY(!files->model()->mimeData({files->model()->index(0, 0)}));
+  files->setCurrentItem(files->findItems(u"p.txt"_s, Qt::MatchExactly)[0],
+                        QItemSelectionModel::NoUpdate);
+  QMimeData* dragged = files->model()->mimeData(
+      {files->model()->index(files->row(files->findItems(u"p.txt"_s, Qt::MatchExactly)[0]), 0),
+       files->model()->index(files->row(files->findItems(u"a.txt"_s, Qt::MatchExactly)[0]), 0)});
+  QVERIFY(dragged);
+  const auto drag = DragFileFromMime(dragged, DragOwner(f.library()));
+  QVERIFY(drag);
+  QCOMPARE(drag->SourceCategory, -1);
+  QCOMPARE(drag->Files, (std::vector<std::string>{f.a, f.p}));
+  QCOMPARE(dragged->urls().size(), 2);
+  delete dragged;
+
   w.setFocus();
   QTest::keyClick(&w, Qt::Key_F4);  // the browser need not be shown
   QCOMPARE(f.bookRows(), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"p"_s}));
