@@ -1,5 +1,6 @@
 #include "browser/browse_panel.h"
 
+#include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
@@ -152,6 +153,10 @@ void BrowsePanel::buildControls() {
   connect(FileListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
     if (QMenu* menu = PrepareFileListMenu()) menu->popup(FileListBox->viewport()->mapToGlobal(at));
   });
+  // An edit given up (Escape) renames nothing; a committed one has been
+  // reported by then.
+  connect(FileListBox->itemDelegate(), &QAbstractItemDelegate::closeEditor, this,
+          [this] { renaming_.clear(); });
   connect(FileListBox, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) {
     if (renaming_.isEmpty()) return;
     const QString from = renaming_;
@@ -217,8 +222,9 @@ void BrowsePanel::buildControls() {
   connect(RenameFileMenuItem, &QAction::triggered, this, [this] {
     QListWidgetItem* item = FileListBox->currentItem();
     if (!item) return;
-    renaming_ = item->text();
+    // A change of the flags is reported as a change of the item: first them.
     item->setFlags(item->flags() | Qt::ItemIsEditable);
+    renaming_ = item->text();
     FileListBox->editItem(item);
   });
 

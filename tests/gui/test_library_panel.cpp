@@ -589,6 +589,22 @@ void LibraryPanelTest::fileListMenus() {
   QCOMPARE(QGuiApplication::clipboard()->text(), QString::fromStdString(f.b));
   browser->OpenMenuItem->trigger();
   QCOMPARE(f.form->session().fileName(), f.b);
+  // Rename edits the entry in place; the file follows, and a name taken is refused.
+  QListWidgetItem* a = files->findItems(u"a.txt"_s, Qt::MatchExactly)[0];
+  files->setCurrentItem(a);
+  browser->RenameFileMenuItem->trigger();
+  a->setText(u"p.txt"_s);
+  QVERIFY(QFile::exists(QString::fromStdString(f.a)));
+  QVERIFY(!f.dialogs.messages.empty());
+  a = files->findItems(u"a.txt"_s, Qt::MatchExactly)[0];
+  files->setCurrentItem(a);
+  browser->RenameFileMenuItem->trigger();
+  a->setText(u"renamed.txt"_s);
+  QVERIFY(!QFile::exists(QString::fromStdString(f.a)));
+  QVERIFY(QFile::exists(f.dir.filePath(u"renamed.txt"_s)));
+  QCOMPARE(files->findItems(u"renamed.txt"_s, Qt::MatchExactly).size(), 1);
+  f.dialogs.messages.clear();
+  files->setCurrentItem(files->findItems(u"b.txt"_s, Qt::MatchExactly)[0]);
   browser->TrashMenuItem->trigger();
   if (!QFile::exists(QString::fromStdString(f.b))) {
     QVERIFY(files->findItems(u"b.txt"_s, Qt::MatchExactly).isEmpty());
