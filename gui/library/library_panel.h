@@ -13,7 +13,8 @@
 // The panel holds no library state of its own: the selection and every rule
 // are the core's LibraryCommands; the panel binds controls to them and
 // redraws when told kViewLibrary. Callers may rely on: EditingCategory() is
-// true exactly while CategoryEdit is open; every control has its objectName.
+// true exactly while CategoryEdit is open; keyboardGuard() says when the main
+// window's keys are off; every control has its objectName.
 
 #include <QWidget>
 #include <memory>
@@ -53,8 +54,10 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   ~LibraryPanel() override;
 
   bool EditingCategory() const { return editing_ != nullptr; }
-  // The main window's keys are off while either holds.
-  bool keyboardGuard() const;
+  // Whether the main window leaves this key alone: every key while the
+  // category edit is open or the category list has the focus, and the keys
+  // that type or move the caret while a book edit has it.
+  bool keyboardGuard(int key, Qt::KeyboardModifiers modifiers) const;
 
   // --- Handlers, as the panel's controls bind them ---
   void AddCategoryButtonClick();

@@ -510,8 +510,9 @@ void TMainForm::RebuildFileMenu() {
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const ReaderSettings& s = core_->settings;
-  // The category list and its in-place edit have the keys to themselves.
-  if (libraryPanel_->keyboardGuard()) return false;
+  // The category list and its in-place edit have the keys to themselves,
+  // and the book edits the keys that type.
+  if (libraryPanel_->keyboardGuard(key, modifiers)) return false;
   // Escape stops a folder walk before it would minimize the window.
   if (key == Qt::Key_Escape && libraryPanel_->CancelWalk()) return true;
   const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));

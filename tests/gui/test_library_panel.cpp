@@ -271,6 +271,17 @@ void LibraryPanelTest::emptyCategoryPlaceholder() {
 void LibraryPanelTest::bookEditsWriteThroughAndRefuse() {
   LibraryFixture f;
   QLineEdit* title = named<QLineEdit>(f.form.get(), u"BookTitleEdit"_s);
+  title->setFocus();
+  title->selectAll();
+  // A blank, an "o" and the player's letters are typed, not taken as commands.
+  QTest::keyClicks(title, u"Anna Karenina, or Love vs. Duty"_s);
+  QCOMPARE(QString::fromStdString(f.commands().SelectedBook()->Title),
+           u"Anna Karenina, or Love vs. Duty"_s);
+  QVERIFY(!f.form->reading());
+  QVERIFY(f.panel->isVisible());
+  QVERIFY(f.dialogs.fileDialogs.empty());
+  QTest::keyClick(title, Qt::Key_Up);  // the speed still answers
+  QCOMPARE(f.form->core().settings.SpeedMultiplier, 260);
   title->selectAll();
   QTest::keyClicks(title, u"Vojna"_s);
   title->setText(u"Война"_s);
