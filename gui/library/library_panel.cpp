@@ -404,6 +404,12 @@ void LibraryPanel::resizeEvent(QResizeEvent* event) {
   arrange();
 }
 
+void LibraryPanel::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The reading went on while the panel was hidden: progress and the open book.
+  refreshLists();
+}
+
 void LibraryPanel::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::FontChange) {
@@ -486,7 +492,15 @@ void LibraryPanel::refreshLists() {
                                                        : QItemSelectionModel::ClearAndSelect);
 
   const TCategory* category = commands().CurrentCategory();
-  bookModel_->reset();
+  // The same category with the same books keeps its scroll position; its
+  // rows are only drawn again (a pause changed a book's progress).
+  if (category != shownCategory_ || !category || category->count() != shownCount_) {
+    bookModel_->reset();
+    shownCategory_ = category;
+    shownCount_ = category ? category->count() : 0;
+  } else {
+    bookModel_->repaintAll();
+  }
   if (category && !category->empty()) {
     const auto& books = category->books();
     const auto it = std::find(books.begin(), books.end(), commands().SelectedBook());

@@ -117,6 +117,7 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   friend class LibraryDropView;
@@ -148,6 +149,8 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   bool adding_ = false;
   bool closingEdit_ = false;
   bool refreshing_ = false;
+  const TCategory* shownCategory_ = nullptr;  // what the book list was filled with
+  std::size_t shownCount_ = 0;
   std::unique_ptr<BookWalk> walk_;
   bool walkRefresh_ = false;
   QTimer* walkTimer_ = nullptr;

@@ -420,6 +420,10 @@ void LibraryPanelTest::f2AndF3ToggleThePanels() {
   QVERIFY(!f.panel->isVisible());
   QVERIFY(!named<QToolButton>(&w, u"LibraryButton"_s)->isChecked());
   w.PauseButtonClick();
+  // Shown again, the panel shows what the reading changed meanwhile.
+  f.commands().SelectedBook()->Position = 11;
+  QTest::keyClick(&w, Qt::Key_F3);
+  QCOMPARE(named<QLabel>(&w, u"BookProgressLabel"_s)->text(), u"84 %"_s);
 }
 
 void LibraryPanelTest::f4AddsTheSelectedFiles() {
