@@ -305,6 +305,9 @@ bool BrowsePanel::showDirectory(const QString& dir) {
     watcher_->addPath(path);
     RefreshFileList();
     showInTree(path);
+    // The volume box shows the volume the folder is on.
+    const int volume = DriveComboBox->findData(QStorageInfo(path).rootPath());
+    if (volume >= 0) DriveComboBox->setCurrentIndex(volume);
   }
   return true;
 }

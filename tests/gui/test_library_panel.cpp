@@ -586,6 +586,14 @@ void LibraryPanelTest::fileListMenus() {
   QVERIFY(browser->ImportBooksMenuItem->isVisible());
   QVERIFY(!browser->OpenMenuItem->isVisible());
   QVERIFY(!browser->TrashMenuItem->isVisible());
+  // "Import" on the folder: its sub-folders become categories, the files in it do not.
+  QDir(f.dir.path()).mkpath(u"Drama"_s);
+  f.writeFile(u"Drama/d.txt"_s, "x");
+  browser->ImportBooksMenuItem->trigger();
+  f.panel->FinishWalk();
+  QCOMPARE(f.categoryRows().last(), u"Drama"_s);
+  QCOMPARE(f.library().at(f.library().count() - 1)->count(), 1u);
+  QCOMPARE(f.categories()->currentIndex().row(), 1);  // the book list is not refreshed
   browser->RestoreMenu();
   files->findItems(u"b.txt"_s, Qt::MatchExactly)[0]->setSelected(true);
   files->setCurrentItem(files->findItems(u"b.txt"_s, Qt::MatchExactly)[0]);
