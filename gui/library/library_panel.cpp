@@ -534,6 +534,7 @@ int LibraryPanel::currentBookRow() const {
 void LibraryPanel::showSelectedBook() {
   const TBook* b = commands().SelectedBook();
   if (!b) return clearDetails();
+  for (QLineEdit* e : {BookFileEdit, BookTitleEdit, BookCommentEdit}) e->setEnabled(true);
   BookFileEdit->setText(PathText(b->FileName));
   BookTitleEdit->setText(UiText(b->Title));
   BookCommentEdit->setText(UiText(b->Comment));
@@ -549,7 +550,12 @@ void LibraryPanel::showSelectedBook() {
 }
 
 void LibraryPanel::clearDetails() {
-  for (QLineEdit* e : {BookFileEdit, BookTitleEdit, BookCommentEdit}) e->clear();
+  // Empty edits over a book of another category would change a book no row
+  // shows: they take no typing until a book is shown again.
+  for (QLineEdit* e : {BookFileEdit, BookTitleEdit, BookCommentEdit}) {
+    e->clear();
+    e->setEnabled(false);
+  }
   for (QLabel* l : {BookDateLabel, BookProgressLabel, BookReadLabel}) l->clear();
 }
 

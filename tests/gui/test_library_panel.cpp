@@ -256,6 +256,8 @@ void LibraryPanelTest::emptyCategoryPlaceholder() {
   f.selectCategory(u"Empty"_s);
   QCOMPARE(f.bookRows(), QStringList{u" -- Category is empty --"_s});
   QCOMPARE(named<QLineEdit>(f.form.get(), u"BookTitleEdit"_s)->text(), QString());
+  // The book selected before is no row here: the edits cannot change it.
+  QVERIFY(!named<QLineEdit>(f.form.get(), u"BookTitleEdit"_s)->isEnabled());
   QCOMPARE(named<QLabel>(f.form.get(), u"BookProgressLabel"_s)->text(), QString());
   // The placeholder is no book: clicking, opening, deleting change nothing.
   TBook* selected = f.commands().SelectedBook();
