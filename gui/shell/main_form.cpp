@@ -118,6 +118,11 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   driver_->Stop();
+  // The side panels are subscribed to the core: they go before it does.
+  delete libraryPanel_;
+  libraryPanel_ = nullptr;
+  delete browsePanel_;
+  browsePanel_ = nullptr;
   core_->views().Unsubscribe(this);
   core_->setWindow(nullptr);
 }

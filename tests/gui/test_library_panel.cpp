@@ -90,8 +90,11 @@ struct LibraryFixture : FormFixture {
     QVERIFY(row >= 0);
     categories()->setCurrentIndex(categories()->model()->index(row, 0));
   }
-  // Sends a drag over and a drop at the row's centre of the view.
-  bool drop(QListView* view, int row, QMimeData* data) {
+  // Sends a drag over and a drop at the row's centre of the view; the data
+  // goes with it.
+  bool drop(QListView* view, int row, QMimeData* mime) {
+    const std::unique_ptr<QMimeData> owned(mime);
+    QMimeData* data = owned.get();
     const QRect rect = row < view->model()->rowCount()
                            ? view->visualRect(view->model()->index(row, 0))
                            : QRect(0, view->viewport()->height() - 2, 10, 1);
@@ -371,17 +374,14 @@ void LibraryPanelTest::filesFromTheDesktop() {
                  QUrl::fromLocalFile(f.dir.path()),                 // a folder is no book
                  QUrl(u"https://example.org/e.txt"_s)});
   QVERIFY(f.drop(f.books(), 0, data));
-  delete data;
   QCOMPARE(f.bookRows(), (QStringList{u"a"_s, u"b"_s, u"d"_s}));
   auto* onRow = new QMimeData;
   onRow->setUrls({QUrl::fromLocalFile(QString::fromStdString(d))});
   QVERIFY(f.drop(f.categories(), 3, onRow));
-  delete onRow;
   QCOMPARE(f.library().at(3)->count(), 1u);
   auto* text = new QMimeData;
   text->setText(u"just text"_s);
   QVERIFY(!f.drop(f.books(), 0, text));
-  delete text;
 }
 
 void LibraryPanelTest::f2AndF3ToggleThePanels() {
