@@ -309,8 +309,12 @@ void LibraryPanel::buildControls() {
           [this](const QModelIndex&) {
             if (!refreshing_) CategoriesListClick();
           });
-  connect(CategoriesList, &QListView::doubleClicked, this,
-          [this](const QModelIndex& i) { CategoriesListDblClick(i.row()); });
+  // The edit opens once the list has done with the click: the list takes the
+  // focus back as the double click ends, which would close it at once.
+  connect(CategoriesList, &QListView::doubleClicked, this, [this](const QModelIndex& i) {
+    const int row = i.row();
+    QTimer::singleShot(0, this, [this, row] { CategoriesListDblClick(row); });
+  });
 
   CategoryEdit = new QLineEdit(CategoriesList->viewport());
   CategoryEdit->setObjectName(u"CategoryEdit"_s);

@@ -13,6 +13,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QToolButton>
 #include <QUrl>
@@ -216,6 +217,28 @@ void LibraryPanelTest::renamingAndItsGuardOnTheKeys() {
   QVERIFY(!f.panel->EditingCategory());
   QCOMPARE(f.categoryRows()[2], u"Verse"_s);
   QVERIFY(!f.form->isMinimized());
+  // Scrolled to the end of 20 categories, a double click on the last row
+  // renames the last category.
+  for (int i = 0; i < 20; ++i) FindOrAddCategory(f.library(), "Shelf " + std::to_string(i));
+  f.commands().SelectCategory(1);     // tells the panel of the new rows
+  QCoreApplication::processEvents();  // the list lays its new rows out
+  f.categories()->scrollToBottom();
+  QVERIFY(f.categories()->verticalScrollBar()->value() > 0);
+  QCOMPARE(f.categories()->model()->rowCount(), 24);
+  const QModelIndex last = f.categories()->model()->index(23, 0);
+  // The list's double click on the row under the pointer (QTest's double
+  // click does not reach an item view's signal offscreen).
+  QCOMPARE(f.categories()->indexAt(f.categories()->visualRect(last).center()), last);
+  emit f.categories()->doubleClicked(last);
+  QTRY_VERIFY(f.panel->EditingCategory());
+  QCOMPARE(f.edit()->text(), u"Shelf 19"_s);
+  f.categories()->scrollToTop();  // the edit stays with its category
+  f.edit()->setText(u"Last shelf"_s);
+  QTest::keyClick(f.edit(), Qt::Key_Return);
+  QCOMPARE(f.categoryRows().last(), u"Last shelf"_s);
+  QCOMPARE(f.categoryRows()[2], u"Verse"_s);
+  f.commands().DeleteCategories(
+      {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23});
   // Renaming to the empty text deletes the category.
   f.panel->CategoriesListDblClick(2);
   f.edit()->clear();
@@ -264,12 +287,12 @@ void LibraryPanelTest::emptyCategoryPlaceholder() {
   QCOMPARE(named<QLabel>(f.form.get(), u"BookProgressLabel"_s)->text(), QString());
   // The placeholder is no book: clicking, opening, deleting change nothing.
   TBook* selected = f.commands().SelectedBook();
-  QTest::mouseDClick(f.books()->viewport(), Qt::LeftButton, {},
-                     f.books()->visualRect(f.books()->model()->index(0, 0)).center());
+  f.books()->setCurrentIndex(f.books()->model()->index(0, 0));
+  f.panel->BookListClick();
+  f.panel->BookListDblClick();
   f.panel->DeleteBookMenuItemClick();
   QCOMPARE(f.commands().SelectedBook(), selected);
-  QVERIFY(f.form->session().fileName().empty() ||
-          f.form->session().fileName() != "Category is empty");
+  QVERIFY(f.form->session().fileName().empty());
   QCOMPARE(f.bookRows(), QStringList{u" -- Category is empty --"_s});
 }
 
