@@ -286,6 +286,21 @@ TEST_F(LibraryCommandsTest, BookEditsStoreOnlyWhatTheFileHolds) {
   EXPECT_EQ(again->at(0)->Comment, b->Comment);
 }
 
+TEST_F(LibraryCommandsTest, OpeningABookMakesItTheCurrentRecordOnlyWhenItOpened) {
+  const std::string path = dir.write("n.txt", "one two three ");
+  TCategory* novels = category("Novels", {});
+  AddBook(*novels, NewBook(library(), path, 300, core.messages, {}));
+  AddBook(*novels, NewBook(library(), dir.file("gone.txt"), 300, core.messages, {}));
+  lib().SelectCategory(row(novels));
+  ASSERT_TRUE(lib().OpenBook(0));
+  EXPECT_EQ(core.CurrentBook(), novels->at(0));
+  EXPECT_EQ(core.session().fileName(), path);
+  // A missing file opens nothing, and the open text keeps its record.
+  EXPECT_FALSE(lib().OpenBook(1));
+  EXPECT_EQ(core.CurrentBook(), novels->at(0));
+  EXPECT_FALSE(lib().OpenBook(2));
+}
+
 TEST_F(LibraryCommandsTest, AddFilesAndTheTreeTarget) {
   const std::string a = dir.write("a.txt", "x"), b = dir.write("b.txt", "y");
   TCategory* novels = category("Novels", {});
