@@ -158,6 +158,8 @@ TEST_F(LibraryCommandsTest, DeletingCategoriesNeverTakesTheHistory) {
   EXPECT_EQ(lib().currentRow(), 0);
   EXPECT_FALSE(lib().DeleteCategoriesKey({0, 1}));
   EXPECT_EQ(names(), (std::vector<std::string>{"History", "C"}));
+  library().removeAt(0);  // not even the model's own removal takes it
+  EXPECT_EQ(names(), (std::vector<std::string>{"History", "C"}));
 }
 
 TEST_F(LibraryCommandsTest, DeletingBooksInBothKindsOfCategory) {
