@@ -188,12 +188,16 @@ void BrowsePanel::buildControls() {
                                  u"Import files saving subdirectories structure"_s);
   FileListSeparator = FileListMenu->addSeparator();
   OpenWithMenuItem =
-      MenuItem(FileListMenu, "OpenWithMenuItem", u"Open with the default application"_s);
-  ShowFolderMenuItem =
-      MenuItem(FileListMenu, "ShowFolderMenuItem", u"Show the containing folder"_s);
-  CopyPathMenuItem = MenuItem(FileListMenu, "CopyPathMenuItem", u"Copy the path"_s);
-  TrashMenuItem = MenuItem(FileListMenu, "TrashMenuItem", u"Move to the trash"_s);
-  RenameFileMenuItem = MenuItem(FileListMenu, "RenameFileMenuItem", u"Rename"_s);
+      MenuItem(FileListMenu, "OpenWithMenuItem", u"Open with the default application"_s,
+               u"Open the selected file with the desktop's default application"_s);
+  ShowFolderMenuItem = MenuItem(FileListMenu, "ShowFolderMenuItem", u"Show the containing folder"_s,
+                                u"Show the folder of the file in the file manager"_s);
+  CopyPathMenuItem = MenuItem(FileListMenu, "CopyPathMenuItem", u"Copy the path"_s,
+                              u"Copy the full paths of the selected files"_s);
+  TrashMenuItem = MenuItem(FileListMenu, "TrashMenuItem", u"Move to the trash"_s,
+                           u"Move the selected files to the trash"_s);
+  RenameFileMenuItem =
+      MenuItem(FileListMenu, "RenameFileMenuItem", u"Rename"_s, u"Rename the selected file"_s);
   connect(FileListMenu, &QMenu::aboutToHide, this, [this] { RestoreMenu(); });
 
   connect(OpenMenuItem, &QAction::triggered, this, [this] { FileListBoxDblClick(); });
