@@ -162,6 +162,10 @@ bool LibraryCommands::DeleteBookMenu(int row) {
 bool LibraryCommands::DeleteBookKey(int row) {
   if (!current_ || row < 0 || static_cast<std::size_t>(row) >= current_->count()) return false;
   current_->removeAt(static_cast<std::size_t>(row));
+  // The book that took the row's place is the selected one now.
+  if (!current_->empty()) {
+    selected_ = current_->at(std::min(static_cast<std::size_t>(row), current_->count() - 1));
+  }
   changed(isHistory(current_));
   return true;
 }

@@ -79,7 +79,8 @@ class LibraryCommands {
   bool DeleteCategoriesKey(const std::vector<int>& rows);
   // Menu "Delete": the book at the row leaves CurrentCategory, except in the
   // history. The Delete key: the same, in the history too (the entry leaves
-  // the reading history). False when nothing was removed.
+  // the reading history). The book now at that row (or the last one) is
+  // selected. False when nothing was removed.
   bool DeleteBookMenu(int row);
   bool DeleteBookKey(int row);
 

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTimer>
 #include <algorithm>
@@ -496,9 +497,13 @@ void LibraryPanel::refreshLists() {
                                                        : QItemSelectionModel::ClearAndSelect);
 
   const TCategory* category = commands().CurrentCategory();
+  int keptScroll = -1;
   // The same category with the same books keeps its scroll position; its
   // rows are only drawn again (a pause changed a book's progress).
   if (category != shownCategory_ || !category || category->count() != shownCount_) {
+    // Books coming into the category shown (a walk fills it) leave the list
+    // where the user scrolled it.
+    if (category && category == shownCategory_) keptScroll = BookList->verticalScrollBar()->value();
     bookModel_->reset();
     shownCategory_ = category;
     shownCount_ = category ? category->count() : 0;
@@ -514,6 +519,10 @@ void LibraryPanel::refreshLists() {
     showSelectedBook();
   } else {
     clearDetails();
+  }
+  if (keptScroll >= 0) {
+    BookList->doItemsLayout();
+    BookList->verticalScrollBar()->setValue(keptScroll);
   }
   refreshing_ = false;
 }

@@ -177,6 +177,12 @@ TEST_F(LibraryCommandsTest, DeletingBooksInBothKindsOfCategory) {
   EXPECT_TRUE(lib().DeleteBookMenu(0));
   EXPECT_TRUE(novels->empty());
   EXPECT_EQ(history->at(0), shared);  // the shared record lives on
+  TCategory* three = category("Three", {"/1.txt", "/2.txt", "/3.txt"});
+  lib().SelectCategory(row(three));
+  ASSERT_TRUE(lib().DeleteBookKey(1));
+  EXPECT_EQ(lib().SelectedBook(), three->at(1));  // /3.txt took the row
+  ASSERT_TRUE(lib().DeleteBookKey(1));
+  EXPECT_EQ(lib().SelectedBook(), three->at(0));
   lib().SelectCategory(0);
   EXPECT_TRUE(lib().DeleteBookKey(0));  // the key takes the history entry out
   EXPECT_TRUE(history->empty());

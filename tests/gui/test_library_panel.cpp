@@ -135,6 +135,7 @@ class LibraryPanelTest : public QObject {
   void filterIndexRestoredAtStartUp();
   void fileListMenus();
   void rowsFitTheirFont();
+  void booksComingInKeepTheScroll();
 };
 
 void LibraryPanelTest::startUpSelectsTheLastCategory() {
@@ -680,6 +681,31 @@ void LibraryPanelTest::rowsFitTheirFont() {
   big.setPointSize(big.pointSize() * 2);
   f.panel->setFont(big);
   QVERIFY(f.books()->sizeHintForRow(0) >= QFontMetrics(big).height());
+}
+
+void LibraryPanelTest::booksComingInKeepTheScroll() {
+  LibraryFixture f;
+  TCategory* novels = f.library().at(1);
+  for (int i = 0; i < 300; ++i) {
+    AddBook(*novels, NewBook(f.library(), "/many/" + std::to_string(i) + ".txt", 250,
+                             f.form->core().messages, {}));
+  }
+  f.commands().SelectCategory(1);
+  QCoreApplication::processEvents();
+  QScrollBar* bar = f.books()->verticalScrollBar();
+  bar->setValue(bar->maximum() / 2);
+  const int scrolled = bar->value();
+  QVERIFY(scrolled > 0);
+  // A walk's slice, a drop: books come in, the list stays where it was.
+  f.commands().DropOnBookList(TDragFile{-1, {"/many/new.txt"}});
+  QCOMPARE(f.bookRows().size(), 303);
+  QCOMPARE(bar->value(), scrolled);
+  // Deleting a book selects the one that took its row.
+  f.books()->setCurrentIndex(f.books()->model()->index(5, 0));
+  f.books()->setFocus();
+  QTest::keyClick(f.books(), Qt::Key_Delete);
+  QCOMPARE(f.books()->currentIndex().row(), 5);
+  QCOMPARE(f.commands().SelectedBook(), novels->at(5));
 }
 
 QTEST_MAIN(LibraryPanelTest)
