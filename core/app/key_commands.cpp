@@ -17,6 +17,9 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::Up) run(KeyCommand::SpeedUp);
   if (key == Key::Down) run(KeyCommand::SpeedDown);
   if (key == Key::Plus && keypad) run(KeyCommand::WordSizeUp);
+  if (key == Key::F2) run(KeyCommand::ToggleBrowser);
+  if (key == Key::F3) run(KeyCommand::ToggleLibrary);
+  if (key == Key::F4) run(KeyCommand::AddSelectedFiles);
   if (key == Key::F6) run(KeyCommand::TogglePanelLock);
   if (key == Key::F10) run(KeyCommand::Exit);
   if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);

@@ -26,6 +26,9 @@ enum class Key {
   Tab,
   F,
   O,
+  F2,
+  F3,
+  F4,
   F6,
   F10,
 };
@@ -46,6 +49,9 @@ enum class KeyCommand {
   SpeedDown,         // Down: 10 down
   WordSizeUp,        // keypad +: the word one point larger
   WordSizeDown,      // keypad -: one point smaller
+  ToggleBrowser,     // F2: the file browser shown or hidden
+  ToggleLibrary,     // F3: the library panel shown or hidden
+  AddSelectedFiles,  // F4: the file list's selected files into the current category
   TogglePanelLock,   // F6: the information panel's pin
   Exit,              // F10
   ToggleFullScreen,  // Ctrl+F, Alt+Enter

@@ -1,5 +1,7 @@
 #include "app/reader_core.h"
 
+#include "app/library_commands.h"
+
 #include <charconv>
 #include <filesystem>
 
@@ -25,6 +27,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
                                             &session_->translation(), &views_);
   FindOrAddCategory(library_, TLibrary::kHistoryName);
   history_ = std::make_unique<ReadingHistory>(library_, settings_, messages_, views_);
+  libraryCommands_ = std::make_unique<LibraryCommands>(*this);
 }
 
 ReaderCore::~ReaderCore() = default;

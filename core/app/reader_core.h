@@ -40,6 +40,7 @@
 namespace orv {
 
 class FileSystem;
+class LibraryCommands;
 class UserDialogs;
 
 // What only a window can do. Every call does nothing by default.
@@ -99,6 +100,10 @@ class ReaderCore : public ReadingSteps {
   TableRegistry& tables() { return *tables_; }
   const ReadingHistory& history() const { return *history_; }
   TBook* CurrentBook() const { return history_->CurrentBook(); }
+  // The record the reading state goes into (a book opened from the library).
+  void SetCurrentBook(TBook* book) { history_->SetCurrentBook(book); }
+  // The library panel's selection and commands (app/library_commands.h).
+  LibraryCommands& libraryCommands() { return *libraryCommands_; }
   // The library's own operations edit it; category 0, the history, exists
   // from construction on.
   TLibrary& library() { return library_; }
@@ -237,6 +242,7 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<ReadingSession> session_;
   std::unique_ptr<TableRegistry> tables_;
   std::unique_ptr<ReadingHistory> history_;
+  std::unique_ptr<LibraryCommands> libraryCommands_;
   bool writeFailureReported_ = false;
   std::string otherSections_;  // what the settings file holds that is not ours
   std::string backupOf_;       // a settings file read in part

@@ -5,6 +5,7 @@
 
 #include <sys/stat.h>
 
+#include "app/library_commands.h"
 #include "app/reader_core.h"
 
 namespace orv {
@@ -20,6 +21,8 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   if (plan.tables && start.firstStart) tables_->ChooseLocaleLanguage();
   if (plan.settingsFile) ReadSettingsFile(*plan.settingsFile);
   if (plan.tables) tables_->LoadLanguage();
+  // The category the user left the library at (made again when missing).
+  libraryCommands_->SelectStartCategory();
   history_->BuildFileMenu();
   InstallDefaultDelimitersIfNone();
   // The first table file when Language is empty, the detection switch, the

@@ -32,7 +32,8 @@ int TLibrary::indexOf(const TCategory* category) const {
 }
 
 void TLibrary::removeAt(std::size_t i) {
-  if (i < categories_.size())
+  // The history is category 0 for the whole run, whoever asks.
+  if (i > 0 && i < categories_.size())
     categories_.erase(categories_.begin() + static_cast<std::ptrdiff_t>(i));
 }
 

@@ -71,7 +71,8 @@ class TLibrary {
   const std::vector<TCategory*>& categories() const { return categories_; }
   // The index of the category, or -1.
   int indexOf(const TCategory* category) const;
-  // Drops the category at the index from the list; the category itself lives on.
+  // Drops the category at the index from the list; the category itself lives
+  // on. Index 0, the history, is never dropped.
   void removeAt(std::size_t i);
 
   // A new category, appended at the end.

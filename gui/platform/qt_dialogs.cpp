@@ -43,7 +43,22 @@ std::optional<std::string> QtDialogs::ChooseFile(const std::string& title,
 }
 
 std::optional<std::string> QtDialogs::ChooseFolder(const std::string& title) {
-  const QString name = QFileDialog::getExistingDirectory(parent_, UiText(title));
+  return ChooseFolderFrom(title, std::string());
+}
+
+std::vector<std::string> QtDialogs::ChooseFiles(const std::string& title,
+                                                const std::string& filter) {
+  const QStringList names =
+      QFileDialog::getOpenFileNames(parent_, UiText(title), QString(), QtFileFilter(filter));
+  std::vector<std::string> out;
+  out.reserve(static_cast<std::size_t>(names.size()));
+  for (const QString& n : names) out.push_back(PathBytes(n));
+  return out;
+}
+
+std::optional<std::string> QtDialogs::ChooseFolderFrom(const std::string& title,
+                                                       const std::string& start) {
+  const QString name = QFileDialog::getExistingDirectory(parent_, UiText(title), PathText(start));
   if (name.isEmpty()) return std::nullopt;
   return PathBytes(name);
 }

@@ -23,7 +23,9 @@
 #include <limits>
 
 #include "app/key_commands.h"
+#include "browser/browse_panel.h"
 #include "common/reader_settings.h"
+#include "library/library_panel.h"
 #include "localization/message_catalogue.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
@@ -121,6 +123,11 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   driver_->Stop();
+  // The side panels are subscribed to the core: they go before it does.
+  delete libraryPanel_;
+  libraryPanel_ = nullptr;
+  delete browsePanel_;
+  browsePanel_ = nullptr;
   core_->views().Unsubscribe(this);
   core_->setWindow(nullptr);
 }
@@ -174,6 +181,26 @@ void TMainForm::buildControls() {
     l->setMouseTracking(true);
   }
   MainWord->setAutoFillBackground(true);
+
+  // The side panels: the file browser beside the reading area, the library over it.
+  browsePanel_ = new BrowsePanel(*core_, this);
+  browsePanel_->hide();
+  browsePanel_->openFile = [this](const std::string& path) { OpenTextFile(path); };
+  browsePanel_->addToLibrary = [this](const std::vector<std::string>& paths) {
+    libraryPanel_->AddSelectedFiles(paths);
+  };
+  browsePanel_->importBooks = [this](const std::string& dir) { libraryPanel_->ImportBooks(dir); };
+  browsePanel_->widthChanged = [this](int width) {
+    browseWidth_ = width;
+    setUpdatesEnabled(false);
+    LayoutWindow();
+    setUpdatesEnabled(true);
+  };
+  libraryPanel_ = new LibraryPanel(*core_, this);
+  libraryPanel_->hide();
+  connect(FileButton, &QToolButton::clicked, this, &TMainForm::FileButtonClick);
+  connect(LibraryButton, &QToolButton::clicked, this, &TMainForm::LibraryButtonClick);
+  connect(LibraryDownButton, &QToolButton::clicked, this, &TMainForm::LibraryDownButtonClick);
 
   // Information panel.
   infoPanel_ = new InformationPanel(this);
@@ -458,6 +485,10 @@ void TMainForm::ViewChanged(unsigned what) {
   if (what & kViewThreeWords) ApplyPrevNext();
   if (what & kViewHints) ApplyShowHint();
   if (what & kViewPanelLock) ApplyAutoHidePanel();
+  if (what & kViewBrowser) {
+    ApplySidePanels();
+    layout = true;
+  }
   if ((what & kViewFullScreen) && startedUp_) {
     ApplyFullScreen();
     layout = true;
@@ -506,6 +537,11 @@ void TMainForm::RebuildFileMenu() {
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const ReaderSettings& s = core_->settings;
+  // The category list and its in-place edit have the keys to themselves,
+  // and the book edits the keys that type.
+  if (libraryPanel_->keyboardGuard(key, modifiers)) return false;
+  // Escape stops a folder walk before it would minimize the window.
+  if (key == Qt::Key_Escape && libraryPanel_->CancelWalk()) return true;
   const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
   for (const KeyCommand command : keyCommands.commands) {
     switch (command) {
@@ -526,6 +562,17 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::WordSizeDown:
         WordSizeStep(false);
+        break;
+      case KeyCommand::ToggleBrowser:
+        FileButton->setChecked(!FileButton->isChecked());
+        FileButtonClick();
+        break;
+      case KeyCommand::ToggleLibrary:
+        LibraryButton->setChecked(!LibraryButton->isChecked());
+        LibraryButtonClick();
+        break;
+      case KeyCommand::AddSelectedFiles:
+        AddSelectedFilesToLibrary();
         break;
       case KeyCommand::TogglePanelLock:
         PreventAutoHideButton->click();
@@ -722,6 +769,37 @@ void TMainForm::OptionsDownButtonClick() {
   OptionsMenu->popup(at);
 }
 
+void TMainForm::FileButtonClick() {
+  core_->ApplyOption(OptionKey::BrowseHidden, core_->settings.BrowseHidden ? 0 : 1);
+}
+
+void TMainForm::LibraryButtonClick() {
+  core_->ApplyOption(OptionKey::LibraryHidden, core_->settings.LibraryHidden ? 0 : 1);
+}
+
+void TMainForm::HideLibraryPanel() {
+  if (!core_->settings.LibraryHidden) core_->ApplyOption(OptionKey::LibraryHidden, 1);
+}
+
+void TMainForm::LibraryDownButtonClick() {
+  const QPoint at = LibraryButton->mapToGlobal(QPoint(0, LibraryButton->height()));
+  libraryPanel_->libraryMenu()->popup(at);
+}
+
+void TMainForm::AddSelectedFilesToLibrary() {
+  libraryPanel_->AddSelectedFiles(browsePanel_->selectedPaths());
+}
+
+void TMainForm::ApplySidePanels() {
+  if (!browsePanel_ || !libraryPanel_) return;  // the panels are being made
+  const ReaderSettings& s = core_->settings;
+  browsePanel_->setVisible(!s.BrowseHidden);
+  FileButton->setChecked(!s.BrowseHidden);
+  libraryPanel_->setVisible(!s.LibraryHidden);
+  LibraryButton->setChecked(!s.LibraryHidden);
+  if (!s.LibraryHidden) libraryPanel_->raise();
+}
+
 void TMainForm::FileDownButtonClick() {
   const QPoint at = FileButton->mapToGlobal(QPoint(0, FileButton->height()));
   FileMenu->popup(at);
@@ -790,7 +868,12 @@ void TMainForm::LayoutWindow() {
   InfoPanel->setGeometry(0, H - ph, W, ph);
   infoPanel_->arrange();
 
-  TextWader->setGeometry(0, th, W, H - ph - th);
+  // The browser on the left when shown; the reading area, and the library
+  // panel over it, take the rest.
+  const int side = s.BrowseHidden ? 0 : std::min(browseWidth_, W);
+  browsePanel_->setGeometry(0, th, side, H - ph - th);
+  TextWader->setGeometry(side, th, W - side, H - ph - th);
+  libraryPanel_->setGeometry(TextWader->geometry());
   const int mh = s.FontSize + 40;
   MainWord->setGeometry(0, (TextWader->height() - mh) / 2, TextWader->width(), mh);
   TextWader->SetMiddle(mh);

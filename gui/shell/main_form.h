@@ -32,7 +32,9 @@ class QToolButton;
 
 namespace orv::gui {
 
+class BrowsePanel;
 class InformationPanel;
+class LibraryPanel;
 class QtDialogs;
 class QtStepTimer;
 class TShader;
@@ -86,6 +88,15 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void SpeedLabelClick();
   void CodingLabelClick();
   void MainWordClick();
+  // The side panels: the file browser (F2) and the library (F3), each shown
+  // or hidden whatever its button's own state; the library menu; F4.
+  void FileButtonClick();
+  void LibraryButtonClick();
+  void LibraryDownButtonClick();
+  void AddSelectedFilesToLibrary();
+  LibraryPanel* libraryPanel() const { return libraryPanel_; }
+  BrowsePanel* browsePanel() const { return browsePanel_; }
+  int browseWidth() const { return browseWidth_; }
 
   // Opens a text as every way of choosing one does. A directory counts as no
   // file; a file past the 32-bit positions is refused with a message.
@@ -129,6 +140,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplyShowHint();
   void ApplyAutoHidePanel();
   void ApplyFontAndColors();
+  void ApplySidePanels();
 
   // --- Integration points for the settings file and the history ---
   // Writes ov.ini through the core with the window's geometry (it writes
@@ -149,7 +161,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
 
   // WindowPort
   void HideOptionsWindow() override {}
-  void HideLibraryPanel() override {}
+  void HideLibraryPanel() override;
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -186,6 +198,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   InformationPanel* infoPanel_ = nullptr;
   WindowFrame* frame_ = nullptr;
   bool exiting_ = false;  // the exit button's close, which has paused already
+  LibraryPanel* libraryPanel_ = nullptr;
+  BrowsePanel* browsePanel_ = nullptr;
+  int browseWidth_ = 200;  // the split position is not stored: each start has the design width
 
   bool collapsed_ = false;
   int timer1Ticks_ = 0;

@@ -35,6 +35,12 @@ Key KeyFromQt(int qtKey) {
       return Key::F;
     case Qt::Key_O:
       return Key::O;
+    case Qt::Key_F2:
+      return Key::F2;
+    case Qt::Key_F3:
+      return Key::F3;
+    case Qt::Key_F4:
+      return Key::F4;
     case Qt::Key_F6:
       return Key::F6;
     case Qt::Key_F10:

@@ -46,6 +46,20 @@ class ScriptedDialogs : public UserDialogs {
     fileDialogs.push_back({"folder", title, {}});
     return next(folders);
   }
+  std::vector<std::string> ChooseFiles(const std::string& title,
+                                       const std::string& filter) override {
+    fileDialogs.push_back({"files", title, filter});
+    if (fileLists.empty()) return {};
+    auto v = fileLists.front();
+    fileLists.pop_front();
+    return v;
+  }
+  // The folder dialog's start folder is its event's text.
+  std::optional<std::string> ChooseFolderFrom(const std::string& title,
+                                              const std::string& start) override {
+    fileDialogs.push_back({"folder", title, start});
+    return next(folders);
+  }
 
   std::vector<Box> messages;       // the boxes
   std::vector<Box> questions;      // the questions
@@ -56,6 +70,7 @@ class ScriptedDialogs : public UserDialogs {
   bool answer = false;
   std::deque<std::optional<std::string>> files;
   std::deque<std::optional<std::string>> folders;
+  std::deque<std::vector<std::string>> fileLists;  // the several-files dialog's answers
 
  private:
   static std::optional<std::string> next(std::deque<std::optional<std::string>>& q) {
