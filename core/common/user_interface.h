@@ -22,6 +22,13 @@ class UserDialogs {
                                                 const std::string& filter) = 0;
   // A folder, or nothing when the user cancelled.
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+  // A file to write (an existing one only after the user agreed to replace
+  // it), or nothing when the user cancelled. A front end that cannot ask
+  // writes nothing.
+  virtual std::optional<std::string> ChooseSaveFile(const std::string& /*title*/,
+                                                    const std::string& /*filter*/) {
+    return std::nullopt;
+  }
 };
 
 // A do-nothing implementation for front ends without a user to ask (the
