@@ -17,7 +17,11 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::Up) run(KeyCommand::SpeedUp);
   if (key == Key::Down) run(KeyCommand::SpeedDown);
   if (key == Key::Plus && keypad) run(KeyCommand::WordSizeUp);
+  if (key == Key::F1) run(KeyCommand::Help);
+  if (key == Key::F5) run(KeyCommand::DetectTable);
   if (key == Key::F6) run(KeyCommand::TogglePanelLock);
+  if (key == Key::F8) run(KeyCommand::SoundPage);
+  if (key == Key::F12) run(KeyCommand::Options);
   if (key == Key::F10) run(KeyCommand::Exit);
   if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);
   if (key == Key::Minus && keypad) run(KeyCommand::WordSizeDown);

@@ -25,6 +25,7 @@
 #include "app/key_commands.h"
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
+#include "options/options_form.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
@@ -84,6 +85,15 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   buildControls();
   resize(698, 440 + kTitleHeight);
+  OptionsFormHost optionsHost;
+  optionsHost.mainWindow = this;
+  optionsHost.pauseClick = [this] { PauseButtonClick(); };
+  optionsHost.beforeSave = [this] {
+    if (!core_->settings.FullScreen) RememberWindowGeometry();
+  };
+  optionsHost.clock = env_.clock;
+  optionsHost.restTimer = env_.restTimer;
+  optionsForm_ = std::make_unique<TOptionsForm>(*core_, std::move(optionsHost));
 
   // The window sees every key before its controls do.
   qApp->installEventFilter(this);
@@ -115,6 +125,8 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // The options window's destruction writes the settings when it is asked to.
+  optionsForm_.reset();
   driver_->Stop();
   core_->views().Unsubscribe(this);
   core_->setWindow(nullptr);
@@ -276,6 +288,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   Timer1->start();
   shownOnce_ = true;
+  optionsForm_->SelectSpeedUnit();
   titleStrip_->arrange(width());
 }
 
@@ -310,7 +323,19 @@ void TMainForm::MaximizeButtonClick() {
 }
 
 void TMainForm::OptionsButtonClick() {
-  // The options window shows here once it exists.
+  optionsForm_->ShowWindow();
+}
+
+void TMainForm::HideOptionsWindow() {
+  if (optionsForm_) optionsForm_->hide();
+}
+
+void TMainForm::StartReadingExtras() {
+  optionsForm_->StartReadingExtras();
+}
+
+void TMainForm::SetSlowDownTimer(bool on) {
+  optionsForm_->SetSlowDownTimer(on);
 }
 
 void TMainForm::HelpButtonClick() {
@@ -537,6 +562,18 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::NextTable:
         CodingLabelClick();
+        break;
+      case KeyCommand::Help:
+        HelpButtonClick();
+        break;
+      case KeyCommand::DetectTable:
+        optionsForm_->DetectCodingButtonClick();
+        break;
+      case KeyCommand::SoundPage:
+        optionsForm_->ShowPage(TOptionsForm::kSound);
+        break;
+      case KeyCommand::Options:
+        OptionsButtonClick();
         break;
     }
   }
@@ -836,8 +873,10 @@ void TMainForm::ApplyFullScreen() {
     const QRect area = screenRect(this);
     setGeometry(area.x(), area.y(), area.width(), area.height() - 1);
   } else {
+    // A window taller than the desktop less 50 pixels is cut to that.
+    const int height = std::min(s.MainHeight, screenRect(this).height() - 50);
     setGeometry(s.MainLeft, s.MainTop, std::max(s.MainWidth, kMinWidth),
-                std::max(s.MainHeight, kMinHeight));
+                std::max(height, kMinHeight));
   }
   if (visible && !isVisible()) show();
   if (visible) activateWindow();
