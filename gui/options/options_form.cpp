@@ -56,14 +56,14 @@ constexpr PageText kPages[TOptionsForm::kPageCount] = {
 constexpr int kRowHeight = 22;
 constexpr int kListLeft = 8;
 constexpr int kListTop = 54;
-constexpr int kListWidth = 128;
-constexpr int kGroupLeft = 154;
+constexpr int kListWidth = 118;
+constexpr int kGroupLeft = 142;
 constexpr int kStatusHeight = 22;
 
 }  // namespace
 
 TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
-    : QWidget(host.mainWindow, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+    : QWidget(host.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                                    Qt::WindowCloseButtonHint),
       core_(core),
       host_(std::move(host)) {
@@ -156,7 +156,7 @@ void TOptionsForm::buildShell() {
   for (int i = 0; i < kPageCount; ++i) {
     auto* g = new QGroupBox(QString::fromLatin1(kPages[i].caption), this);
     g->setObjectName(QString::fromLatin1(kPages[i].group));
-    g->setGeometry(kGroupLeft, 4, kClientWidth - kGroupLeft - 6, groupHeight);
+    g->setGeometry(kGroupLeft, 4, kClientWidth - kGroupLeft - 4, groupHeight);
     groups_[static_cast<std::size_t>(i)] = g;
   }
 

@@ -34,8 +34,8 @@ T* named(T* w, const char* name) {
 
 QVBoxLayout* pageLayout(QGroupBox* g) {
   auto* l = new QVBoxLayout(g);
-  l->setContentsMargins(8, 4, 8, 6);
-  l->setSpacing(3);
+  l->setContentsMargins(5, 2, 3, 4);
+  l->setSpacing(2);
   return l;
 }
 
@@ -112,15 +112,19 @@ void TOptionsForm::buildSpeedPage(QGroupBox* g) {
 
 void TOptionsForm::buildInterfacePage(QGroupBox* g) {
   QVBoxLayout* l = pageLayout(g);
+  // The two lists side by side, their labels above them, leave the height to
+  // the eight switches.
   auto* grid = new QGridLayout;
-  grid->setSpacing(3);
+  grid->setSpacing(1);
+  grid->setHorizontalSpacing(6);
   grid->addWidget(named(new QLabel(u"Interface language:"_s), "LocaleLabel"), 0, 0);
   LocaleCombo = named(new QComboBox, "LocaleCombo");
-  grid->addWidget(LocaleCombo, 0, 1);
-  grid->addWidget(named(new QLabel(u"Speed unit: "_s), "SpeedUnitLabel"), 1, 0);
+  grid->addWidget(LocaleCombo, 1, 0);
+  grid->addWidget(named(new QLabel(u"Speed unit: "_s), "SpeedUnitLabel"), 0, 1);
   SpeedUnitCombo = named(new QComboBox, "SpeedUnitCombo");
   SpeedUnitCombo->addItems({u"words/minute"_s, u"chars/second"_s});
   grid->addWidget(SpeedUnitCombo, 1, 1);
+  grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   l->addLayout(grid);
   fillLocaleCombo();
@@ -139,16 +143,13 @@ void TOptionsForm::buildInterfacePage(QGroupBox* g) {
       {"HideCursorCheck", "Hide mouse cursor", "Hide mouse cursor"},
       {"AutoHidePanelCheck", "Lock info panel", "Hide info panel automatically"},
   };
-  auto* boxes = new QGridLayout;
-  boxes->setSpacing(2);
-  int i = 0;
+  l->addSpacing(2);
   for (const auto& c : checks) {
     auto* box = named(new QCheckBox(QString::fromLatin1(c.caption)), c.name);
     if (*c.hint) setHint(box, QString::fromLatin1(c.hint));
-    boxes->addWidget(box, i % 4, i / 4);
-    ++i;
+    l->addWidget(box);
   }
-  l->addLayout(boxes);
+  l->setSpacing(0);
   StayOnTopCheck = g->findChild<QCheckBox*>(u"StayOnTopCheck"_s);
   l->addStretch();
 }
@@ -209,7 +210,7 @@ void TOptionsForm::buildAppearancePage(QGroupBox* g) {
 
 void TOptionsForm::buildDelimPage(QGroupBox* g) {
   auto* l = new QGridLayout(g);
-  l->setContentsMargins(8, 4, 8, 6);
+  l->setContentsMargins(6, 2, 4, 4);
   l->setSpacing(3);
   DelimList = named(new QListWidget, "DelimList");
   l->addWidget(DelimList, 0, 0, 6, 1);
@@ -239,8 +240,10 @@ void TOptionsForm::buildDelimPage(QGroupBox* g) {
   NewDelimButton = button("NewDelimButton", "New");
   SaveDelimButton = button("SaveDelimButton", "Save");
   DelDelimButton = button("DelDelimButton", "Del");
+  buttons->setSpacing(2);
   for (QPushButton* b : {NewDelimButton, SaveDelimButton, DelDelimButton}) {
-    b->setMinimumWidth(0);
+    // As wide as the caption: the list keeps the room for the names.
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
     buttons->addWidget(b);
   }
   connect(NewDelimButton, &QPushButton::clicked, this, &TOptionsForm::NewDelimButtonClick);
@@ -253,13 +256,13 @@ void TOptionsForm::buildDelimPage(QGroupBox* g) {
   l->addWidget(multiple, 6, 0, 1, 3);
   l->setColumnStretch(0, 1);
   for (QLineEdit* e : {DelimNameEdit, DelimSymbolEdit, DelimCodeEdit, DelimDelayEdit}) {
-    e->setMaximumWidth(110);
+    e->setFixedWidth(96);
   }
 }
 
 void TOptionsForm::buildRulesPage(QGroupBox* g) {
   auto* l = new QGridLayout(g);
-  l->setContentsMargins(8, 4, 8, 6);
+  l->setContentsMargins(6, 2, 4, 4);
   l->setSpacing(3);
   RulesList = named(new QListWidget, "RulesList");
   RulesList->setMaximumWidth(130);
@@ -286,28 +289,31 @@ void TOptionsForm::buildRulesPage(QGroupBox* g) {
 
 void TOptionsForm::buildCodingPage(QGroupBox* g) {
   auto* l = new QGridLayout(g);
-  l->setContentsMargins(8, 4, 8, 6);
+  l->setContentsMargins(6, 2, 4, 4);
   l->setSpacing(3);
-  l->addWidget(new QLabel(u"Language:"_s), 0, 0);
+  auto* language = new QHBoxLayout;
+  language->addWidget(new QLabel(u"Language:"_s));
   LanguageCombo = named(new QComboBox, "LanguageCombo");
   connect(LanguageCombo, &QComboBox::activated, this, [this] { LanguageComboChange(); });
-  l->addWidget(LanguageCombo, 1, 0);
-  l->addWidget(new QLabel(u"Character tables"_s), 2, 0);
+  language->addWidget(LanguageCombo, 1);
+  l->addLayout(language, 0, 0, 1, 2);
+  l->addWidget(new QLabel(u"Character tables"_s), 1, 0, 1, 2);
   CodingList = named(new QListWidget, "CodingList");
   setHint(CodingList, u"Click to switch coding"_s);
   connect(CodingList, &QListWidget::currentRowChanged, this, [this] { CodingListClick(); });
-  l->addWidget(CodingList, 3, 0, 6, 1);
+  l->addWidget(CodingList, 2, 0, 6, 1);
 
   TableAutodetectCheck = named(new QCheckBox(u"Autodetect  table"_s), "TableAutodetectCheck");
   setHint(TableAutodetectCheck, u"Try to autodetect character table"_s);
-  l->addWidget(TableAutodetectCheck, 0, 1, 1, 2);
+  l->addWidget(TableAutodetectCheck, 2, 1);
   DontCorrectCheck = named(new QCheckBox(u"Don't correct history "_s), "DontCorrectCheck");
   setHint(DontCorrectCheck, u"Do not correct table loaded from history record"_s);
-  l->addWidget(DontCorrectCheck, 1, 1, 1, 2);
-  ExactnessLabel = named(new QLabel(u"Exactness:"_s), "ExactnessLabel");
-  l->addWidget(ExactnessLabel, 2, 1);
+  l->addWidget(DontCorrectCheck, 3, 1);
   auto* exact = new QHBoxLayout;
   exact->setSpacing(0);
+  ExactnessLabel = named(new QLabel(u"Exactness:"_s), "ExactnessLabel");
+  exact->addWidget(ExactnessLabel);
+  exact->addSpacing(4);
   DetectionExactnessEdit = named(new QLineEdit(u"10"_s), "DetectionExactnessEdit");
   DetectionExactnessEdit->setReadOnly(true);
   DetectionExactnessEdit->setMaximumWidth(40);
@@ -330,16 +336,16 @@ void TOptionsForm::buildCodingPage(QGroupBox* g) {
   connect(down, &QToolButton::clicked, this, &TOptionsForm::DetectionExactnessSpinDownClick);
   exact->addWidget(DetectionExactnessSpin);
   exact->addStretch();
-  l->addLayout(exact, 2, 2);
+  l->addLayout(exact, 4, 1);
   DetectCodingButton = button("DetectCodingButton", "Detect current");
   setHint(DetectCodingButton, u"Try to autodetect coding of current file"_s);
   connect(DetectCodingButton, &QPushButton::clicked, this, &TOptionsForm::DetectCodingButtonClick);
-  l->addWidget(DetectCodingButton, 4, 1, 1, 2);
+  l->addWidget(DetectCodingButton, 5, 1);
   GenerateInfoButton = button("GenerateInfoButton", "Autodetect Info");
   setHint(GenerateInfoButton, u"Generate autodetect information"_s);
   connect(GenerateInfoButton, &QPushButton::clicked, this, &TOptionsForm::GenerateInfoButtonClick);
-  l->addWidget(GenerateInfoButton, 5, 1, 1, 2);
-  l->setRowStretch(8, 1);
+  l->addWidget(GenerateInfoButton, 6, 1);
+  l->setRowStretch(7, 1);
   l->setColumnStretch(0, 1);
 }
 
@@ -351,7 +357,7 @@ void TOptionsForm::buildSoundPage(QGroupBox* g) {
 
 void TOptionsForm::buildSynchPage(QGroupBox* g) {
   auto* l = new QGridLayout(g);
-  l->setContentsMargins(8, 4, 8, 6);
+  l->setContentsMargins(6, 2, 4, 4);
   l->setSpacing(3);
   FileList = named(new QListWidget, "FileList");
   FileList->setMouseTracking(true);
@@ -371,8 +377,9 @@ void TOptionsForm::buildSynchPage(QGroupBox* g) {
   l->addWidget(synch, 2, 1);
   l->setRowStretch(3, 1);
   l->setColumnStretch(0, 1);
-  // Synchronization is not offered: the page stays as it is, disabled.
-  g->setEnabled(false);
+  // Synchronization is not offered: every control of the page is disabled,
+  // and its caption stays readable.
+  for (QWidget* w : g->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(false);
 }
 
 void TOptionsForm::buildServicePage(QGroupBox* g) {

@@ -276,6 +276,8 @@ void TMainForm::StartUp() {
   core_->StartUp();
   startingUp_ = false;
   startedUp_ = true;
+  // The start-up fills what the options window lists (the rules, the delimiters).
+  optionsForm_->ViewChanged(kViewAll);
   // The window takes its place and size whatever the file said.
   ViewChanged(deferred_ | kViewFullScreen);
 }
