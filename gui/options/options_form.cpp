@@ -239,10 +239,13 @@ static bool refusedByNumericEdit(const QKeyEvent* key) {
   return !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
 }
 
-static bool refusedByCodeEdit(const QKeyEvent* key) {
+// The code field takes four typed characters; a code shown for a typed
+// symbol may be longer ("0xFFFFFFE9").
+static bool refusedByCodeEdit(const QKeyEvent* key, const QLineEdit* edit) {
   if (key->key() == Qt::Key_Backspace) return false;
   const QString text = key->text();
   if (text.isEmpty() || text.size() != 1) return !text.isEmpty();
+  if (edit->text().size() - edit->selectedText().size() >= 4) return true;
   const QChar c = text[0];
   return !((c >= u'0' && c <= u'9') || c == u'x' || c == u'X' || (c >= u'A' && c <= u'F') ||
            (c >= u'a' && c <= u'f'));
@@ -253,8 +256,7 @@ bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
   if (type == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;
-    // Once per key, where it arrives first.
-    if (w != QApplication::focusWidget() && w != this) return false;
+    // The receiver sees the key first; the window's keys end it there.
     const auto* key = static_cast<QKeyEvent*>(event);
     if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F12) {
       hide();
@@ -270,7 +272,7 @@ bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
         w == DelimDelayEdit) {
       return refusedByNumericEdit(key);
     }
-    if (w == DelimCodeEdit) return refusedByCodeEdit(key);
+    if (w == DelimCodeEdit) return refusedByCodeEdit(key, DelimCodeEdit);
     if (w == DelimSymbolEdit && !key->text().isEmpty() && key->text()[0].isPrint()) {
       DelimSymbolEditKeyPress(key->text().left(1));
       return true;

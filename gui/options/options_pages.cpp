@@ -225,7 +225,7 @@ void TOptionsForm::buildDelimPage(QGroupBox* g) {
   } edits[] = {
       {"Name:", "DelimNameEdit", &DelimNameEdit, 0},
       {"Symbol:", "DelimSymbolEdit", &DelimSymbolEdit, 1},
-      {"Code:", "DelimCodeEdit", &DelimCodeEdit, 4},
+      {"Code:", "DelimCodeEdit", &DelimCodeEdit, 0},  // four typed characters (the key filter)
       {"Delay:", "DelimDelayEdit", &DelimDelayEdit, 0},
   };
   int row = 0;
