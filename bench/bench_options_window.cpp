@@ -14,6 +14,7 @@
 #include <QWindow>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
@@ -50,21 +51,29 @@ double pressF12(TMainForm& form) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// The main window started up in dir and shown.
+struct ShownForm {
+  explicit ShownForm(const QTemporaryDir& dir) {
+    env.dialogs = &user;
+    env.baseDir = dir.path();
+    form = std::make_unique<TMainForm>(env);
+    form->StartUp();
+    form->show();
+    runUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); });
+  }
+  SilentDialogs user;
+  MainFormEnvironment env;
+  std::unique_ptr<TMainForm> form;
+};
+
 void BM_F12FirstTime(benchmark::State& state) {
   QTemporaryDir dir;
   writeLibrary(dir);
   for (auto _ : state) {
-    SilentDialogs user;
-    MainFormEnvironment env;
-    env.dialogs = &user;
-    env.baseDir = dir.path();
-    TMainForm form(env);
-    form.StartUp();
-    form.show();
-    runUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
-    state.SetIterationTime(pressF12(form));
-    if (form.core().library().count() < 20) state.SkipWithError("the library was not read");
-    form.optionsForm()->hide();
+    ShownForm shown(dir);
+    state.SetIterationTime(pressF12(*shown.form));
+    if (shown.form->core().library().count() < 20) state.SkipWithError("the library was not read");
+    shown.form->optionsForm()->hide();
   }
 }
 BENCHMARK(BM_F12FirstTime)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
@@ -72,19 +81,12 @@ BENCHMARK(BM_F12FirstTime)->Iterations(5)->UseManualTime()->Unit(benchmark::kMil
 void BM_F12AfterTheFirstTime(benchmark::State& state) {
   QTemporaryDir dir;
   writeLibrary(dir);
-  SilentDialogs user;
-  MainFormEnvironment env;
-  env.dialogs = &user;
-  env.baseDir = dir.path();
-  TMainForm form(env);
-  form.StartUp();
-  form.show();
-  runUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
-  pressF12(form);
+  ShownForm shown(dir);
+  pressF12(*shown.form);
   for (auto _ : state) {
-    form.optionsForm()->hide();
+    shown.form->optionsForm()->hide();
     QCoreApplication::processEvents();
-    state.SetIterationTime(pressF12(form));
+    state.SetIterationTime(pressF12(*shown.form));
   }
 }
 BENCHMARK(BM_F12AfterTheFirstTime)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
