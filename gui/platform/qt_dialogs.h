@@ -21,6 +21,10 @@ class QtDialogs : public UserDialogs {
   std::optional<std::string> ChooseFile(const std::string& title,
                                         const std::string& filter) override;
   std::optional<std::string> ChooseFolder(const std::string& title) override;
+  // The first pattern's extension is added to a name typed without one; an
+  // existing file is replaced only after the user agreed.
+  std::optional<std::string> ChooseSaveFile(const std::string& title,
+                                            const std::string& filter) override;
 
  private:
   QPointer<QWidget> parent_;
