@@ -102,7 +102,12 @@ TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
 
   // Escape and F12 hide the window whichever control has the focus.
   qApp->installEventFilter(this);
-  core_.views().Subscribe(this);
+  // Not the words, the status line or the information panel: those change at
+  // every step of a reading and this window shows none of them.
+  core_.views().Subscribe(this, kViewSpeed | kViewOptionControls | kViewThreeWords | kViewClock |
+                                    kViewHints | kViewCursor | kViewFullScreen | kViewPanelLock |
+                                    kViewFont | kViewColors | kViewPlaylist | kViewDelimiters |
+                                    kViewBrowser | kViewTables | kViewLanguages | kViewAutodetect);
   ViewChanged(kViewAll);
 }
 

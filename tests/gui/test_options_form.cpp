@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTest>
 #include <QToolButton>
 #include <filesystem>
@@ -54,6 +56,16 @@ void mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button
   QApplication::sendEvent(target, &e);
 }
 
+// Cyrillic letters in code page 1251 (the rest is ASCII).
+QByteArray windows1251(const QString& text) {
+  QByteArray out;
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    out += u >= 0x410 && u <= 0x44F ? static_cast<char>(0xC0 + (u - 0x410)) : static_cast<char>(u);
+  }
+  return out;
+}
+
 struct Options {
   explicit Options(const QByteArray& ini = "[OPTIONS]\r\n") {
     f.writeFile(u"ov.ini"_s, ini);
@@ -79,6 +91,7 @@ class OptionsFormTest : public QObject {
   void speedScrollAndItsText_data();
   void speedScrollAndItsText();
   void clickAndLoadHaveTheSameEffect();
+  void characterTables();
   void delimiterEditor();
   void delimiterEditorOnAnEmptyList();
   void numericEditsTakeDigitsOnly();
@@ -114,9 +127,77 @@ void OptionsFormTest::showingAndHiding() {
   QTest::keyClick(&main, Qt::Key_F8);
   QVERIFY(o.w->isVisible());
   QCOMPARE(visiblePage(*o.w), int(TOptionsForm::kSound));
-  // Starting to read hides it.
+  // The status bar shows the long hint of the control under the pointer.
+  QStatusTipEvent tip(u"Main speed multiplier"_s);
+  QApplication::sendEvent(o.at<QScrollBar>("SpeedScroll"), &tip);
+  QCOMPARE(o.at<QStatusBar>("StatusBar")->currentMessage(), u"Main speed multiplier"_s);
+  // A click on the word hides it.
   main.MainWordClick();
   QVERIFY(!o.w->isVisible());
+}
+
+void OptionsFormTest::characterTables() {
+  FormFixture f;
+  for (const char* name : {"Latin1.data", "Russian.data"}) {
+    const QString from = QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(name);
+    QVERIFY2(QFile::copy(from, f.dir.filePath(QString::fromLatin1(name))), name);
+  }
+  f.form->StartUp();
+  TOptionsForm& w = *f.form->optionsForm();
+  auto* languages = named<QComboBox>(&w, u"LanguageCombo"_s);
+  auto* tables = named<QListWidget>(&w, u"CodingList"_s);
+  TMainForm& main = *f.form;
+  // The last table file is the language a first start takes.
+  QCOMPARE(languages->count(), 2);
+  QCOMPARE(languages->currentIndex(), 1);
+  QCOMPARE(tables->count(), 5);
+  QCOMPARE(tables->item(0)->text(), u"KOI8-R"_s);
+  QCOMPARE(main.CodingLabel->text(), u"KOI8-R"_s);
+
+  // An English text under the Russian tables: the Latin tables are a choice away.
+  languages->setCurrentIndex(0);
+  emit languages->activated(0);
+  QCOMPARE(main.core().settings.Language, "Latin1.data");
+  QCOMPARE(tables->item(0)->text(), u"ISO-8859-1"_s);
+  tables->setCurrentRow(4);
+  QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Latin1.data)"_s);
+  // Ctrl+Tab in the main window moves the list's selection too.
+  QTest::keyClick(&main, Qt::Key_Tab, Qt::ControlModifier);
+  QCOMPARE(tables->currentRow(), 0);
+
+  // Detect current (F5) picks the table of the open text again.
+  languages->setCurrentIndex(1);
+  emit languages->activated(1);
+  // A Russian text in the Windows code page.
+  const QByteArray russian = windows1251(
+      u"Мороз и солнце; день чудесный! Еще ты дремлешь, друг прелестный, пора, "
+      u"красавица, проснись: открой сомкнуты негой взоры навстречу северной "
+      u"Авроры, звездою севера явись!"_s);
+  QVERIFY(main.OpenTextFile(f.writeFile(u"ru.txt"_s, russian)));
+  tables->setCurrentRow(0);
+  QCOMPARE(main.CodingLabel->text(), u"KOI8-R"_s);
+  QTest::keyClick(&main, Qt::Key_F5);
+  QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Russian.data)"_s);
+  QCOMPARE(tables->currentRow(), 4);
+
+  // Exactness: 1..99 with the spin buttons; the switch enables its controls.
+  auto* exactness = named<QLineEdit>(&w, u"DetectionExactnessEdit"_s);
+  auto* up = named<QToolButton>(&w, u"DetectionExactnessSpinUp"_s);
+  auto* down = named<QToolButton>(&w, u"DetectionExactnessSpinDown"_s);
+  QCOMPARE(exactness->text(), u"10"_s);
+  up->click();
+  QCOMPARE(main.core().settings.DetectionExactness, 11);
+  QCOMPARE(exactness->text(), u"11"_s);
+  main.core().ApplyOption(OptionKey::DetectionExactness, 99);
+  up->click();
+  QCOMPARE(main.core().settings.DetectionExactness, 99);
+  main.core().ApplyOption(OptionKey::DetectionExactness, 1);
+  down->click();
+  QCOMPARE(exactness->text(), u"1"_s);
+  named<QCheckBox>(&w, u"TableAutodetectCheck"_s)->click();
+  QVERIFY(!main.core().settings.DetectTable);
+  QVERIFY(!named<QCheckBox>(&w, u"DontCorrectCheck"_s)->isEnabled());
+  QVERIFY(!exactness->isEnabled());
 }
 
 void OptionsFormTest::pageSwitching() {
