@@ -82,6 +82,8 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   void StartReadingExtras();
   void SetSlowDownTimer(bool on);
   RestTimers& restTimers() { return *restTimers_; }
+  // The font and colour dialogs a test answers.
+  OptionsFormHost& host() { return host_; }
 
   // The speed-unit list selects SpeedUnit (the main window shows).
   void SelectSpeedUnit();

@@ -860,6 +860,10 @@ void TMainForm::ApplySettingsToWindow() {
 void TMainForm::ApplyFullScreen() {
   const ReaderSettings& s = core_->settings;
   const bool visible = isVisible();
+  // Into full screen from a framed window: its place is what comes back.
+  if (s.FullScreen && shownOnce_ && !windowFlags().testFlag(Qt::FramelessWindowHint)) {
+    RememberWindowGeometry();
+  }
   Qt::WindowFlags flags = Qt::Window;
   if (s.FullScreen) {
     flags |= Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint;

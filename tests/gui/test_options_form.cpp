@@ -96,6 +96,7 @@ class OptionsFormTest : public QObject {
   void delimiterEditorOnAnEmptyList();
   void numericEditsTakeDigitsOnly();
   void fullScreenSwitchAndHeightClamp();
+  void fontAndColours();
   void loadAndSaveSettings();
   void restReminderAfterAMinuteOfReading();
   void slowDownWave();
@@ -451,6 +452,14 @@ void OptionsFormTest::fullScreenSwitchAndHeightClamp() {
   QVERIFY(!check->isChecked());
   QVERIFY(!o.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
+  // Back from full screen the window stands where it stood.
+  main.show();
+  main.setGeometry(40, 50, 620, 410);
+  check->click();
+  QVERIFY(main.core().settings.FullScreen);
+  check->click();
+  QCOMPARE(main.geometry(), QRect(40, 50, 620, 410));
+
   // A stored height above the desktop less 50 pixels comes back as exactly that.
   const int desktop = main.screen()->geometry().height();
   check->click();
@@ -458,6 +467,57 @@ void OptionsFormTest::fullScreenSwitchAndHeightClamp() {
   check->click();
   QVERIFY(!main.core().settings.FullScreen);
   QCOMPARE(main.height(), desktop - 50);
+}
+
+void OptionsFormTest::fontAndColours() {
+  Options o;
+  TMainForm& main = *o.f.form;
+  QFont asked;
+  o.w->host().chooseFont = [&](const QFont& preset) -> std::optional<QFont> {
+    asked = preset;
+    return QFont(u"DejaVu Sans"_s, 120);
+  };
+  std::vector<QColor> presets;
+  QColor answer;
+  o.w->host().chooseColor = [&](const QColor& preset) -> std::optional<QColor> {
+    presets.push_back(preset);
+    return answer;
+  };
+  o.at<QPushButton>("FontButton")->click();
+  QCOMPARE(asked.family(), u"Verdana"_s);
+  QCOMPARE(asked.pointSize(), 21);
+  // The dialog's sizes end at 90 points; the word is placed for its size.
+  QCOMPARE(main.core().settings.FontName, "DejaVu Sans");
+  QCOMPARE(main.core().settings.FontSize, 90);
+  QCOMPARE(main.MainWord->height(), 130);
+  QCOMPARE(main.MainWord->font().pointSize(), 90);
+  QCOMPARE(o.at<QLabel>("Label13")->text(), u"DejaVu Sans, 90"_s);
+  QCOMPARE(o.at<QLabel>("Label13")->font().pointSize(), 10);
+
+  answer = QColor(10, 20, 30);
+  o.at<QPushButton>("Gradient1Button")->click();
+  QCOMPARE(main.core().settings.FirstGradientColor, 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(o.at<QLabel>("Sample1Label")->palette().color(QPalette::Window), answer);
+  answer = QColor(200, 210, 220);
+  o.at<QPushButton>("Gradient2Button")->click();
+  QCOMPARE(main.core().settings.SecondGradientColor, 200 | 210 << 8 | 220 << 16);
+  QCOMPARE(main.MainWord->palette().color(QPalette::Window), answer);
+  QCOMPARE(o.at<QLabel>("Sample2Label")->palette().color(QPalette::Window), answer);
+  // Each gradient button starts from the library panel's gradient: the
+  // first from the second colour, the second from the first.
+  QCOMPARE(presets.size(), std::size_t(2));
+  QCOMPARE(presets[0], QColor(0xF3, 0xF3, 0xF5));  // 16118771, the second colour's default
+  QCOMPARE(presets[1], QColor(10, 20, 30));
+  answer = QColor(1, 2, 3);
+  o.at<QPushButton>("ColorButton")->click();
+  QCOMPARE(main.MainWord->palette().color(QPalette::WindowText), answer);
+  answer = QColor(90, 80, 70);
+  o.at<QPushButton>("OptionsWindowColorButton")->click();
+  QCOMPARE(o.w->palette().color(QPalette::Window), answer);
+  // Cancel changes nothing.
+  o.w->host().chooseColor = [](const QColor&) -> std::optional<QColor> { return std::nullopt; };
+  o.at<QPushButton>("ColorButton")->click();
+  QCOMPARE(main.core().settings.FontColor, 1 | 2 << 8 | 3 << 16);
 }
 
 void OptionsFormTest::loadAndSaveSettings() {
