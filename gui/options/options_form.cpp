@@ -292,7 +292,8 @@ bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
     DelimCodeEditKeyUp();
     return false;
   }
-  if (watched == OptionsList->viewport()) {
+  if (watched == OptionsList->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseMove)) {
     const auto* mouse = static_cast<QMouseEvent*>(event);
     if (type == QEvent::MouseButtonPress) {
       // Any button pressed on the list switches to the entry under it.
@@ -306,20 +307,18 @@ bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
       }
       return mouse->button() != Qt::LeftButton;
     }
-    if (type == QEvent::MouseMove) {
-      const int row = OptionsList->indexAt(mouse->position().toPoint()).row();
-      if ((mouse->buttons() & Qt::LeftButton) && row != lastHovered_ && row >= 0) {
-        {
-          const QSignalBlocker block(OptionsList);
-          OptionsList->setCurrentRow(row);
-        }
-        SwitchPage(row);
+    // A move: with the left button held, the entry under the pointer.
+    const int row = OptionsList->indexAt(mouse->position().toPoint()).row();
+    if ((mouse->buttons() & Qt::LeftButton) && row != lastHovered_ && row >= 0) {
+      {
+        const QSignalBlocker block(OptionsList);
+        OptionsList->setCurrentRow(row);
       }
-      lastHovered_ = row;
-      // The list's own drag selection would fight the switch.
-      return (mouse->buttons() & Qt::LeftButton) != 0;
+      SwitchPage(row);
     }
-    return false;
+    lastHovered_ = row;
+    // The list's own drag selection would fight the switch.
+    return (mouse->buttons() & Qt::LeftButton) != 0;
   }
   if (FileList && watched == FileList->viewport() && type == QEvent::MouseMove) {
     FileListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
