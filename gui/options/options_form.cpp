@@ -134,7 +134,11 @@ void TOptionsForm::buildShell() {
   QFont logo = LogoImage->font();
   logo.setBold(true);
   logo.setItalic(true);
-  logo.setPixelSize(20);
+  // As large as the place lets the name be, whatever the family.
+  for (int px = 20; px > 8; --px) {
+    logo.setPixelSize(px);
+    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
+  }
   LogoImage->setFont(logo);
   LogoImage->setCursor(Qt::PointingHandCursor);
   LogoImage->installEventFilter(this);
