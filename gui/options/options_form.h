@@ -4,10 +4,9 @@
 // state in place through the core's apply path (there is no OK or Cancel), and
 // every control is set again from the state when the core reports a change,
 // so a settings load and a click look the same. The shell here only switches
-// pages, shows and hides the window and runs the two long timers; the pages
-// build and bind their own controls (options_pages.cpp, delimiter_page.cpp,
-// coding_page.cpp), the plain option rows through the option table
-// (option_bindings.h).
+// pages, shows and hides the window and runs the two long timers; each page is
+// a small class of its own (options_pages.h) that builds and binds its
+// controls, the plain option rows through the option table (option_bindings.h).
 //
 // Callers may rely on: every control carries its objectName; the window is
 // made once and lives until the main window goes, keeping its state between
@@ -37,9 +36,14 @@ class QPushButton;
 
 namespace orv::gui {
 
-class OptionBindings;
+class CodingPage;
+class InterfacePage;
+class OptionsPage;
 class PageMarker;
 class QtStepTimer;
+class RulesPage;
+class SpeedPage;
+class SynchPage;
 
 // What the window needs of the program around it; empty entries mean the
 // real thing.
@@ -66,58 +70,40 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   static constexpr int kClientWidth = 486;
   static constexpr int kClientHeight = 300;
 
+  ReaderCore& core() { return core_; }
+  // The font and colour dialogs (a test answers them).
+  OptionsFormHost& host() { return host_; }
+
   // Shows the window (centred on the main window the first time), raised.
   void ShowWindow();
   // F8: the window on its Sound page.
   void ShowPage(int page);
   int currentPage() const { return page_; }
-  QGroupBox* group(int page) const { return groups_[static_cast<std::size_t>(page)]; }
+  QGroupBox* group(int page) const;
 
   // The page switch: only the selected group is visible, the rule
   // descriptions are set again, and the marker moves.
   void SwitchPage(int page);
+  void OptionsListClick();
+  void LogoImageClick();
+  // Sets every page from the state (after the start-up).
+  void RefreshAll();
 
   // The start of reading arms the reminder (when RemindRest is on); a pause
   // and a start switch the slow-down.
   void StartReadingExtras();
   void SetSlowDownTimer(bool on);
   RestTimers& restTimers() { return *restTimers_; }
-  // The font and colour dialogs a test answers.
-  OptionsFormHost& host() { return host_; }
-
-  // The speed-unit list selects SpeedUnit (the main window shows).
-  void SelectSpeedUnit();
-
-  // ViewSubscriber
-  void ViewChanged(unsigned what) override;
-
-  // --- Handlers, named as the window's controls bind them ---
-  void OptionsListClick();
-  void LogoImageClick();
-  void ResetMultiplierButtonClick();
-  void FontButtonClick();
-  void ColorButtonClick();
-  void Gradient1ButtonClick();
-  void Gradient2ButtonClick();
-  void OptionsWindowColorButtonClick();
-  void DelimListClick();
-  void NewDelimButtonClick();
-  void SaveDelimButtonClick();
-  void DelDelimButtonClick();
-  void RulesListClick();
-  void RuleEnabledCheckClick();
-  void LanguageComboChange();
-  void CodingListClick();
-  void DetectionExactnessSpinUpClick();
-  void DetectionExactnessSpinDownClick();
-  void DetectCodingButtonClick();
-  void GenerateInfoButtonClick();
-  void AddFileButtonClick();
-  void DelFileButtonClick();
-  void SynchronizeButtonClick() {}
-  void LoadOptionsButtonClick();
-  void SaveOptionsButtonClick();
   void RemindRestTimerTimer();
+
+  // The main window's commands that reach the pages.
+  void SelectSpeedUnit();
+  void DetectCodingButtonClick();
+  // "Load settings ...": the page shown stays, the synchronization list empties.
+  void SettingsLoaded(int page);
+
+  // ViewSubscriber: the window's own colour, hints and stay-on-top state.
+  void ViewChanged(unsigned what) override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -126,101 +112,25 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
 
  private:
   void buildShell();
-  void buildSpeedPage(QGroupBox* g);
-  void buildInterfacePage(QGroupBox* g);
-  void buildAppearancePage(QGroupBox* g);
-  void buildDelimPage(QGroupBox* g);
-  void buildRulesPage(QGroupBox* g);
-  void buildCodingPage(QGroupBox* g);
-  void buildSoundPage(QGroupBox* g);
-  void buildSynchPage(QGroupBox* g);
-  void buildServicePage(QGroupBox* g);
-
-  void refreshSpeed();
-  void refreshEnables();
-  void refreshFontAndColors();
-  void refreshDelimiters();
-  void refreshRules();
-  void refreshTables();
-  void refreshHints();
-  void refreshStayOnTop();
-  void fillLocaleCombo();
-  void DelimSymbolEditKeyPress(const QString& typed);
-  void DelimCodeEditKeyUp();
-  void FileListMouseMove(const QPoint& at);
-  void showConversionError(const Result& r);
-  void setHint(QWidget* control, const QString& hint);
-  std::optional<QColor> chooseColor(std::int32_t stored);
-  int selectedDelimiter() const;
 
   ReaderCore& core_;
   OptionsFormHost host_;
   std::unique_ptr<QtStepTimer> qtRestTimer_;
   std::unique_ptr<RestTimers> restTimers_;
-  std::unique_ptr<OptionBindings> bindings_;
-  std::array<QGroupBox*, kPageCount> groups_{};
   int page_ = 0;
   int lastHovered_ = 0;
   bool shownOnce_ = false;
 
- public:
-  // The controls, named as the program names them (also their objectName).
   QListWidget* OptionsList = nullptr;
   PageMarker* Shape1 = nullptr;
   QLabel* LogoImage = nullptr;
   QStatusBar* StatusBar = nullptr;
-  // Speed
-  QScrollBar* SpeedScroll = nullptr;
-  QLineEdit* SpeedEdit = nullptr;
-  QToolButton* ResetMultiplierButton = nullptr;
-  QCheckBox* SlowDownCheck = nullptr;
-  QLineEdit* SlowDownAmountEdit = nullptr;
-  QLineEdit* SlowDownPeriodEdit = nullptr;
-  // Interface
-  QComboBox* LocaleCombo = nullptr;
-  QComboBox* SpeedUnitCombo = nullptr;
-  QCheckBox* StayOnTopCheck = nullptr;
-  // Appearance
-  QPushButton* FontButton = nullptr;
-  QPushButton* ColorButton = nullptr;
-  QPushButton* Gradient1Button = nullptr;
-  QPushButton* Gradient2Button = nullptr;
-  QPushButton* OptionsWindowColorButton = nullptr;
-  QLabel* Label13 = nullptr;
-  QLabel* Sample1Label = nullptr;
-  QLabel* Sample2Label = nullptr;
-  // Delimiters
-  QListWidget* DelimList = nullptr;
-  QLineEdit* DelimNameEdit = nullptr;
-  QLineEdit* DelimSymbolEdit = nullptr;
-  QLineEdit* DelimCodeEdit = nullptr;
-  QLineEdit* DelimDelayEdit = nullptr;
-  QPushButton* NewDelimButton = nullptr;
-  QPushButton* SaveDelimButton = nullptr;
-  QPushButton* DelDelimButton = nullptr;
-  // Rules
-  QListWidget* RulesList = nullptr;
-  QLabel* RuleNameLabel = nullptr;
-  QCheckBox* RuleEnabledCheck = nullptr;
-  QLabel* RuleDescriptionLabel = nullptr;
-  // Char Tables
-  QComboBox* LanguageCombo = nullptr;
-  QListWidget* CodingList = nullptr;
-  QCheckBox* TableAutodetectCheck = nullptr;
-  QCheckBox* DontCorrectCheck = nullptr;
-  QLabel* ExactnessLabel = nullptr;
-  QLineEdit* DetectionExactnessEdit = nullptr;
-  QWidget* DetectionExactnessSpin = nullptr;
-  QPushButton* DetectCodingButton = nullptr;
-  QPushButton* GenerateInfoButton = nullptr;
-  // Synch
-  QListWidget* FileList = nullptr;
-  // Service
-  QCheckBox* RemindRestCheck = nullptr;
-  QLineEdit* RemindRestEdit = nullptr;
-  QCheckBox* SaveOptionsCheck = nullptr;
-  QPushButton* LoadOptionsButton = nullptr;
-  QPushButton* SaveOptionsButton = nullptr;
+  SpeedPage* speedPage_ = nullptr;
+  InterfacePage* interfacePage_ = nullptr;
+  RulesPage* rulesPage_ = nullptr;
+  CodingPage* codingPage_ = nullptr;
+  SynchPage* synchPage_ = nullptr;
+  std::array<OptionsPage*, kPageCount> pages_{};
 };
 
 }  // namespace orv::gui

@@ -277,7 +277,7 @@ void TMainForm::StartUp() {
   startingUp_ = false;
   startedUp_ = true;
   // The start-up fills what the options window lists (the rules, the delimiters).
-  optionsForm_->ViewChanged(kViewAll);
+  optionsForm_->RefreshAll();
   // The window takes its place and size whatever the file said.
   ViewChanged(deferred_ | kViewFullScreen);
 }
