@@ -54,17 +54,17 @@ class DigitsOnlyFilter : public QObject {
 
 OptionsPage::OptionsPage(TOptionsForm& form, const char* objectName, const char* caption,
                          unsigned mask)
-    : QGroupBox(QString::fromLatin1(caption), &form), form_(form) {
+    : QGroupBox(QString::fromLatin1(caption), &form), form_(form), core_(form.core()) {
   setObjectName(QString::fromLatin1(objectName));
-  form_.core().views().Subscribe(this, mask);
+  core_.views().Subscribe(this, mask);
 }
 
 OptionsPage::~OptionsPage() {
-  form_.core().views().Unsubscribe(this);
+  core_.views().Unsubscribe(this);
 }
 
 void OptionsPage::bindOptions() {
-  bindings_ = std::make_unique<OptionBindings>(form_.core(), *this);
+  bindings_ = std::make_unique<OptionBindings>(core_, *this);
 }
 
 void OptionsPage::ViewChanged(unsigned what) {
@@ -74,7 +74,7 @@ void OptionsPage::ViewChanged(unsigned what) {
 }
 
 ReaderCore& OptionsPage::core() {
-  return form_.core();
+  return core_;
 }
 
 void OptionsPage::setHint(QWidget* control, const QString& hint) {

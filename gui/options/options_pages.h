@@ -47,6 +47,8 @@ class OptionsPage : public QGroupBox, public ViewSubscriber {
   TOptionsForm& form_;
 
  private:
+  // Held apart from the window: a page goes after the window's own destructor ran.
+  ReaderCore& core_;
   std::unique_ptr<OptionBindings> bindings_;
 };
 
