@@ -931,6 +931,11 @@ void TMainForm::ApplyFontAndColors() {
 
   TextWader->SetFromColor(s.FirstGradientColor);
   TextWader->SetToColor(s.SecondGradientColor);
+  // The linear gradients run the other way: from the second colour to the first.
+  for (TShader* strip : {Shader4, Shader3}) {
+    strip->SetFromColor(s.SecondGradientColor);
+    strip->SetToColor(s.FirstGradientColor);
+  }
   TextWader->SetMiddle(s.FontSize + 40);
 
   QFont wordFont(QString::fromUtf8(s.FontName.c_str()), std::max(s.FontSize, 1), QFont::Bold);

@@ -21,6 +21,7 @@
 #include "engine/rest_timers.h"
 #include "gui_test_support.h"
 #include "options/options_form.h"
+#include "widgets/shader.h"
 #include "widgets/wader.h"
 
 using namespace orv;
@@ -498,11 +499,17 @@ void OptionsFormTest::fontAndColours() {
   o.at<QPushButton>("Gradient1Button")->click();
   QCOMPARE(main.core().settings.FirstGradientColor, 10 | 20 << 8 | 30 << 16);
   QCOMPARE(o.at<QLabel>("Sample1Label")->palette().color(QPalette::Window), answer);
+  // The reading panel starts from it, the title strip and the panel's strip end in it.
+  QCOMPARE(main.TextWader->FromColor(), 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(main.Shader4->ToColor(), 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(main.Shader3->ToColor(), 10 | 20 << 8 | 30 << 16);
   answer = QColor(200, 210, 220);
   o.at<QPushButton>("Gradient2Button")->click();
   QCOMPARE(main.core().settings.SecondGradientColor, 200 | 210 << 8 | 220 << 16);
   QCOMPARE(main.MainWord->palette().color(QPalette::Window), answer);
   QCOMPARE(o.at<QLabel>("Sample2Label")->palette().color(QPalette::Window), answer);
+  QCOMPARE(main.TextWader->ToColor(), 200 | 210 << 8 | 220 << 16);
+  QCOMPARE(main.Shader4->FromColor(), 200 | 210 << 8 | 220 << 16);
   // Each gradient button starts from the library panel's gradient: the
   // first from the second colour, the second from the first.
   QCOMPARE(presets.size(), std::size_t(2));
