@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "app/reader_core.h"
+#include "tables/code_pages.h"
 
 class QCheckBox;
 class QComboBox;
@@ -118,6 +119,9 @@ class DelimiterPage : public OptionsPage {
   void DelimSymbolEditKeyPress(const QString& typed);
   void DelimCodeEditKeyUp();
   int selectedDelimiter() const;
+  QString symbolText(char symbol);
+  unsigned char typedByte(const QString& typed);
+  ScreenTextDecoder decoder_;
   QListWidget* DelimList = nullptr;
   QLineEdit* DelimNameEdit = nullptr;
   QLineEdit* DelimSymbolEdit = nullptr;

@@ -21,16 +21,22 @@ namespace orv::gui {
 
 using namespace Qt::StringLiterals;
 
-// The symbol field shows a delimiter's byte as its character; a typed
-// character is its byte again.
-static QString symbolText(char symbol) {
-  return symbol ? QString(QChar(static_cast<char16_t>(static_cast<unsigned char>(symbol))))
-                : QString();
+// The symbol field shows a delimiter's byte as the character it is in the
+// language's Windows code page (the page of the texts the program reads); a
+// typed character is its byte in that page again, "?" when it has none.
+QString DelimiterPage::symbolText(char symbol) {
+  if (!symbol) return QString();
+  const std::string utf8 =
+      decoder_.Decode(std::string(1, symbol), /*Windows page*/ 1, core().tables().codePages());
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
 }
 
-static unsigned char typedByte(const QString& typed) {
-  const char16_t c = typed.isEmpty() ? 0 : typed[0].unicode();
-  return c < 256 ? static_cast<unsigned char>(c) : static_cast<unsigned char>('?');
+unsigned char DelimiterPage::typedByte(const QString& typed) {
+  if (typed.isEmpty()) return 0;
+  for (int b = 1; b < 256; ++b) {
+    if (symbolText(static_cast<char>(b)) == typed) return static_cast<unsigned char>(b);
+  }
+  return '?';
 }
 
 // The code field takes four typed characters of a number; the code shown for

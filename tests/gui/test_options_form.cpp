@@ -182,6 +182,13 @@ void OptionsFormTest::characterTables() {
   QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Russian.data)"_s);
   QCOMPARE(tables->currentRow(), 4);
 
+  // A typed symbol is its byte in the language's Windows code page (1251).
+  auto* symbol = named<QLineEdit>(&w, u"DelimSymbolEdit"_s);
+  QKeyEvent zhe(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0x436)));
+  QApplication::sendEvent(symbol, &zhe);
+  QCOMPARE(named<QLineEdit>(&w, u"DelimCodeEdit"_s)->text(), u"0xFFFFFFE6"_s);
+  QCOMPARE(symbol->text(), QString(QChar(0x436)));
+
   // Exactness: 1..99 with the spin buttons; the switch enables its controls.
   auto* exactness = named<QLineEdit>(&w, u"DetectionExactnessEdit"_s);
   auto* up = named<QToolButton>(&w, u"DetectionExactnessSpinUp"_s);
