@@ -299,6 +299,14 @@ void OptionsFormTest::clickAndLoadHaveTheSameEffect() {
     QVERIFY(main.ShowClockMenuItem->isChecked());
     QCOMPARE(main.TextWader->cursor().shape(), Qt::BlankCursor);
   }
+  // "Show hints" switches the hints of both windows.
+  QCOMPARE(loaded.at<QScrollBar>("SpeedScroll")->toolTip(), u"Main speed multiplier"_s);
+  loaded.at<QCheckBox>("ShowHintCheck")->click();
+  QVERIFY(loaded.at<QScrollBar>("SpeedScroll")->toolTip().isEmpty());
+  QVERIFY(loaded.f.form->OptionsButton->toolTip().isEmpty());
+  QCOMPARE(loaded.at<QScrollBar>("SpeedScroll")->statusTip(), u"Main speed multiplier"_s);
+  loaded.at<QCheckBox>("ShowHintCheck")->click();
+  QCOMPARE(loaded.f.form->OptionsButton->toolTip(), u"Show properties (key [F12])"_s);
   // The menu items flip the check boxes.
   loaded.f.form->ThreeWordsMenuItem->trigger();
   QVERIFY(!loaded.at<QCheckBox>("PrevNextCheck")->isChecked());
