@@ -2,32 +2,21 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
-#include <QComboBox>
-#include <QDir>
-#include <QFontDialog>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
-#include <QPushButton>
-#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
-#include <QToolButton>
-#include <algorithm>
 
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
-#include "localization/message_catalogue.h"
 #include "options/options_pages.h"
 #include "options/page_marker.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
-#include "platform/text_adapter.h"
 
 namespace orv::gui {
 

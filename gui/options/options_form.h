@@ -23,16 +23,10 @@
 #include "engine/reading_driver.h"
 #include "engine/rest_timers.h"
 
-class QCheckBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class QListWidget;
-class QScrollBar;
 class QStatusBar;
-class QComboBox;
-class QToolButton;
-class QPushButton;
 
 namespace orv::gui {
 
