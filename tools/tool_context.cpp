@@ -30,6 +30,9 @@ const char* const kOptionsHelp =
     "  --min-length N         MinLength (default 2)\n"
     "  --max-length N         MaxLength (default 30)\n"
     "  --multiple-delimiters  MultipleDelimiters on\n"
+    "  --slow-down SECONDS    SlowDown on, with the slow-down counter at SECONDS\n"
+    "                         (SlowDownPeriod and SlowDownAmount from --ini, else\n"
+    "                         20 minutes and 50 %)\n"
     "  --rule NAME=0|1        switch a rule: HYPHENS, UNDERSCORES, EMDASHES, HTMLTAGS\n"
     "  --count                print only the number of display steps\n"
     "  --language FILE.data   use this table file (its folder stands for the program's)\n"
@@ -75,6 +78,9 @@ bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::strin
     } else if (arg == "--max-length") {
       if (!intValue(v)) return false;
       out.maxLength = v;
+    } else if (arg == "--slow-down") {
+      if (!intValue(v)) return false;
+      out.slowDownCounter = v;
     } else if (arg == "--multiple-delimiters") {
       out.multipleDelimiters = true;
     } else if (arg == "--ini") {
@@ -156,6 +162,11 @@ bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error,
   if (options.maxLength) core.ApplyOption(OptionKey::MaxLength, *options.maxLength);
   if (options.multipleDelimiters) core.ApplyOption(OptionKey::MultipleDelimiters, 1);
   if (options.exactness) core.ApplyOption(OptionKey::DetectionExactness, *options.exactness);
+  if (options.slowDownCounter) {
+    // The check box starts the counter over; the counter is set after it.
+    core.ApplyOption(OptionKey::SlowDown, 1);
+    core.session().setSlowDownCounter(*options.slowDownCounter);
+  }
   for (const auto& [name, on] : options.rules) {
     const int at = FindRule(core.rules, name);
     if (at < 0) {

@@ -44,6 +44,8 @@ struct ToolOptions {
   std::optional<std::int32_t> minLength;
   std::optional<std::int32_t> maxLength;
   bool multipleDelimiters = false;
+  // SlowDown on with the slow-down counter at this many seconds.
+  std::optional<std::int32_t> slowDownCounter;
   std::vector<std::pair<std::string, bool>> rules;
   bool count = false;
   // Character tables: a table file to use instead of the ones beside the tool,

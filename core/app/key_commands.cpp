@@ -20,7 +20,11 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::F2) run(KeyCommand::ToggleBrowser);
   if (key == Key::F3) run(KeyCommand::ToggleLibrary);
   if (key == Key::F4) run(KeyCommand::AddSelectedFiles);
+  if (key == Key::F1) run(KeyCommand::Help);
+  if (key == Key::F5) run(KeyCommand::DetectTable);
   if (key == Key::F6) run(KeyCommand::TogglePanelLock);
+  if (key == Key::F8) run(KeyCommand::SoundPage);
+  if (key == Key::F12) run(KeyCommand::Options);
   if (key == Key::F10) run(KeyCommand::Exit);
   if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);
   if (key == Key::Minus && keypad) run(KeyCommand::WordSizeDown);

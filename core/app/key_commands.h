@@ -26,11 +26,15 @@ enum class Key {
   Tab,
   F,
   O,
+  F1,
   F2,
   F3,
   F4,
+  F5,
   F6,
+  F8,
   F10,
+  F12,
 };
 
 // Modifier flags of a key press; Keypad marks a key of the numeric keypad.
@@ -63,6 +67,10 @@ enum class KeyCommand {
   StepForward,       // Right: one StepSize on
   StepBack,          // Left: one StepSize back
   NextTable,         // Ctrl+Tab: the next character table
+  Help,              // F1: the options window goes, the help window shows
+  DetectTable,       // F5: the options window's "Detect current"
+  SoundPage,         // F8: the options window on its Sound page
+  Options,           // F12: the options button
 };
 
 struct KeyCommands {

@@ -206,6 +206,20 @@ class ReaderCore : public ReadingSteps {
   // What the settings file reads into and writes from.
   SettingsModel settingsModel();
 
+  // --- The options window's commands (app/options_commands.cpp) ---
+  // "Load settings ...": asks for a file, empties what a settings file fills
+  // (the delimiters, the exclusion tags, the playlist, the history and its
+  // file-menu entries), reads the file and loads its language, rebuilds the
+  // file menu; one batch of view changes. False when the dialog was cancelled.
+  bool LoadSettings();
+  // "Save settings ...": asks for a file and writes the settings there (which
+  // writes nothing while SaveOptions is off). False when cancelled.
+  bool SaveSettings();
+  // "Detect current": the table of the open text, by letter frequencies.
+  void DetectCurrentTable();
+  // A second of the slow-down timer: the counter's triangle wave.
+  void SlowDownTimerTick();
+
   // Puts the four rules in place and, when no delimiter was supplied, the
   // default delimiters with the exclusion tag "SCRIPT" (start-up steps).
   void InstallRules();
@@ -248,6 +262,8 @@ class ReaderCore : public ReadingSteps {
   std::string backupOf_;       // a settings file read in part
   DateOrder dateOrder_;
   std::set<std::string> readOnlyReported_;
+  // The slow-down's direction, one for the whole run.
+  bool slowDownRising_ = true;
 };
 
 }  // namespace orv

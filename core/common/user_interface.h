@@ -34,6 +34,13 @@ class UserDialogs {
                                                       const std::string& /*start*/) {
     return ChooseFolder(title);
   }
+  // A file to write (an existing one only after the user agreed to replace
+  // it), or nothing when the user cancelled. A front end that cannot ask
+  // writes nothing.
+  virtual std::optional<std::string> ChooseSaveFile(const std::string& /*title*/,
+                                                    const std::string& /*filter*/) {
+    return std::nullopt;
+  }
 };
 
 // A do-nothing implementation for front ends without a user to ask (the

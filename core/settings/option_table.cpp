@@ -49,6 +49,7 @@ Result applyOwn(OptionTarget& t, const OptionRow& row, std::string_view value, s
     case OptionKey::RemindPeriod:
       c.RemindIntervalMs = static_cast<std::int64_t>(v) * 60000;
       s.RemindPeriod = v;
+      t.views.Changed(row.view);  // the reminder's timer takes the interval
       break;
     case OptionKey::FontSize:
       // A size no font dialog offers draws nothing readable.

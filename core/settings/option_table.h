@@ -80,7 +80,7 @@ inline constexpr unsigned kCtl = kViewOptionControls;
   X(ShowClock, Flag, Plain, kCtl | kViewClock, "ShowClockCheck", kCheckBox)                    \
   X(AutoSave, Flag, Plain, kCtl, "AutoSaveCheck", kCheckBox)                                   \
   X(SpeedUnit, Integer, Own, kCtl | kViewInfo, "SpeedUnitCombo", kComboBox)                    \
-  X(UseHistory, Flag, Plain, kCtl, "", kNone)                                                  \
+  X(UseHistory, Flag, Plain, kCtl, "UseHistoryCheck", kCheckBox)                               \
   X(SaveOptions, Flag, Plain, kCtl, "SaveOptionsCheck", kCheckBox)                             \
   X(EnableSound, Flag, Plain, kCtl, "", kNone)                                                 \
   X(SoundPosition, Integer, Plain, kViewPlaylist, "SoundList", kList)                          \

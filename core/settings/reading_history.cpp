@@ -138,6 +138,13 @@ void ReadingHistory::ClearFileMenu() {
   changed(kViewHistoryMenu);
 }
 
+void ReadingHistory::ResetFileMenu() {
+  fileMenu_.clear();
+  fileMenu_.push_back({FileMenuItem::kOpenFile, "Open file", false});
+  fileMenu_.push_back({FileMenuItem::kSeparator, {}, false});
+  changed(kViewHistoryMenu);
+}
+
 bool ReadingHistory::IsHistoryEntry(std::size_t menuIndex) const {
   return menuIndex < fileMenu_.size() && fileMenu_[menuIndex].kind == FileMenuItem::kHistoryEntry;
 }

@@ -74,6 +74,9 @@ class ReadingHistory {
   void BuildFileMenu();
   // Takes every history entry out of the file menu ("Load settings ...").
   void ClearFileMenu();
+  // The file menu as it stands before BuildFileMenu: "Open file" and the
+  // menu's own separator ("Load settings ..." builds it again from there).
+  void ResetFileMenu();
   bool IsHistoryEntry(std::size_t menuIndex) const;
   // The click on the history entry at this menu index (after the reading has
   // paused): tick it, and the file of the first record whose Title equals its

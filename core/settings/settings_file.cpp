@@ -19,6 +19,7 @@
 #include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/view_change.h"
+#include "engine/delimiter_editor.h"
 #include "library/library.h"
 #include "sound/song.h"
 
@@ -300,16 +301,12 @@ class SettingsReader {
 
   void delimiter() {
     // The delimiter editor's New, then its Save with the three fields.
-    m_.delimiters.push_back(TDelim{"NEW", 0, 0, 100});
+    const std::size_t at = NewDelimiter(m_.delimiters);
     changed_ |= kViewDelimiters;
     std::string name, code, delay;
     if (!field('\n', name) || !field('\n', code) || !field('\n', delay)) return;
-    TDelim& d = m_.delimiters.back();
-    d.name = name;
-    d.code = ParseInteger(code, true).value_or(0);
-    d.symbol = static_cast<char>(static_cast<std::uint32_t>(d.code) & 0xFF);
-    std::int32_t ms = 0;
-    if (number(delay, ms)) d.delay = ms;
+    const Result saved = SaveDelimiter(m_.delimiters, at, name, code, delay);
+    if (!saved) reject(saved.message());
   }
 
   void categories() {
@@ -479,12 +476,6 @@ void appendInt(std::string& out, std::int64_t v) {
   out.append(buf, r.ptr);
 }
 
-void appendHexCode(std::string& out, std::int32_t code) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "0x%02X", static_cast<unsigned>(code));
-  out += buf;
-}
-
 // A field as it can stand in the file: at most kFieldMax bytes.
 std::string_view clipped(std::string_view v) {
   return v.substr(0, std::min(v.size(), kFieldMax));
@@ -623,7 +614,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
     const std::string name = lineText(d.name);
     out += name.empty() ? std::string_view(" ") : std::string_view(name);
     out += "\r\n";
-    appendHexCode(out, d.code);
+    out += FormatDelimiterCode(d.code);
     out += "\r\n";
     appendInt(out, d.delay);
     out += "\r\n";

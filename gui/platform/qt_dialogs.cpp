@@ -42,6 +42,20 @@ std::optional<std::string> QtDialogs::ChooseFile(const std::string& title,
   return PathBytes(name);
 }
 
+std::optional<std::string> QtDialogs::ChooseSaveFile(const std::string& title,
+                                                     const std::string& filter) {
+  QFileDialog dialog(parent_, UiText(title), QString(), QtFileFilter(filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // "INI files|*.ini|..." gives "ini".
+  const QStringList parts = UiText(filter).split(u'|');
+  if (parts.size() > 1 && parts[1].startsWith(u"*."_s) && parts[1].indexOf(u'*', 1) < 0) {
+    dialog.setDefaultSuffix(parts[1].mid(2).section(u';', 0, 0));
+  }
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return PathBytes(dialog.selectedFiles().constFirst());
+}
+
 std::optional<std::string> QtDialogs::ChooseFolder(const std::string& title) {
   return ChooseFolderFrom(title, std::string());
 }

@@ -25,6 +25,10 @@ class QtDialogs : public UserDialogs {
                                        const std::string& filter) override;
   std::optional<std::string> ChooseFolderFrom(const std::string& title,
                                               const std::string& start) override;
+  // The first pattern's extension is added to a name typed without one; an
+  // existing file is replaced only after the user agreed.
+  std::optional<std::string> ChooseSaveFile(const std::string& title,
+                                            const std::string& filter) override;
 
  private:
   QPointer<QWidget> parent_;

@@ -26,4 +26,8 @@ QColor StoredToColor(std::int32_t stored) {
   }
 }
 
+std::int32_t ColorToStored(const QColor& color) {
+  return color.red() | (color.green() << 8) | (color.blue() << 16);
+}
+
 }  // namespace orv::gui

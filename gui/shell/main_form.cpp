@@ -27,6 +27,7 @@
 #include "common/reader_settings.h"
 #include "library/library_panel.h"
 #include "localization/message_catalogue.h"
+#include "options/options_form.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
@@ -88,6 +89,17 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   setFocusPolicy(Qt::StrongFocus);
   buildControls();
   resize(698, 440 + kTitleHeight);
+  OptionsFormHost optionsHost;
+  optionsHost.mainWindow = this;
+  optionsHost.pauseClick = [this] { PauseButtonClick(); };
+  optionsHost.beforeSave = [this] {
+    if (!startedUp_) return false;
+    if (!core_->settings.FullScreen) RememberWindowGeometry();
+    return true;
+  };
+  optionsHost.clock = env_.clock;
+  optionsHost.restTimer = env_.restTimer;
+  optionsForm_ = std::make_unique<TOptionsForm>(*core_, std::move(optionsHost));
 
   // The window sees every key before its controls do.
   qApp->installEventFilter(this);
@@ -122,6 +134,8 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 }
 
 TMainForm::~TMainForm() {
+  // The options window's destruction writes the settings when it is asked to.
+  optionsForm_.reset();
   driver_->Stop();
   // The side panels are subscribed to the core: they go before it does.
   delete libraryPanel_;
@@ -296,6 +310,8 @@ void TMainForm::StartUp(std::optional<std::string> openFile) {
   core_->StartUpProgram(std::move(openFile));
   startingUp_ = false;
   startedUp_ = true;
+  // The start-up fills what the options window lists (the rules, the delimiters).
+  optionsForm_->RefreshAll();
   // The window takes its place and size whatever the file said.
   ViewChanged(deferred_ | kViewFullScreen);
 }
@@ -308,6 +324,7 @@ void TMainForm::showEvent(QShowEvent* event) {
 void TMainForm::FormShow() {
   Timer1->start();
   shownOnce_ = true;
+  optionsForm_->SelectSpeedUnit();
   titleStrip_->arrange(width());
 }
 
@@ -347,7 +364,19 @@ void TMainForm::MaximizeButtonClick() {
 }
 
 void TMainForm::OptionsButtonClick() {
-  // The options window shows here once it exists.
+  optionsForm_->ShowWindow();
+}
+
+void TMainForm::HideOptionsWindow() {
+  if (optionsForm_) optionsForm_->hide();
+}
+
+void TMainForm::StartReadingExtras() {
+  optionsForm_->StartReadingExtras();
+}
+
+void TMainForm::SetSlowDownTimer(bool on) {
+  optionsForm_->SetSlowDownTimer(on);
 }
 
 void TMainForm::HelpButtonClick() {
@@ -606,6 +635,18 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::NextTable:
         CodingLabelClick();
+        break;
+      case KeyCommand::Help:
+        HelpButtonClick();
+        break;
+      case KeyCommand::DetectTable:
+        optionsForm_->DetectCodingButtonClick();
+        break;
+      case KeyCommand::SoundPage:
+        optionsForm_->ShowPage(TOptionsForm::kSound);
+        break;
+      case KeyCommand::Options:
+        OptionsButtonClick();
         break;
     }
   }
@@ -926,6 +967,10 @@ void TMainForm::ApplySettingsToWindow() {
 void TMainForm::ApplyFullScreen() {
   const ReaderSettings& s = core_->settings;
   const bool visible = isVisible();
+  // Into full screen from the window: its place is what comes back.
+  if (s.FullScreen && shownOnce_ && !windowFlags().testFlag(Qt::WindowStaysOnTopHint)) {
+    RememberWindowGeometry();
+  }
   // The title strip is the window's title bar, with the program's own
   // minimize, maximize and exit buttons: the window manager draws no frame of
   // its own, but may still close, minimize and move the window (a window
@@ -940,8 +985,10 @@ void TMainForm::ApplyFullScreen() {
     const QRect area = screenRect(this);
     setGeometry(area.x(), area.y(), area.width(), area.height() - 1);
   } else {
+    // A window taller than the desktop less 50 pixels is cut to that.
+    const int height = std::min(s.MainHeight, screenRect(this).height() - 50);
     setGeometry(s.MainLeft, s.MainTop, std::max(s.MainWidth, kMinWidth),
-                std::max(s.MainHeight, kMinHeight));
+                std::max(height, kMinHeight));
   }
   if (visible && !isVisible()) show();
   if (visible) activateWindow();
@@ -990,6 +1037,11 @@ void TMainForm::ApplyFontAndColors() {
 
   TextWader->SetFromColor(s.FirstGradientColor);
   TextWader->SetToColor(s.SecondGradientColor);
+  // The linear gradients run the other way: from the second colour to the first.
+  for (TShader* strip : {Shader4, Shader3}) {
+    strip->SetFromColor(s.SecondGradientColor);
+    strip->SetToColor(s.FirstGradientColor);
+  }
   TextWader->SetMiddle(s.FontSize + 40);
 
   QFont wordFont(QString::fromUtf8(s.FontName.c_str()), std::max(s.FontSize, 1), QFont::Bold);

@@ -37,6 +37,7 @@ class InformationPanel;
 class LibraryPanel;
 class QtDialogs;
 class QtStepTimer;
+class TOptionsForm;
 class TShader;
 class TWader;
 class TitleStrip;
@@ -51,6 +52,7 @@ struct MainFormEnvironment {
   std::function<QPoint()> pointer;  // the mouse pointer's screen position
   // Where the settings and table files are; none: all in baseDir.
   std::optional<FileLocations> locations;
+  StepTimer* restTimer = nullptr;  // the rest reminder's and the slow-down's
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -159,9 +161,13 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   }
   QMenu* optionsMenu() const { return OptionsMenu; }
 
+  TOptionsForm* optionsForm() const { return optionsForm_.get(); }
+
   // WindowPort
-  void HideOptionsWindow() override {}
+  void HideOptionsWindow() override;
   void HideLibraryPanel() override;
+  void StartReadingExtras() override;
+  void SetSlowDownTimer(bool on) override;
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -214,6 +220,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   int layoutCount_ = 0;
   bool switchingMode_ = false;  // full screen on or off: the window is re-made
   int wheelRemainder_ = 0;
+  // Made after the controls and gone before the core it edits.
+  std::unique_ptr<TOptionsForm> optionsForm_;
 
  public:
   // The controls, named as the program names them (also their objectName).

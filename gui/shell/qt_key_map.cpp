@@ -41,10 +41,18 @@ Key KeyFromQt(int qtKey) {
       return Key::F3;
     case Qt::Key_F4:
       return Key::F4;
+    case Qt::Key_F1:
+      return Key::F1;
+    case Qt::Key_F5:
+      return Key::F5;
     case Qt::Key_F6:
       return Key::F6;
+    case Qt::Key_F8:
+      return Key::F8;
     case Qt::Key_F10:
       return Key::F10;
+    case Qt::Key_F12:
+      return Key::F12;
     default:
       return Key::Other;
   }

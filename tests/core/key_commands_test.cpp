@@ -35,7 +35,11 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {"F2", Key::F2, 0, {C::ToggleBrowser}, false},
       {"F3", Key::F3, 0, {C::ToggleLibrary}, false},
       {"F4", Key::F4, 0, {C::AddSelectedFiles}, false},
+      {"F1", Key::F1, 0, {C::Help}, false},
+      {"F5", Key::F5, 0, {C::DetectTable}, false},
       {"F6", Key::F6, 0, {C::TogglePanelLock}, false},
+      {"F8", Key::F8, ctrl, {C::SoundPage}, false},
+      {"F12", Key::F12, 0, {C::Options}, false},
       {"F10", Key::F10, 0, {C::Exit}, false},
       {"Ctrl+F", Key::F, ctrl, {C::ToggleFullScreen}, false},
       {"F alone", Key::F, 0, {}, false},
@@ -67,7 +71,7 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
 // Only Alt+Enter keeps a key from the window's controls: every other key
 // press, whatever the modifiers, travels on after its commands ran.
 TEST(KeyCommands, OnlyAltEnterIsConsumed) {
-  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::F10); ++k) {
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::F12); ++k) {
     const Key key = static_cast<Key>(k);
     for (unsigned m = 0; m < 16; ++m) {
       const bool altEnter = key == Key::Enter && (m & kAltModifier);

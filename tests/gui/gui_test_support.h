@@ -56,6 +56,7 @@ struct FormFixture {
     env.baseDir = dir.path();
     env.clock = [this] { return nowNs; };
     env.stepTimer = &timer;
+    env.restTimer = &restTimer;
     env.pointer = [this] { return pointer; };
     return std::make_unique<TMainForm>(env);
   }
@@ -85,6 +86,7 @@ struct FormFixture {
   QTemporaryDir dir;
   orv::test::ScriptedDialogs dialogs;
   ManualStepTimer timer;
+  ManualStepTimer restTimer;  // the rest reminder's and the slow-down's
   std::int64_t nowNs = 1'000'000'000;
   QPoint pointer;
   std::unique_ptr<TMainForm> form;

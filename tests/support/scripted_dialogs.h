@@ -20,7 +20,7 @@ class ScriptedDialogs : public UserDialogs {
     bool operator==(const Box&) const = default;
   };
   struct Event {
-    std::string kind;  // "message" or "question"; "file" or "folder" for dialogs
+    std::string kind;  // "message" or "question"; "file", "folder" or "save" for dialogs
     std::string caption;
     std::string text;  // a file dialog's filter
   };
@@ -60,6 +60,11 @@ class ScriptedDialogs : public UserDialogs {
     fileDialogs.push_back({"folder", title, start});
     return next(folders);
   }
+  std::optional<std::string> ChooseSaveFile(const std::string& title,
+                                            const std::string& filter) override {
+    fileDialogs.push_back({"save", title, filter});
+    return next(saveFiles);
+  }
 
   std::vector<Box> messages;       // the boxes
   std::vector<Box> questions;      // the questions
@@ -71,6 +76,7 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<std::optional<std::string>> files;
   std::deque<std::optional<std::string>> folders;
   std::deque<std::vector<std::string>> fileLists;  // the several-files dialog's answers
+  std::deque<std::optional<std::string>> saveFiles;
 
  private:
   static std::optional<std::string> next(std::deque<std::optional<std::string>>& q) {

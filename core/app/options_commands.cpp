@@ -1,0 +1,54 @@
+// The commands of the options window that reach across subsystems: loading
+// and saving whole settings files, detecting the open text's table, and the
+// slow-down timer's second.
+#include "app/reader_core.h"
+#include "common/user_interface.h"
+#include "engine/rest_timers.h"
+
+namespace orv {
+
+namespace {
+const char* const kSettingsFilter = "INI files|*.ini|All files|*.*";
+}
+
+bool ReaderCore::LoadSettings() {
+  const auto chosen = dialogs_.ChooseFile("Load options from file", kSettingsFilter);
+  if (!chosen) return false;
+  // Every window redraws once, at the end.
+  const ViewNotifier::Batch batch(views_);
+  // What the settings file fills starts empty; the table files found at
+  // start-up and the language list stay.
+  settings_.ExclusionTags.clear();
+  delimiters_.clear();
+  playlist_.Clear();
+  history_->Clear();
+  history_->ResetFileMenu();
+  applyOption(OptionKey::SoundPosition, "0");
+  views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary);
+  ReadSettingsFile(*chosen);
+  tables_->SelectLanguageEntry();
+  tables_->LoadLanguage();
+  history_->BuildFileMenu();
+  return true;
+}
+
+bool ReaderCore::SaveSettings() {
+  const auto chosen = dialogs_.ChooseSaveFile("Save options to file", kSettingsFilter);
+  if (!chosen) return false;
+  settings_.LastFile = session_->fileName();
+  WriteSettingsFile(*chosen);
+  return true;
+}
+
+void ReaderCore::DetectCurrentTable() {
+  const std::string& path = session_->fileName();
+  if (!path.empty()) DetectFileTable(path);
+}
+
+void ReaderCore::SlowDownTimerTick() {
+  std::int32_t counter = session_->slowDownCounter();
+  SlowDownTick(counter, slowDownRising_, settings_.SlowDownPeriod);
+  session_->setSlowDownCounter(counter);
+}
+
+}  // namespace orv

@@ -1,0 +1,322 @@
+#include "options/options_form.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+
+#include "common/reader_settings.h"
+#include "common/user_interface.h"
+#include "options/options_pages.h"
+#include "options/page_marker.h"
+#include "platform/qt_step_timer.h"
+#include "platform/stored_color.h"
+
+namespace orv::gui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The list's entries, in page order.
+constexpr const char* kEntries[TOptionsForm::kPageCount] = {
+    "  Speed",       "  Interface", "  Appearance", "  Delimiters", "  Rules",
+    "  Char Tables", "  Sound",     "  Synch",      "  Service"};
+
+constexpr int kRowHeight = 22;
+constexpr int kListLeft = 8;
+constexpr int kListTop = 54;
+constexpr int kListWidth = 118;
+constexpr int kGroupLeft = 142;
+constexpr int kStatusHeight = 22;
+
+}  // namespace
+
+TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
+    : QWidget(host.mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                                   Qt::WindowCloseButtonHint),
+      core_(core),
+      host_(std::move(host)) {
+  setObjectName(u"OptionsForm"_s);
+  setWindowTitle(u"Options"_s);
+  setFixedSize(kClientWidth, kClientHeight);
+  setAutoFillBackground(true);
+  if (!host_.clock) host_.clock = &SteadyNowNs;
+  StepTimer* timer = host_.restTimer;
+  if (!timer) {
+    qtRestTimer_ = std::make_unique<QtStepTimer>([this] { restTimers_->OnTimer(); });
+    timer = qtRestTimer_.get();
+  }
+  restTimers_ =
+      std::make_unique<RestTimers>(*timer, host_.clock,
+                                   RestTimers::Actions{[this] { RemindRestTimerTimer(); },
+                                                       [this] { core_.SlowDownTimerTick(); }});
+  restTimers_->SetReminderInterval(core_.optionControls.RemindIntervalMs);
+
+  buildShell();
+  speedPage_ = new SpeedPage(*this);
+  interfacePage_ = new InterfacePage(*this);
+  rulesPage_ = new RulesPage(*this);
+  codingPage_ = new CodingPage(*this);
+  synchPage_ = new SynchPage(*this);
+  pages_ = {speedPage_,
+            interfacePage_,
+            new AppearancePage(*this),
+            new DelimiterPage(*this),
+            rulesPage_,
+            codingPage_,
+            new SoundPage(*this),
+            synchPage_,
+            new ServicePage(*this)};
+  const int groupHeight = kClientHeight - kStatusHeight - 8;
+  for (OptionsPage* page : pages_) {
+    page->setGeometry(kGroupLeft, 4, kClientWidth - kGroupLeft - 4, groupHeight);
+  }
+
+  // Entry 0 is selected without the switch: the Speed group is the one shown.
+  for (int i = 0; i < kPageCount; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == 0);
+  OptionsList->setCurrentRow(0);
+  Shape1->moveToPage(0);
+
+  // Escape and F12 hide the window whichever control has the focus.
+  qApp->installEventFilter(this);
+  core_.views().Subscribe(this, kViewOptionControls | kViewColors | kViewHints | kViewFullScreen);
+  RefreshAll();
+}
+
+TOptionsForm::~TOptionsForm() {
+  qApp->removeEventFilter(this);
+  core_.views().Unsubscribe(this);
+  if (findChild<QCheckBox*>(u"SaveOptionsCheck"_s)->isChecked()) {
+    if (!host_.beforeSave || host_.beforeSave()) core_.WriteSettingsFile();
+  }
+}
+
+void TOptionsForm::buildShell() {
+  LogoImage = new QLabel(this);
+  LogoImage->setObjectName(u"LogoImage"_s);
+  LogoImage->setGeometry(kListLeft, 6, kListWidth, 44);
+  LogoImage->setAlignment(Qt::AlignCenter);
+  LogoImage->setText(u"Orvandelle"_s);
+  QFont logo = LogoImage->font();
+  logo.setBold(true);
+  logo.setItalic(true);
+  // As large as the place lets the name be, whatever the family.
+  for (int px = 20; px > 8; --px) {
+    logo.setPixelSize(px);
+    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
+  }
+  LogoImage->setFont(logo);
+  LogoImage->setCursor(Qt::PointingHandCursor);
+  LogoImage->installEventFilter(this);
+
+  OptionsList = new QListWidget(this);
+  OptionsList->setObjectName(u"OptionsList"_s);
+  OptionsList->setGeometry(kListLeft, kListTop, kListWidth, kPageCount * kRowHeight + 4);
+  OptionsList->setUniformItemSizes(true);
+  OptionsList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OptionsList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  OptionsList->setMouseTracking(true);
+  OptionsList->viewport()->setMouseTracking(true);
+  OptionsList->viewport()->installEventFilter(this);
+  for (const char* entry : kEntries) {
+    auto* item = new QListWidgetItem(QString::fromLatin1(entry), OptionsList);
+    item->setSizeHint(QSize(kListWidth - 4, kRowHeight));
+  }
+  connect(OptionsList, &QListWidget::currentRowChanged, this, [this] { OptionsListClick(); });
+
+  Shape1 = new PageMarker(this);
+  Shape1->move(kListLeft + kListWidth + 4, PageMarkerTop(0));
+
+  StatusBar = new QStatusBar(this);
+  StatusBar->setObjectName(u"StatusBar"_s);
+  StatusBar->setSizeGripEnabled(false);
+  StatusBar->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+}
+
+// --- Showing, hiding and the pages ---
+
+void TOptionsForm::ShowWindow() {
+  if (!shownOnce_ && host_.mainWindow) {
+    // Centred on the main window the first time; afterwards where it was left.
+    const QRect main = host_.mainWindow->frameGeometry();
+    move(main.center() - QPoint(width() / 2, height() / 2));
+  }
+  shownOnce_ = true;
+  show();
+  raise();
+  activateWindow();
+}
+
+void TOptionsForm::ShowPage(int page) {
+  ShowWindow();
+  {
+    const QSignalBlocker block(OptionsList);
+    OptionsList->setCurrentRow(page);
+  }
+  SwitchPage(page);
+}
+
+void TOptionsForm::OptionsListClick() {
+  const int row = OptionsList->currentRow();
+  if (row >= 0) SwitchPage(row);
+}
+
+void TOptionsForm::SwitchPage(int page) {
+  if (page < 0 || page >= kPageCount) return;
+  for (int i = 0; i < kPageCount; ++i) {
+    if (i != page) pages_[static_cast<std::size_t>(i)]->hide();
+  }
+  pages_[static_cast<std::size_t>(page)]->show();
+  page_ = page;
+  if (OptionsList->currentRow() != page) {
+    const QSignalBlocker block(OptionsList);
+    OptionsList->setCurrentRow(page);
+  }
+  // The rule descriptions follow the interface language.
+  rulesPage_->RulesListClick();
+  Shape1->moveToPage(page);
+}
+
+void TOptionsForm::LogoImageClick() {
+  // The help window shows here once the program has one.
+  hide();
+}
+
+bool TOptionsForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    StatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+    return true;
+  }
+  return QWidget::event(event);
+}
+
+void TOptionsForm::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape || event->key() == Qt::Key_F12) {
+    hide();
+    return;
+  }
+  QWidget::keyPressEvent(event);
+}
+
+bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type == QEvent::KeyPress) {
+    auto* w = qobject_cast<QWidget*>(watched);
+    if (!w || w->window() != this) return false;
+    // The receiver sees the key first; the window's keys end it there.
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Escape || key->key() == Qt::Key_F12) {
+      hide();
+      return true;
+    }
+    return false;
+  }
+  if (watched == OptionsList->viewport() &&
+      (type == QEvent::MouseButtonPress || type == QEvent::MouseMove)) {
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (type == QEvent::MouseButtonPress) {
+      // Any button pressed on the list switches to the entry under it.
+      const int row = OptionsList->indexAt(mouse->position().toPoint()).row();
+      if (row >= 0) {
+        {
+          const QSignalBlocker block(OptionsList);
+          OptionsList->setCurrentRow(row);
+        }
+        SwitchPage(row);
+      }
+      return mouse->button() != Qt::LeftButton;
+    }
+    // A move: with the left button held, the entry under the pointer.
+    const int row = OptionsList->indexAt(mouse->position().toPoint()).row();
+    if ((mouse->buttons() & Qt::LeftButton) && row != lastHovered_ && row >= 0) {
+      {
+        const QSignalBlocker block(OptionsList);
+        OptionsList->setCurrentRow(row);
+      }
+      SwitchPage(row);
+    }
+    lastHovered_ = row;
+    // The list's own drag selection would fight the switch.
+    return (mouse->buttons() & Qt::LeftButton) != 0;
+  }
+  if (watched == LogoImage && type == QEvent::MouseButtonRelease) {
+    LogoImageClick();
+    return true;
+  }
+  return false;
+}
+
+// --- What changed ---
+
+QGroupBox* TOptionsForm::group(int page) const {
+  return pages_[static_cast<std::size_t>(page)];
+}
+
+void TOptionsForm::RefreshAll() {
+  for (OptionsPage* page : pages_) page->ViewChanged(kViewAll);
+  ViewChanged(kViewAll);
+}
+
+void TOptionsForm::ViewChanged(unsigned what) {
+  const ReaderSettings& s = core_.settings;
+  if (what & kViewOptionControls) {
+    restTimers_->SetReminderInterval(core_.optionControls.RemindIntervalMs);
+  }
+  if (what & kViewColors) {
+    QPalette window = palette();
+    window.setColor(QPalette::Window, StoredToColor(s.OptionsWindowColor));
+    setPalette(window);
+    Shape1->setBrushColor(StoredToColor(s.OptionsWindowColor));
+  }
+  if (what & kViewHints) {
+    for (QWidget* w : findChildren<QWidget*>()) {
+      w->setToolTip(s.ShowHint ? w->statusTip() : QString());
+    }
+  }
+  if ((what & kViewFullScreen) &&
+      windowFlags().testFlag(Qt::WindowStaysOnTopHint) != s.FullScreen) {
+    // In full screen the window stays above the main window.
+    const bool visible = isVisible();
+    setWindowFlag(Qt::WindowStaysOnTopHint, s.FullScreen);
+    if (visible) show();
+  }
+}
+
+void TOptionsForm::SelectSpeedUnit() {
+  interfacePage_->SelectSpeedUnit();
+}
+
+void TOptionsForm::DetectCodingButtonClick() {
+  codingPage_->DetectCodingButtonClick();
+}
+
+void TOptionsForm::SettingsLoaded(int page) {
+  synchPage_->Clear();
+  SwitchPage(page);
+}
+
+// --- The long timers ---
+
+void TOptionsForm::StartReadingExtras() {
+  if (core_.settings.RemindRest) restTimers_->StartReminder();
+}
+
+void TOptionsForm::SetSlowDownTimer(bool on) {
+  restTimers_->SetSlowDownTimer(on);
+}
+
+void TOptionsForm::RemindRestTimerTimer() {
+  // The timer is already off: the next start of reading arms it afresh.
+  if (host_.pauseClick) host_.pauseClick();
+  core_.dialogs().ShowMessage(kRestReminderCaption,
+                              RestReminderText(core_.optionControls.RemindRestEdit));
+}
+
+}  // namespace orv::gui

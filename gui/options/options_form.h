@@ -1,0 +1,133 @@
+#pragma once
+// TOptionsForm: the options window. A modeless top-level window of a fixed
+// size with nine pages chosen from a list; every control edits the reader's
+// state in place through the core's apply path (there is no OK or Cancel), and
+// every control is set again from the state when the core reports a change,
+// so a settings load and a click look the same. The shell here only switches
+// pages, shows and hides the window and runs the two long timers; each page is
+// a small class of its own (options_pages.h) that builds and binds its
+// controls, the plain option rows through the option table (option_bindings.h).
+//
+// Callers may rely on: every control carries its objectName; the window is
+// made once and lives until the main window goes, keeping its state between
+// showings; its destruction writes the settings when "Save program' settings
+// on exit" is ticked.
+
+#include <QWidget>
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "app/reader_core.h"
+#include "engine/reading_driver.h"
+#include "engine/rest_timers.h"
+
+class QGroupBox;
+class QLabel;
+class QListWidget;
+class QStatusBar;
+
+namespace orv::gui {
+
+class CodingPage;
+class InterfacePage;
+class OptionsPage;
+class PageMarker;
+class QtStepTimer;
+class RulesPage;
+class SpeedPage;
+class SynchPage;
+
+// What the window needs of the program around it; empty entries mean the
+// real thing.
+struct OptionsFormHost {
+  QWidget* mainWindow = nullptr;     // centred on it, kept above it
+  std::function<void()> pauseClick;  // the main window's Pause button
+  // Before the save at exit: the main window notes its geometry; false when
+  // there is nothing to save (the start-up never read the settings), so a
+  // window made and dropped never writes defaults over the user's file.
+  std::function<bool()> beforeSave;
+  ReadingDriver::Clock clock;      // monotonic nanoseconds
+  StepTimer* restTimer = nullptr;  // the long timers' single-shot timer
+  std::function<std::optional<QFont>(const QFont&)> chooseFont;
+  std::function<std::optional<QColor>(const QColor&)> chooseColor;
+};
+
+class TOptionsForm : public QWidget, public ViewSubscriber {
+  Q_OBJECT
+
+ public:
+  TOptionsForm(ReaderCore& core, OptionsFormHost host);
+  ~TOptionsForm() override;
+
+  // The page indices of the list.
+  enum Page { kSpeed, kInterface, kAppearance, kDelims, kRules, kCoding, kSound, kSynch, kService };
+  static constexpr int kPageCount = 9;
+  static constexpr int kClientWidth = 486;
+  static constexpr int kClientHeight = 300;
+
+  ReaderCore& core() { return core_; }
+  // The font and colour dialogs (a test answers them).
+  OptionsFormHost& host() { return host_; }
+
+  // Shows the window (centred on the main window the first time), raised.
+  void ShowWindow();
+  // F8: the window on its Sound page.
+  void ShowPage(int page);
+  int currentPage() const { return page_; }
+  QGroupBox* group(int page) const;
+
+  // The page switch: only the selected group is visible, the rule
+  // descriptions are set again, and the marker moves.
+  void SwitchPage(int page);
+  void OptionsListClick();
+  void LogoImageClick();
+  // Sets every page from the state (after the start-up).
+  void RefreshAll();
+
+  // The start of reading arms the reminder (when RemindRest is on); a pause
+  // and a start switch the slow-down.
+  void StartReadingExtras();
+  void SetSlowDownTimer(bool on);
+  RestTimers& restTimers() { return *restTimers_; }
+  void RemindRestTimerTimer();
+
+  // The main window's commands that reach the pages.
+  void SelectSpeedUnit();
+  void DetectCodingButtonClick();
+  // "Load settings ...": the page shown stays, the synchronization list empties.
+  void SettingsLoaded(int page);
+
+  // ViewSubscriber: the window's own colour, hints and stay-on-top state.
+  void ViewChanged(unsigned what) override;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool event(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  void buildShell();
+
+  ReaderCore& core_;
+  OptionsFormHost host_;
+  std::unique_ptr<QtStepTimer> qtRestTimer_;
+  std::unique_ptr<RestTimers> restTimers_;
+  int page_ = 0;
+  int lastHovered_ = 0;
+  bool shownOnce_ = false;
+
+  QListWidget* OptionsList = nullptr;
+  PageMarker* Shape1 = nullptr;
+  QLabel* LogoImage = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  SpeedPage* speedPage_ = nullptr;
+  InterfacePage* interfacePage_ = nullptr;
+  RulesPage* rulesPage_ = nullptr;
+  CodingPage* codingPage_ = nullptr;
+  SynchPage* synchPage_ = nullptr;
+  std::array<OptionsPage*, kPageCount> pages_{};
+};
+
+}  // namespace orv::gui
