@@ -253,6 +253,12 @@ void BrowsePanel::resizeEvent(QResizeEvent* event) {
   arrange();
 }
 
+void BrowsePanel::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The boxes are as high as the interface font makes them.
+  if (event->type() == QEvent::FontChange) arrange();
+}
+
 void BrowsePanel::arrange() {
   const int W = std::max(0, width() - kSplitWidth), H = height();
   const int comboH = DriveComboBox->sizeHint().height();

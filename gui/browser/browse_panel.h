@@ -95,6 +95,7 @@ class BrowsePanel : public QWidget, public ViewSubscriber {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
