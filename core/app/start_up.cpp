@@ -20,6 +20,7 @@ void ReaderCore::StartUp(const StartUpPlan& plan) {
   // current table and the language list's entry.
   if (plan.tables) tables_->FinishStartup();
   if (!plan.run) return;
+  if (settings_.TimesRun == 0) window_->ShowDedication();
   ++settings_.TimesRun;
   OpenText(history_->StartupFile());
 }
