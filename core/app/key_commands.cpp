@@ -17,6 +17,7 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::Up) run(KeyCommand::SpeedUp);
   if (key == Key::Down) run(KeyCommand::SpeedDown);
   if (key == Key::Plus && keypad) run(KeyCommand::WordSizeUp);
+  if (key == Key::F1) run(KeyCommand::Help);
   if (key == Key::F6) run(KeyCommand::TogglePanelLock);
   if (key == Key::F10) run(KeyCommand::Exit);
   if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);

@@ -26,6 +26,7 @@ enum class Key {
   Tab,
   F,
   O,
+  F1,
   F6,
   F10,
 };
@@ -57,6 +58,7 @@ enum class KeyCommand {
   StepForward,       // Right: one StepSize on
   StepBack,          // Left: one StepSize back
   NextTable,         // Ctrl+Tab: the next character table
+  Help,              // F1: the help window
 };
 
 struct KeyCommands {

@@ -165,6 +165,8 @@ bool Localizer::SaveSettings() const {
     std::fclose(f);
   } else if (RegularFileExists(IniPath)) {
     return false;  // there, but not to be read: never written over blind
+  } else if (localeId_ == -1) {
+    return true;  // no choice to keep, and no file to make for it
   }
   const std::string updated =
       SetProfileValue(text, kLocaleSection, kLocaleKey, std::to_string(localeId_));

@@ -70,7 +70,8 @@ class Localizer {
   // for the user's locale, another identifier is set.
   void LoadSettings();
   // Writes LocaleID into IniPath's section LOCALE, in place (the file is
-  // made when missing). Errors are ignored; false says one happened.
+  // made when missing, unless there is no choice, -1, to keep). Errors are
+  // ignored; false says one happened.
   bool SaveSettings() const;
 
   // The current language file as it is on disk now; nothing without one.

@@ -25,6 +25,7 @@
 #include "app/key_commands.h"
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
+#include "localization/window_localizer.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
@@ -112,6 +113,24 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   labels.StatusLabel = core_->messages.Text(Msg::Ready);
   labels.TimeLabel = "0" + core_->messages.Text(Msg::SecondsLeft);
   ViewChanged(~0u);
+
+  // The language: the stored choice or the user's locale, its file taken
+  // while the localizer is being made, then applied to this window.
+  localizer_ = std::make_unique<TLocalizer>(core_->localizer());
+  localizer_->AfterTranslation = [this](QObject* sender) { Localizer1AfterTranslation(sender); };
+  localizer_->AddWindow(this);
+  core_->localizer().loading = true;
+  localizer_->LoadSettings();
+  core_->localizer().loading = false;
+  localizer_->TranslateAll();
+}
+
+void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
+  core_->AfterTranslation(shownOnce_);
+  // Hints and captions may have new texts: shown as the options say, and the
+  // strips' buttons sized for them.
+  ApplyShowHint();
+  if (startedUp_) LayoutWindow();
 }
 
 TMainForm::~TMainForm() {
@@ -315,6 +334,10 @@ void TMainForm::OptionsButtonClick() {
 
 void TMainForm::HelpButtonClick() {
   HideOptionsWindow();
+  if (!help_) return;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void TMainForm::MainWordClick() {
@@ -537,6 +560,9 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::NextTable:
         CodingLabelClick();
+        break;
+      case KeyCommand::Help:
+        HelpButtonClick();
         break;
     }
   }

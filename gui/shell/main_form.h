@@ -33,6 +33,7 @@ class QToolButton;
 namespace orv::gui {
 
 class InformationPanel;
+class TLocalizer;
 class QtDialogs;
 class QtStepTimer;
 class TShader;
@@ -56,6 +57,14 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   ~TMainForm() override;
 
   ReaderCore& core() { return *core_; }
+  // Localizer1: the interface language of every window.
+  TLocalizer& localizer() { return *localizer_; }
+  // The help window, shown by the help button and F1, and the dedication of
+  // a first run; both are made after the main window.
+  void SetHelpWindow(QWidget* help) { help_ = help; }
+  void SetDedicationWindow(std::function<void()> show) { showDedication_ = std::move(show); }
+  // After every translation: the messages and the labels that show them.
+  void Localizer1AfterTranslation(QObject* sender);
   ReadingSession& session() { return core_->session(); }
   ReadingDriver& driver() { return *driver_; }
   bool reading() const;
@@ -140,6 +149,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // WindowPort
   void HideOptionsWindow() override {}
   void HideLibraryPanel() override {}
+  void ShowDedication() override {
+    if (showDedication_) showDedication_();
+  }
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -172,6 +184,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<ReadingDriver> driver_;
+  std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
+  QPointer<QWidget> help_;
+  std::function<void()> showDedication_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
 

@@ -35,6 +35,8 @@ Key KeyFromQt(int qtKey) {
       return Key::F;
     case Qt::Key_O:
       return Key::O;
+    case Qt::Key_F1:
+      return Key::F1;
     case Qt::Key_F6:
       return Key::F6;
     case Qt::Key_F10:

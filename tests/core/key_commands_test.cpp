@@ -32,6 +32,7 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {"Ctrl+keypad +", Key::Plus, ctrl | keypad, {C::WordSizeUp}, false},
       {"main keyboard +", Key::Plus, 0, {}, false},
       {"main keyboard -", Key::Minus, shift, {}, false},
+      {"F1", Key::F1, 0, {C::Help}, false},
       {"F6", Key::F6, 0, {C::TogglePanelLock}, false},
       {"F10", Key::F10, 0, {C::Exit}, false},
       {"Ctrl+F", Key::F, ctrl, {C::ToggleFullScreen}, false},
