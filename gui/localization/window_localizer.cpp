@@ -278,45 +278,27 @@ bool setFontPart(QWidget* w, const QString& part, const QString& value) {
   return true;
 }
 
-// Left, Top, Width and Height: a control stays inside its parent, a window
-// on its screen and at least its minimum size.
+// Left, Top, Width and Height of a control: it stays inside its parent and
+// at least its minimum size. A window places and sizes itself.
 bool setGeometryPart(QWidget* w, const QString& name, const QString& value) {
   const auto v = int32FromText(value);
-  if (!v) return false;
-  QRect area;
-  if (w->isWindow()) {
-    const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-    if (!s) return false;
-    area = s->availableGeometry();
-  } else if (w->parentWidget()) {
-    area = QRect(QPoint(0, 0), w->parentWidget()->size());
-  } else {
-    return false;
-  }
-  QRect g = w->isWindow() ? w->frameGeometry() : w->geometry();
+  if (!v || w->isWindow() || !w->parentWidget()) return false;
+  const QSize area = w->parentWidget()->size();
+  QRect g = w->geometry();
   const QSize minimum = w->minimumSize().expandedTo(QSize(1, 1));
   auto clampTo = [](int x, int lo, int hi) { return std::max(lo, std::min(x, hi)); };
   if (name == u"Width"_s) {
-    g.setWidth(
-        clampTo(*v, minimum.width(), std::max(minimum.width(), area.right() + 1 - g.left())));
+    g.setWidth(clampTo(*v, minimum.width(), std::max(minimum.width(), area.width() - g.left())));
   } else if (name == u"Height"_s) {
-    g.setHeight(
-        clampTo(*v, minimum.height(), std::max(minimum.height(), area.bottom() + 1 - g.top())));
+    g.setHeight(clampTo(*v, minimum.height(), std::max(minimum.height(), area.height() - g.top())));
   } else if (name == u"Left"_s) {
-    g.moveLeft(clampTo(*v + area.left() * w->isWindow(), area.left(),
-                       std::max(area.left(), area.right() + 1 - g.width())));
+    g.moveLeft(clampTo(*v, 0, std::max(0, area.width() - g.width())));
   } else if (name == u"Top"_s) {
-    g.moveTop(clampTo(*v + area.top() * w->isWindow(), area.top(),
-                      std::max(area.top(), area.bottom() + 1 - g.height())));
+    g.moveTop(clampTo(*v, 0, std::max(0, area.height() - g.height())));
   } else {
     return false;
   }
-  if (w->isWindow()) {
-    w->move(g.topLeft());
-    w->resize(g.size() - (w->frameGeometry().size() - w->size()));
-  } else {
-    w->setGeometry(g);
-  }
+  w->setGeometry(g);
   return true;
 }
 
@@ -467,27 +449,16 @@ void TLocalizer::translate(QWidget* window, const std::optional<LanguageFile>& f
 }
 
 void TLocalizer::Translate(QWidget* window) {
-  if (!window) return;
-  const bool updates = window->updatesEnabled();
-  window->setUpdatesEnabled(false);
-  translate(window, core_.ReadCurrent());
-  window->setUpdatesEnabled(updates);
+  if (window) translate(window, core_.ReadCurrent());
 }
 
 void TLocalizer::TranslateAll() {
+  // Nothing here draws: the changes wait for the event loop, which paints
+  // every window once (switching updates off and on would paint it twice).
   std::erase_if(windows_, [](const QPointer<QWidget>& w) { return w.isNull(); });
   const std::vector<QPointer<QWidget>> windows = windows_;
-  // Every window draws once, when all of them are done.
-  std::vector<bool> updates;
-  for (const auto& w : windows) {
-    updates.push_back(w->updatesEnabled());
-    w->setUpdatesEnabled(false);
-  }
   for (const auto& w : windows) {
     if (w) translate(w, core_.ReadCurrent());
-  }
-  for (std::size_t i = 0; i < windows.size(); ++i) {
-    if (windows[i]) windows[i]->setUpdatesEnabled(updates[i]);
   }
 }
 

@@ -9,9 +9,10 @@
 // meta-object system (an integer property takes a colour name as clRed).
 //
 // Callers may rely on: a key that names nothing, or a value that does not
-// convert, changes nothing; no value can hide or disable a window, move a
-// control out of its window or make a font unreadable; a translation of all
-// windows redraws each of them once. The language choice itself (locale,
+// convert, changes nothing; no value can hide, disable, move or resize a
+// window, move a control out of its parent or make a font unreadable; a
+// translation of all windows draws nothing itself, so each window is
+// redrawn once, by the event loop. The language choice itself (locale,
 // file, stored identifier) is the core's Localizer.
 
 #include <QObject>

@@ -126,7 +126,10 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 }
 
 void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
+  // A translation draws once, when it is over.
+  translating_ = true;
   core_->AfterTranslation(shownOnce_);
+  translating_ = false;
   // Hints and captions may have new texts: shown as the options say, and the
   // strips' buttons sized for them.
   ApplyShowHint();
@@ -421,7 +424,7 @@ void TMainForm::ViewChanged(unsigned what) {
     StatusLabel->setText(UiText(l.StatusLabel));
     // Table detection runs without returning to the event loop: its status
     // text is only seen when drawn at once.
-    if (StatusLabel->isVisible()) StatusLabel->repaint();
+    if (StatusLabel->isVisible() && !translating_) StatusLabel->repaint();
   }
   if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
   if (what & kViewFile) {

@@ -197,6 +197,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool fileMenuStale_ = false;
   bool startedUp_ = false;
   bool startingUp_ = false;
+  bool translating_ = false;
   unsigned deferred_ = 0;  // view changes of the start-up, taken at its end
   bool stepping_ = false;  // a word-size step resizes the word itself
   int layoutCount_ = 0;

@@ -84,7 +84,8 @@ QString HelpTabText(const QString& caption, bool active) {
 }
 
 QString HelpMailLink(const QString& address, const QString& version) {
-  QString link = u"mailto:"_s + address + u"?subject=Orvandelle&body=Hello! I am using Orvandelle by Quen, version "_s +
+  QString link = u"mailto:"_s + address +
+                 u"?subject=Orvandelle&body=Hello! I am using Orvandelle by Quen, version "_s +
                  version + u"."_s;
   return link.replace(u' ', u"%20"_s);
 }
@@ -117,7 +118,9 @@ void HelpTabBar::paintEvent(QPaintEvent*) {
 namespace {
 class HelpPageControl : public QTabWidget {
  public:
-  explicit HelpPageControl(QWidget* parent) : QTabWidget(parent) { setTabBar(new HelpTabBar(this)); }
+  explicit HelpPageControl(QWidget* parent) : QTabWidget(parent) {
+    setTabBar(new HelpTabBar(this));
+  }
 };
 }  // namespace
 
@@ -231,7 +234,7 @@ bool THelpForm::eventFilter(QObject* watched, QEvent* event) {
 
 void THelpForm::keyPressEvent(QKeyEvent* event) {
   // Keys typed into the memo are the memo's.
-  const bool own = !ShortcutsMemo->hasFocus();
+  const bool own = focusWidget() != ShortcutsMemo;
   const int k = event->key();
   if (own && (k == Qt::Key_Return || k == Qt::Key_Enter || k == Qt::Key_Escape)) {
     hide();

@@ -16,8 +16,7 @@ QString TSplashForm::DedicationText() {
   return u"Я посвящаю эту программу моей любимой девушке. Надеюсь, она простит мне  то время, что я потратил      на написание программы,  а не провел с нею рядом..."_s;
 }
 
-TSplashForm::TSplashForm(QWidget* parent)
-    : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
+TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog) {
   setObjectName(u"SplashForm"_s);
   setWindowTitle(u"Orvandelle :: Dedication"_s);
   setFixedSize(375, 265);
