@@ -1,6 +1,7 @@
 #include "windows/help_form.h"
 
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -39,7 +40,18 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false) {
   QFont f(family);
   f.setPixelSize(pixels);
   f.setBold(bold);
-  if (family == u"Courier New"_s) f.setStyleHint(QFont::Monospace);
+  if (family == u"Courier New"_s) {
+    // Where Courier New is missing (a look-alike may stand in for it without
+    // Cyrillic, which then comes from another font of other widths), the
+    // desktop's fixed font, so the columns of the Shortcuts page stay in line
+    // in every language.
+    if (QFontInfo(f).family() != family) {
+      f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+      f.setPixelSize(pixels);
+      f.setBold(bold);
+    }
+    f.setStyleHint(QFont::Monospace);
+  }
   return f;
 }
 

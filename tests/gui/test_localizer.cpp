@@ -332,7 +332,7 @@ class LocalizerTest : public QObject {
 
     copyData(f.dir, u"orvandelle_EN.lng"_s);
     f.form->localizer().SetLocaleID(0x0409);
-    QVERIFY(help.ShortcutsMemo->toPlainText().contains(u"F1           this help"_s));
+    QVERIFY(help.ShortcutsMemo->toPlainText().contains(u"F1             this help"_s));
     QVERIFY(help.ShortcutsMemo->document()->blockCount() > 20);
   }
 
