@@ -17,6 +17,7 @@
 #include "platform/stored_color.h"
 #include "shell/flat_controls.h"
 #include "widgets/shader.h"
+#include "windows/gradient_strip.h"
 
 #ifndef ORV_VERSION
 #define ORV_VERSION "0"
@@ -202,11 +203,7 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   ShortcutsMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
   ShortcutsMemo->viewport()->setCursor(Qt::ArrowCursor);
 
-  Shader1 = new TShader(this);
-  Shader1->setObjectName(u"Shader1"_s);
-  Shader1->setGeometry(1, 231, 330, 48);
-  Shader1->SetToColor(0xFFFFFF);
-  Shader1->SetSteps(100);
+  Shader1 = GradientStrip(this, "Shader1", QRect(1, 231, 330, 48), kColor, 0xFFFFFF, 100);
   OkButton = FlatButton(Shader1, "OkButton", u"OK"_s);
   OkButton->setGeometry((330 - 127) / 2, (48 - 25) / 2, 127, 25);
   OkButton->setFont(pixelFont(u"Sans"_s, 11, true));

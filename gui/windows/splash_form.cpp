@@ -7,6 +7,7 @@
 #include "platform/stored_color.h"
 #include "shell/flat_controls.h"
 #include "widgets/shader.h"
+#include "windows/gradient_strip.h"
 
 namespace orv::gui {
 
@@ -35,18 +36,8 @@ TSplashForm::TSplashForm(QWidget* parent) : QDialog(parent, Qt::FramelessWindowH
   inner->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   inner->setGeometry(32, 32, 313, 201);
 
-  Shader1 = new TShader(this);
-  Shader1->setObjectName(u"Shader1"_s);
-  Shader1->setGeometry(2, 2, 371, 25);
-  Shader1->SetFromColor(0xFFFFFF);
-  Shader1->SetToColor(kColor);
-  Shader1->SetSteps(25);
-  Shader2 = new TShader(this);
-  Shader2->setObjectName(u"Shader2"_s);
-  Shader2->setGeometry(2, 238, 371, 25);
-  Shader2->SetFromColor(kColor);
-  Shader2->SetToColor(10257797);
-  Shader2->SetSteps(25);
+  Shader1 = GradientStrip(this, "Shader1", QRect(2, 2, 371, 25), 0xFFFFFF, kColor, 25);
+  Shader2 = GradientStrip(this, "Shader2", QRect(2, 238, 371, 25), kColor, 10257797, 25);
 
   DedicationLabel = PlainLabel(this, "DedicationLabel", DedicationText());
   DedicationLabel->setGeometry(40, 48, 297, 161);

@@ -303,6 +303,19 @@ class LocalizerTest : public QObject {
     f.form->localizer().SetLocaleID(0x0407);  // no German file: no entry
     QCOMPARE(combo.currentIndex(), -1);
     QCOMPARE(f.form->StartButton->text(), u"Старт"_s);
+
+    // "Load settings ..." and "Save settings ..." with another file, for one call.
+    const std::string own = f.form->localizer().core().IniPath;
+    const std::string other =
+        f.writeFile(u"other.ini"_s, "[OPTIONS]\r\n[LOCALE]\r\nLocaleID=2057\r\n");
+    f.form->localizer().LoadSettingsFrom(other);
+    QCOMPARE(f.form->localizer().LocaleID(), 0x0809);
+    QCOMPARE(combo.currentText(), u"English (United Kingdom)"_s);
+    QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+    QCOMPARE(f.form->localizer().core().IniPath, own);
+    const std::string saved = f.dir.filePath(u"saved.ini"_s).toStdString();
+    f.form->localizer().SaveSettingsTo(saved);
+    QCOMPARE(readBytes(QString::fromStdString(saved)), QByteArray("[LOCALE]\r\nLocaleID=2057\r\n"));
   }
 
   void helpWindow() {
