@@ -416,9 +416,15 @@ void TMainForm::ViewChanged(unsigned what) {
   }
   const ReaderLabels& l = core_->session().labels();
   if (what & (kViewWords | kViewCharset)) {
-    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
+    // "<< End of file >>" is a message in the interface's own text, not a
+    // word of the text: it is never drawn through the table.
+    const std::string& endOfFile = core_->messages.Text(Msg::EndOfFile);
+    MainWord->setText(l.MainWord == endOfFile
+                          ? UiText(l.MainWord)
+                          : LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
     WordBefore->setText(DrawnText(l.WordBefore, core_->tables()));
-    WordAfter->setText(DrawnText(l.WordAfter, core_->tables()));
+    WordAfter->setText(l.WordAfter == endOfFile ? UiText(l.WordAfter)
+                                                : DrawnText(l.WordAfter, core_->tables()));
   }
   if (what & kViewStatus) {
     StatusLabel->setText(UiText(l.StatusLabel));

@@ -271,6 +271,20 @@ class LocalizerTest : public QObject {
     form.PauseButtonClick();
     QCOMPARE(form.StatusLabel->text(), u"Paused"_s);
 
+    // The end of the text in Russian, in both word modes: the message shows
+    // as written, never through the character table.
+    form.localizer().SetLocaleID(0x0419);
+    for (const bool threeWords : {false, true}) {
+      form.core().ApplyOption(OptionKey::PrevNext, threeWords);
+      form.StartButtonClick();
+      f.runUntilIdle();
+      QVERIFY(!form.reading());
+      QLabel* shown = threeWords ? form.WordAfter : form.MainWord;
+      QCOMPARE(shown->text(), u"<< Конец файла >>"_s);
+      QCOMPARE(form.StatusLabel->text(), u"Достигнут конец файла"_s);
+    }
+    form.localizer().SetLocaleID(0x0409);
+
     // The settings written now keep the choice, and so does the exit.
     form.WriteSettingsFile();
     QVERIFY(readBytes(f.dir.filePath(u"ov.ini"_s)).contains("[LOCALE]\r\nLocaleID=1033\r\n"));
