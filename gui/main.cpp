@@ -12,11 +12,15 @@
 #include <vector>
 
 #include "common/file_locations.h"
+#include "localization/window_localizer.h"
+#include "options/options_form.h"
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/text_adapter.h"
 #include "shell/main_form.h"
+#include "windows/help_form.h"
+#include "windows/splash_form.h"
 
 namespace {
 
@@ -89,16 +93,38 @@ int main(int argc, char** argv) {
   orv::gui::MainFormEnvironment env;
   env.locations = where;
   orv::gui::TMainForm form(env);
+  // The windows in their order: the main window, the options window, the
+  // dedication, the help window; the help window translates itself.
+  orv::gui::TSplashForm splash;
+  orv::gui::THelpForm help;
+  orv::gui::TLocalizer& localizer = form.localizer();
+  localizer.AddWindow(form.optionsForm());
+  localizer.AddWindow(&splash);
+  localizer.AddWindow(&help);
+  form.SetHelpWindow(&help);
+  form.SetDedicationWindow([&splash] { splash.exec(); });
+  localizer.Translate(form.optionsForm());
+  localizer.Translate(&help);
   if (instance.role() == orv::gui::SingleInstance::kAlone ||
       !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
     std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
                  qPrintable(instance.error()));
   }
   // A logout or a kill runs the program's exit, so the settings are written.
+  // One that comes during the start-up (the dedication on screen) ends the
+  // dedication, and the exit follows the start-up.
   orv::gui::TerminationSignals terminations;
-  QObject::connect(&terminations, &orv::gui::TerminationSignals::received, &form,
-                   &orv::gui::TMainForm::ExitButtonClick);
+  bool ended = false;
+  QObject::connect(&terminations, &orv::gui::TerminationSignals::received, &form, [&] {
+    ended = true;
+    if (splash.isVisible()) splash.done(0);
+    if (form.startedUp()) form.ExitButtonClick();
+  });
   form.StartUp(file);
+  if (ended) {
+    form.ExitButtonClick();
+    return 0;
+  }
   form.show();
   return app.exec();
 }

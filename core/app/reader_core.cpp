@@ -20,6 +20,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
       dialogs_(dialogs),
       files_(files ? files : &RealFileSystem()),
       baseDir_(std::move(baseDir)),
+      localizer_(baseDir_ + "/orvandelle"),
       dateOrder_(UserDateOrder()) {
   session_ =
       std::make_unique<ReadingSession>(settings_, delimiters_, rules_, messages_, dialogs_, views_);
@@ -28,6 +29,11 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
   FindOrAddCategory(library_, TLibrary::kHistoryName);
   history_ = std::make_unique<ReadingHistory>(library_, settings_, messages_, views_);
   libraryCommands_ = std::make_unique<LibraryCommands>(*this);
+  localizer_.IniPath = settingsPath();
+  localizer_.localeChanged = [this](std::int32_t id) {
+    keptLocale_ = id;
+    keepLocaleSection();
+  };
 }
 
 ReaderCore::~ReaderCore() = default;
@@ -138,6 +144,7 @@ SettingsReadResult ReaderCore::readSettings(
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
   mirrorRulesToSettings();
+  keepLocaleSection();
   return r;
 }
 

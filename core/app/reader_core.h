@@ -30,6 +30,7 @@
 #include "engine/reading_driver.h"
 #include "engine/reading_session.h"
 #include "library/library.h"
+#include "localization/localizer.h"
 #include "localization/message_catalogue.h"
 #include "settings/option_table.h"
 #include "settings/reading_history.h"
@@ -52,6 +53,8 @@ class WindowPort {
   // Start's extras: the background music and the rest reminder.
   virtual void StartReadingExtras() {}
   virtual void SetSlowDownTimer(bool /*on*/) {}
+  // The dedication of a first run, shown modally until it closes.
+  virtual void ShowDedication() {}
 };
 
 // What a start-up reads and does.
@@ -219,6 +222,16 @@ class ReaderCore : public ReadingSteps {
   void DetectCurrentTable();
   // A second of the slow-down timer: the counter's triangle wave.
   void SlowDownTimerTick();
+  // --- The interface language (app/after_translation.cpp) ---
+  // The language choice: its file, its stored identifier, the messages'
+  // lookups. The program's base name is "orvandelle" in baseDir.
+  Localizer& localizer() { return localizer_; }
+  // After a window was translated: every message read again from the
+  // language file, the rule descriptions with them, the remaining-time label
+  // (its estimate, negative as it is), the file label while no text is open
+  // and the status label ("Ready" whatever the reading does). shownOnce: the
+  // main window was shown, so the speed-unit list is set again.
+  void AfterTranslation(bool shownOnce);
 
   // Puts the four rules in place and, when no delimiter was supplied, the
   // default delimiters with the exclusion tag "SCRIPT" (start-up steps).
@@ -260,6 +273,11 @@ class ReaderCore : public ReadingSteps {
   bool writeFailureReported_ = false;
   std::string otherSections_;  // what the settings file holds that is not ours
   std::string backupOf_;       // a settings file read in part
+  Localizer localizer_;
+  // The interface language's identifier, kept in the LOCALE section of every
+  // settings file written, once the localizer has one.
+  std::optional<std::int32_t> keptLocale_;
+  void keepLocaleSection();
   DateOrder dateOrder_;
   std::set<std::string> readOnlyReported_;
   // The slow-down's direction, one for the whole run.

@@ -29,6 +29,7 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   // current table and the language list's entry.
   if (plan.tables) tables_->FinishStartup();
   if (!plan.run) return;
+  if (settings_.TimesRun == 0) window_->ShowDedication();
   ++settings_.TimesRun;
   OpenText(start.openFile ? *start.openFile : history_->StartupFile());
 }

@@ -27,6 +27,7 @@
 #include "common/reader_settings.h"
 #include "library/library_panel.h"
 #include "localization/message_catalogue.h"
+#include "localization/window_localizer.h"
 #include "options/options_form.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
@@ -131,9 +132,33 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   labels.StatusLabel = core_->messages.Text(Msg::Ready);
   labels.TimeLabel = "0" + core_->messages.Text(Msg::SecondsLeft);
   ViewChanged(~0u);
+
+  // The language: the stored choice or the user's locale, its file taken
+  // while the localizer is being made, then applied to this window.
+  localizer_ = std::make_unique<TLocalizer>(core_->localizer());
+  localizer_->AfterTranslation = [this](QObject* sender) { Localizer1AfterTranslation(sender); };
+  localizer_->AddWindow(this);
+  core_->localizer().loading = true;
+  localizer_->LoadSettings();
+  core_->localizer().loading = false;
+  localizer_->TranslateAll();
+}
+
+void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
+  // A translation draws once, when it is over.
+  translating_ = true;
+  core_->AfterTranslation(shownOnce_);
+  translating_ = false;
+  // Hints and captions may have new texts: shown as the options say, and the
+  // strips' buttons sized for them.
+  ApplyShowHint();
+  if (startedUp_) LayoutWindow();
 }
 
 TMainForm::~TMainForm() {
+  // A window whose start-up never read the settings has none to keep: the
+  // localizer's end leaves the file alone too.
+  if (!startedUp_) core_->localizer().IniPath.clear();
   // The options window's destruction writes the settings when it is asked to.
   optionsForm_.reset();
   driver_->Stop();
@@ -381,6 +406,10 @@ void TMainForm::SetSlowDownTimer(bool on) {
 
 void TMainForm::HelpButtonClick() {
   HideOptionsWindow();
+  if (!help_) return;
+  help_->show();
+  help_->raise();
+  help_->activateWindow();
 }
 
 void TMainForm::MainWordClick() {
@@ -468,15 +497,21 @@ void TMainForm::ViewChanged(unsigned what) {
   }
   const ReaderLabels& l = core_->session().labels();
   if (what & (kViewWords | kViewCharset)) {
-    MainWord->setText(LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
+    // "<< End of file >>" is a message in the interface's own text, not a
+    // word of the text: it is never drawn through the table.
+    const std::string& endOfFile = core_->messages.Text(Msg::EndOfFile);
+    MainWord->setText(l.MainWord == endOfFile
+                          ? UiText(l.MainWord)
+                          : LabelText(l.MainWord, l.MainWordCharset, core_->tables()));
     WordBefore->setText(DrawnText(l.WordBefore, core_->tables()));
-    WordAfter->setText(DrawnText(l.WordAfter, core_->tables()));
+    WordAfter->setText(l.WordAfter == endOfFile ? UiText(l.WordAfter)
+                                                : DrawnText(l.WordAfter, core_->tables()));
   }
   if (what & kViewStatus) {
     StatusLabel->setText(UiText(l.StatusLabel));
     // Table detection runs without returning to the event loop: its status
     // text is only seen when drawn at once.
-    if (StatusLabel->isVisible()) StatusLabel->repaint();
+    if (StatusLabel->isVisible() && !translating_) StatusLabel->repaint();
   }
   if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
   if (what & kViewFile) {

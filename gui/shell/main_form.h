@@ -35,6 +35,7 @@ namespace orv::gui {
 class BrowsePanel;
 class InformationPanel;
 class LibraryPanel;
+class TLocalizer;
 class QtDialogs;
 class QtStepTimer;
 class TOptionsForm;
@@ -63,9 +64,18 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   ~TMainForm() override;
 
   ReaderCore& core() { return *core_; }
+  // Localizer1: the interface language of every window.
+  TLocalizer& localizer() { return *localizer_; }
+  // The help window, shown by the help button and F1, and the dedication of
+  // a first run; both are made after the main window.
+  void SetHelpWindow(QWidget* help) { help_ = help; }
+  void SetDedicationWindow(std::function<void()> show) { showDedication_ = std::move(show); }
+  // After every translation: the messages and the labels that show them.
+  void Localizer1AfterTranslation(QObject* sender);
   ReadingSession& session() { return core_->session(); }
   ReadingDriver& driver() { return *driver_; }
   bool reading() const;
+  bool startedUp() const { return startedUp_; }
   bool panelCollapsed() const { return collapsed_; }
 
   // The start-up sequence, once, before the window is shown; openFile (the
@@ -168,6 +178,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void HideLibraryPanel() override;
   void StartReadingExtras() override;
   void SetSlowDownTimer(bool on) override;
+  void ShowDedication() override {
+    if (showDedication_) showDedication_();
+  }
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -200,6 +213,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<ReadingDriver> driver_;
+  std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
+  QPointer<QWidget> help_;
+  std::function<void()> showDedication_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
   WindowFrame* frame_ = nullptr;
@@ -215,6 +231,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool fileMenuStale_ = false;
   bool startedUp_ = false;
   bool startingUp_ = false;
+  bool translating_ = false;
   unsigned deferred_ = 0;  // view changes of the start-up, taken at its end
   bool stepping_ = false;  // a word-size step resizes the word itself
   int layoutCount_ = 0;

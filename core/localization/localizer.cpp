@@ -1,0 +1,199 @@
+#include "localization/localizer.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "common/ascii.h"
+#include "common/file_replace.h"
+#include "common/file_system.h"
+#include "common/text_mode.h"
+
+namespace orv {
+
+namespace {
+
+bool equalNoCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && EqualsUpperAscii(UpperAsciiCopy(a), b);
+}
+
+struct Line {
+  std::size_t begin, end, next;  // the content, and where the next line starts
+};
+
+Line lineAt(std::string_view text, std::size_t at) {
+  std::size_t lf = text.find('\n', at);
+  const std::size_t next = lf == std::string_view::npos ? text.size() : lf + 1;
+  std::size_t end = lf == std::string_view::npos ? text.size() : lf;
+  if (end > at && text[end - 1] == '\r') --end;
+  return {at, end, next};
+}
+
+// The section name of a header line, or nothing.
+std::optional<std::string_view> headerName(std::string_view line) {
+  line = TrimBlanks(line);
+  if (line.empty() || line.front() != '[') return std::nullopt;
+  const std::size_t close = line.find(']');
+  return TrimBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+}
+
+}  // namespace
+
+std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value, std::string_view lineEnd) {
+  std::string eol(lineEnd);
+  if (eol.empty())
+    eol = text.empty() || text.find("\r\n") != std::string_view::npos ? "\r\n" : "\n";
+  const std::string entry = std::string(key) + "=" + std::string(value);
+  bool inSection = false;
+  std::size_t insertAt = std::string_view::npos;  // after the section's last entry
+  for (std::size_t at = 0; at < text.size();) {
+    const Line l = lineAt(text, at);
+    const std::string_view content = text.substr(l.begin, l.end - l.begin);
+    if (const auto name = headerName(content)) {
+      if (inSection) break;  // the section ended without the key
+      if (equalNoCase(*name, section)) {
+        inSection = true;
+        insertAt = l.next;
+      }
+    } else if (inSection) {
+      const std::size_t eq = content.find('=');
+      if (eq != std::string_view::npos && equalNoCase(TrimBlanks(content.substr(0, eq)), key)) {
+        std::string out(text.substr(0, l.begin));
+        out += content.substr(0, eq + 1);
+        out += value;
+        out += text.substr(l.end);
+        return out;
+      }
+      if (!TrimBlanks(content).empty()) insertAt = l.next;
+    }
+    at = l.next;
+  }
+  std::string out(text);
+  if (insertAt != std::string_view::npos) {
+    // The header may be the file's last line, without a line end.
+    std::string add = entry + eol;
+    if (insertAt > 0 && out[insertAt - 1] != '\n') add = eol + entry;
+    out.insert(insertAt, add);
+    return out;
+  }
+  if (!out.empty() && out.back() != '\n') out += eol;
+  out += "[" + std::string(section) + "]" + eol + entry + eol;
+  return out;
+}
+
+std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
+                                           std::string_view key) {
+  bool inSection = false;
+  for (std::size_t at = 0; at < text.size();) {
+    const Line l = lineAt(text, at);
+    const std::string_view content = text.substr(l.begin, l.end - l.begin);
+    at = l.next;
+    if (const auto name = headerName(content)) {
+      if (inSection) break;
+      inSection = equalNoCase(*name, section);
+      continue;
+    }
+    const std::size_t eq = content.find('=');
+    if (!inSection || eq == std::string_view::npos) continue;
+    if (!equalNoCase(TrimBlanks(content.substr(0, eq)), key)) continue;
+    std::string_view v = TrimBlanks(content.substr(eq + 1));
+    int radix = 10;
+    bool negative = false;
+    if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
+      negative = v.front() == '-';
+      v.remove_prefix(1);
+    }
+    if (v.substr(0, 2) == "0x" || v.substr(0, 2) == "0X") {
+      v.remove_prefix(2), radix = 16;
+    } else if (!v.empty() && v.front() == '$') {
+      v.remove_prefix(1), radix = 16;
+    }
+    std::int64_t n = 0;
+    const auto r = std::from_chars(v.data(), v.data() + v.size(), n, radix);
+    if (v.empty() || r.ec != std::errc() || r.ptr != v.data() + v.size()) return std::nullopt;
+    if (negative) n = -n;
+    if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
+    return static_cast<std::int32_t>(n);
+  }
+  return std::nullopt;
+}
+
+Localizer::Localizer(std::string base) : base_(std::move(base)) {}
+
+void Localizer::SetLocaleID(std::int32_t id) {
+  if (id == localeId_) return;
+  localeId_ = id;
+  const auto file = LocaleLanguageFile(base_, id, RegularFileExists);
+  if (file) {
+    SetLangFile(*file);
+  } else {
+    localeId_ = -1;
+  }
+  if (localeChanged) localeChanged(localeId_);
+}
+
+void Localizer::SetLangFile(const std::string& name) {
+  if (name == langFile_ || !RegularFileExists(name)) return;
+  langFile_ = name;
+  if (!loading && translateAll) translateAll();
+}
+
+void Localizer::FindLocaleDefaultFile() {
+  SetLocaleID(UserDefaultLocaleId(getenv));
+}
+
+void Localizer::LoadSettings() {
+  std::optional<std::int32_t> stored;
+  if (const auto text = ReadTextModeFile(IniPath)) {
+    stored = ProfileInteger(*text, kLocaleSection, kLocaleKey);
+  }
+  const std::int32_t id = stored.value_or(-1);
+  if (id == -1) {
+    FindLocaleDefaultFile();
+  } else {
+    SetLocaleID(id);
+  }
+}
+
+bool Localizer::SaveSettings() const {
+  if (IniPath.empty()) return false;
+  int error = 0;
+  std::string text;
+  if (std::FILE* f = OpenRegularFile(IniPath, error)) {
+    char buffer[1 << 16];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
+    std::fclose(f);
+  } else if (RegularFileExists(IniPath)) {
+    return false;  // there, but not to be read: never written over blind
+  } else if (localeId_ == -1) {
+    return true;  // no choice to keep, and no file to make for it
+  }
+  const std::string updated =
+      SetProfileValue(text, kLocaleSection, kLocaleKey, std::to_string(localeId_));
+  if (updated == text) return true;
+  return static_cast<bool>(ReplaceFileAtomically(IniPath, updated));
+}
+
+std::optional<LanguageFile> Localizer::ReadCurrent() const {
+  if (langFile_.empty()) return std::nullopt;
+  return LanguageFile::Read(langFile_);
+}
+
+std::string TranslateMessage(const std::optional<LanguageFile>& file, std::string_view key,
+                             std::string_view def) {
+  if (!file) return std::string(def);
+  std::optional<std::string> value = file->Value(kMessagesSection, key);
+  if (!value) return std::string(def);
+  ReplaceControlChars(*value);
+  return *value;
+}
+
+std::string Localizer::TranslateMessage(std::string_view key, std::string_view def) const {
+  return orv::TranslateMessage(ReadCurrent(), key, def);
+}
+
+std::vector<SupportedLocale> Localizer::EnumerateLocales() const {
+  return orv::EnumerateLocales(base_, RegularFileExists);
+}
+
+}  // namespace orv

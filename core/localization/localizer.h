@@ -1,0 +1,95 @@
+#pragma once
+// The language choice of the program, without a window: the active locale,
+// the current language file, where the choice is stored, and the lookups that
+// the window translation and the message catalogue make. Changing the file
+// asks the owner to translate every window (translateAll); the GUI's
+// TLocalizer sets the hook and applies the window sections.
+//
+// The choice is kept as "LocaleID" in the section "LOCALE" of the settings
+// file, which is updated in place: the rest of the file stays byte for byte.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "localization/language_file.h"
+#include "localization/locale_table.h"
+
+namespace orv {
+
+// The settings file's text with key=value set in the section (names compared
+// without regard to case): the value of an existing key is replaced, a
+// missing key is added at the end of its section, a missing section at the
+// end of the text. Every other byte stays; new lines take the text's own line
+// end (CR LF for an empty text), or lineEnd when one is given.
+std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value, std::string_view lineEnd = {});
+// The integer of key in the section of that text; nothing when absent or no
+// number (decimal, or hexadecimal after "0x" or "$").
+std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
+                                           std::string_view key);
+
+inline constexpr std::string_view kLocaleSection = "LOCALE";
+inline constexpr std::string_view kLocaleKey = "LocaleID";
+
+class Localizer {
+ public:
+  // base: the program's path without extension; the language files are
+  // base + "_" + abbreviation + ".lng".
+  explicit Localizer(std::string base);
+
+  std::int32_t LocaleID() const { return localeId_; }
+  const std::string& LangFile() const { return langFile_; }
+  const std::string& base() const { return base_; }
+
+  // Where the choice is stored (the settings file).
+  std::string IniPath;
+  // Runs when the language file changed, to translate every window.
+  std::function<void()> translateAll;
+  // Told whenever LocaleID changes, so a settings writer can keep it.
+  std::function<void(std::int32_t)> localeChanged;
+  // The user's locale comes from here (tests give their own environment).
+  std::function<const char*(const char*)> getenv;
+  // While set, a new language file is taken without translating (the
+  // component being loaded with its window).
+  bool loading = false;
+
+  // Nothing when id is the active one; otherwise the locale's file becomes
+  // the current one (its three-letter name first, then two letters), or,
+  // with neither, LocaleID becomes -1 and the current file stays.
+  void SetLocaleID(std::int32_t id);
+  // A different, existing file becomes the current one and every window is
+  // translated (unless loading).
+  void SetLangFile(const std::string& name);
+  // SetLocaleID with the user's locale.
+  void FindLocaleDefaultFile();
+  // The stored choice from IniPath (-1 when absent or unreadable): -1 looks
+  // for the user's locale, another identifier is set.
+  void LoadSettings();
+  // Writes LocaleID into IniPath's section LOCALE, in place (the file is
+  // made when missing, unless there is no choice, -1, to keep). Errors are
+  // ignored; false says one happened.
+  bool SaveSettings() const;
+
+  // The current language file as it is on disk now; nothing without one.
+  std::optional<LanguageFile> ReadCurrent() const;
+  // The message's text in "Custom-Messages", escapes replaced; def when
+  // there is no file or no such key.
+  std::string TranslateMessage(std::string_view key, std::string_view def) const;
+  // The locales with a language file, sorted by name.
+  std::vector<SupportedLocale> EnumerateLocales() const;
+
+ private:
+  std::string base_;
+  std::int32_t localeId_ = -1;
+  std::string langFile_;
+};
+
+// A message from an already read file (one read for a whole refresh).
+std::string TranslateMessage(const std::optional<LanguageFile>& file, std::string_view key,
+                             std::string_view def);
+
+}  // namespace orv

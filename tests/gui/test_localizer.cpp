@@ -1,0 +1,385 @@
+// Translating the windows: property paths and their values, hostile language
+// files, the main window in Russian and back while reading, the stored
+// choice, one redraw per translation, the language list, and the help and
+// dedication windows.
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <map>
+
+#include "gui_test_support.h"
+#include "localization/locale_combo_box.h"
+#include "localization/window_localizer.h"
+#include "widgets/shader.h"
+#include "windows/help_form.h"
+#include "windows/splash_form.h"
+
+using namespace orv;
+using namespace orv::gui;
+using namespace orv::gui::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+void copyData(const QTemporaryDir& dir, const QString& name) {
+  QFile::copy(QStringLiteral(ORV_DATA_DIR "/") + name, dir.filePath(name));
+}
+
+// A window like the options window, with a few controls nested in a panel.
+struct TestWindow {
+  TestWindow() {
+    window.setObjectName(u"OptionsForm"_s);
+    window.resize(400, 300);
+    panel = new QWidget(&window);
+    panel->setObjectName(u"Panel1"_s);
+    panel->setGeometry(10, 10, 300, 200);
+    combo = new QComboBox(panel);
+    combo->setObjectName(u"SpeedUnitCombo"_s);
+    combo->addItems({u"words/minute"_s, u"chars/second"_s, u"third"_s});
+    combo->setCurrentIndex(1);
+    button = new QToolButton(panel);
+    button->setObjectName(u"StartButton"_s);
+    button->setGeometry(20, 20, 60, 20);
+    label = new QLabel(&window);
+    label->setObjectName(u"Label13"_s);
+    label->setFont(QFont(u"Sans"_s, 10));
+    edit = new QLineEdit(&window);
+    edit->setObjectName(u"DelimNameEdit"_s);
+    shader = new TShader(&window);
+    shader->setObjectName(u"Shader1"_s);
+  }
+  QWidget window;
+  QWidget* panel;
+  QComboBox* combo;
+  QToolButton* button;
+  QLabel* label;
+  QLineEdit* edit;
+  TShader* shader;
+};
+
+// A localizer over a folder, with the window to translate.
+struct LocalizerFixture {
+  LocalizerFixture() : core(dir.filePath(u"orvandelle"_s).toStdString()), localizer(core) {
+    localizer.AddWindow(&w.window);
+  }
+  ~LocalizerFixture() { core.IniPath.clear(); }
+  // The file as the current language file, and every window translated.
+  void apply(const QByteArray& file) {
+    static int n = 0;
+    const QString name = dir.filePath(u"orvandelle_%1.lng"_s.arg(n++ % 2 ? u"EN"_s : u"RU"_s));
+    QFile f(name);
+    f.open(QIODevice::WriteOnly);
+    f.write(file);
+    f.close();
+    core.SetLangFile(name.toStdString());
+  }
+  QTemporaryDir dir;
+  TestWindow w;
+  Localizer core;
+  TLocalizer localizer;
+};
+
+bool textColorIs(QWidget* w, const QColor& c) {
+  return w->palette().color(QPalette::ButtonText) == c &&
+         w->palette().color(QPalette::WindowText) == c;
+}
+
+}  // namespace
+
+class LocalizerTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    qunsetenv("LC_ALL");
+    qunsetenv("LC_MESSAGES");
+    qputenv("LANG", "C.UTF-8");
+  }
+
+  void propertyPaths() {
+    LocalizerFixture f;
+    QSignalSpy picks(f.w.combo, &QComboBox::currentIndexChanged);
+    std::vector<QString> before, after;
+    f.localizer.BeforeTranslation = [&](QObject* o) { before.push_back(o->objectName()); };
+    f.localizer.AfterTranslation = [&](QObject* o) { after.push_back(o->objectName()); };
+    f.apply(
+        "[OptionsForm]\r\n"
+        "SpeedUnitCombo.Items=a||b\r\n"
+        "Caption=Line one||Line two\r\n"
+        "NoSuchButton.Caption=never\r\n"
+        "StartButton.Caption = Go^Inow\r\n"
+        " StartButton . Hint = [ENTER]\r\n"
+        "StartButton.Font.Color=clRed\r\n"
+        "Label13.Font.Name=Courier New\r\n"
+        "Label13.Font.Style=[fsBold, fsItalic]\r\n"
+        "Label13.Text=Label||two lines\r\n"
+        "DelimNameEdit.Text=NEW\r\n"
+        "Shader1.FromColor=clLime\r\n"
+        "Shader1.Steps=7\r\n"
+        "Panel1.Visible=False\r\n");
+    QCOMPARE(f.w.combo->count(), 2);
+    QCOMPARE(f.w.combo->itemText(0), u"a"_s);
+    QCOMPARE(f.w.combo->itemText(1), u"b"_s);
+    QCOMPARE(f.w.combo->currentIndex(), 1);
+    QCOMPARE(picks.count(), 0);  // no pick for the control's handler
+    QCOMPARE(f.w.window.windowTitle(), u"Line one\r\nLine two"_s);
+    QCOMPARE(f.w.button->text(), u"Go\tnow"_s);
+    QCOMPARE(f.w.button->toolTip(), u"[ENTER]"_s);
+    QCOMPARE(f.w.button->statusTip(), u"[ENTER]"_s);
+    QVERIFY(textColorIs(f.w.button, QColor(255, 0, 0)));
+    QCOMPARE(f.w.label->font().family(), u"Courier New"_s);
+    QVERIFY(f.w.label->font().bold() && f.w.label->font().italic());
+    QCOMPARE(f.w.label->text(), u"Label\ntwo lines"_s);
+    QCOMPARE(f.w.edit->text(), u"NEW"_s);
+    QCOMPARE(f.w.shader->FromColor(), 0x00FF00);
+    QCOMPARE(f.w.shader->Steps(), 7);
+    QVERIFY(f.w.panel->isHidden());
+    QCOMPARE(before, std::vector<QString>{u"OptionsForm"_s});
+    QCOMPARE(after, std::vector<QString>{u"OptionsForm"_s});
+
+    // The same colour as a number; a file without the section still frames.
+    f.apply("[OPTIONSFORM]\nStartButton.Font.Color=255\nPanel1.Visible=1\n");
+    QVERIFY(textColorIs(f.w.button, QColor(255, 0, 0)));
+    QVERIFY(!f.w.panel->isHidden());
+    f.apply("[MainForm]\nCaption=x\n");
+    QCOMPARE(after.size(), 3u);
+    QCOMPARE(f.w.window.windowTitle(), u"Line one\r\nLine two"_s);  // kept
+
+    QVERIFY(!TLocalizer::TranslateProperty(&f.w.window, u"NoSuchButton.Caption"_s, u"x"_s));
+    QVERIFY(!TLocalizer::TranslateProperty(&f.w.window, u"StartButton"_s, u"x"_s));
+    QVERIFY(!TLocalizer::TranslateProperty(&f.w.window, u"StartButton.Caption"_s, QString()));
+    QVERIFY(TLocalizer::TranslateProperty(&f.w.window, u"StartButton.Caption"_s, u"a^@b"_s));
+    QCOMPARE(f.w.button->text(), u"a"_s);  // ^@ ends the text
+    QCOMPARE(ColorFromText(u"clbtnface"_s),
+             std::optional<std::int32_t>(static_cast<std::int32_t>(0x8000000F)));
+    QCOMPARE(ColorFromText(u"$0000FF"_s), std::optional<std::int32_t>(255));
+    QCOMPARE(ColorFromText(u"red"_s), std::nullopt);
+  }
+
+  void hostileValuesChangeNothingOrStayInside() {
+    LocalizerFixture f;
+    f.w.window.show();
+    const QFont font = f.w.label->font();
+    const QColor color = f.w.button->palette().color(QPalette::ButtonText);
+    const QByteArray longKey(10000, 'K');
+    f.apply(QByteArray(
+        "[OptionsForm]\n" + longKey +
+        ".Caption=x\n"
+        "Label13.Font.Size=-5\nLabel13.Font.Size=100000\nLabel13.Font.Size=big\n"
+        "Label13.Font.Style=bold\nStartButton.Font.Color=reddish\n"
+        "StartButton.Width=100000\nStartButton.Left=-50\nStartButton.Top=99999\n"
+        "Visible=False\nEnabled=False\nWidth=-5\n"
+        "StartButton.Enabled=perhaps\nShader1.Steps=many\nShader1.NoProperty=1\n"
+        "SpeedUnitCombo.Text=typed\nStartButton.Font=Sans\nStartButton.Font.Color.X=1\n"));
+    QCOMPARE(f.w.label->font().pointSize(), font.pointSize());
+    QCOMPARE(f.w.label->font().bold(), font.bold());
+    QCOMPARE(f.w.button->palette().color(QPalette::ButtonText), color);
+    QVERIFY(f.w.window.isVisible());
+    QVERIFY(f.w.window.isEnabled());
+    QCOMPARE(f.w.window.width(), 400);
+    QVERIFY(f.w.button->isEnabled());
+    QCOMPARE(f.w.shader->Steps(), 20);
+    QCOMPARE(f.w.combo->count(), 3);
+    // The button moved and grew as far as its panel lets it, no further.
+    const QRect inside(QPoint(0, 0), f.w.panel->size());
+    QVERIFY(inside.contains(f.w.button->geometry()));
+    QCOMPARE(f.w.button->x(), 0);
+    QCOMPARE(f.w.button->geometry().bottom(), f.w.panel->height() - 1);
+    QCOMPARE(f.w.button->width(), f.w.panel->width() - 20);  // grown from where it stood
+  }
+
+  void translationRedrawsEachWindowOnce() {
+    FormFixture f;
+    copyData(f.dir, u"orvandelle_RU.lng"_s);
+    copyData(f.dir, u"orvandelle_EN.lng"_s);
+    f.form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    QTest::qWait(100);
+    std::map<QObject*, int> paints;
+    struct Counter : QObject {
+      std::map<QObject*, int>* paints;
+      bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++(*paints)[o];
+        return false;
+      }
+    } counter;
+    counter.paints = &paints;
+    qApp->installEventFilter(&counter);
+    f.form->localizer().SetLocaleID(0x0419);
+    QCoreApplication::processEvents();
+    qApp->removeEventFilter(&counter);
+    QVERIFY(!paints.empty());
+    for (const auto& [widget, count] : paints)
+      QVERIFY2(count == 1, qPrintable(widget->objectName()));
+  }
+
+  void mainWindowInRussianAndBackWhileReading() {
+    FormFixture f;
+    copyData(f.dir, u"orvandelle_RU.lng"_s);
+    copyData(f.dir, u"orvandelle_EN.lng"_s);
+    qputenv("LANG", "ru_RU.UTF-8");
+    f.form = f.makeForm();
+    f.form->StartUp();
+    TMainForm& form = *f.form;
+    QCOMPARE(form.localizer().LocaleID(), 0x0419);
+    QCOMPARE(form.StartButton->text(), u"Старт"_s);
+    QCOMPARE(form.OptionsButton->statusTip(), u"Показать настройки (клавиша [F12])"_s);
+    QCOMPARE(form.Label6->text(), u"Таблица:"_s);
+    QCOMPARE(form.StatusLabel->text(), u"Готово"_s);
+    QCOMPARE(form.FileLabel->text(), u"Файл не загружен"_s);
+    QCOMPARE(form.TimeLabel->text(), u"0 сек. осталось"_s);
+    QCOMPARE(form.ThreeWordsMenuItem->text(), u"Режим трёх слов"_s);
+
+    // Every key of the files that names a control of this window applies.
+    for (const QString& name : {u"orvandelle_RU.lng"_s, u"orvandelle_EN.lng"_s}) {
+      const auto file = LanguageFile::Read(f.dir.filePath(name).toStdString());
+      QVERIFY(file);
+      for (const std::string& key : file->SectionKeys("MainForm")) {
+        const QString path = QString::fromStdString(key);
+        if (!form.findChild<QObject*>(path.section(u'.', 0, 0))) continue;
+        QVERIFY2(TLocalizer::TranslateProperty(
+                     &form, path, QString::fromStdString(*file->Value("MainForm", key))),
+                 qPrintable(name + u": "_s + path));
+      }
+    }
+    QCOMPARE(form.StartButton->text(), u"Start"_s);  // the English file was applied last
+    form.localizer().TranslateAll();
+    QCOMPARE(form.StartButton->text(), u"Старт"_s);
+
+    // Reading goes on through a switch to English; the status says "Ready".
+    QVERIFY(form.OpenTextFile(f.writeFile(u"t.txt"_s, "one two three four five six seven ")));
+    form.StartButtonClick();
+    QVERIFY(form.reading());
+    form.localizer().SetLocaleID(0x0409);
+    QVERIFY(form.reading());
+    QCOMPARE(form.StartButton->text(), u"Start"_s);
+    QCOMPARE(form.StatusLabel->text(), u"Ready"_s);
+    QCOMPARE(form.core().messages.Text(Msg::Paused), "Paused");
+    form.PauseButtonClick();
+    QCOMPARE(form.StatusLabel->text(), u"Paused"_s);
+
+    // The end of the text in Russian, in both word modes: the message shows
+    // as written, never through the character table.
+    form.localizer().SetLocaleID(0x0419);
+    for (const bool threeWords : {false, true}) {
+      form.core().ApplyOption(OptionKey::PrevNext, threeWords);
+      form.StartButtonClick();
+      f.runUntilIdle();
+      QVERIFY(!form.reading());
+      QLabel* shown = threeWords ? form.WordAfter : form.MainWord;
+      QCOMPARE(shown->text(), u"<< Конец файла >>"_s);
+      QCOMPARE(form.StatusLabel->text(), u"Достигнут конец файла"_s);
+    }
+    form.localizer().SetLocaleID(0x0409);
+
+    // The settings written now keep the choice, and so does the exit.
+    form.WriteSettingsFile();
+    QVERIFY(readBytes(f.dir.filePath(u"ov.ini"_s)).contains("[LOCALE]\r\nLocaleID=1033\r\n"));
+    f.form.reset();
+    const QByteArray saved = readBytes(f.dir.filePath(u"ov.ini"_s));
+    QCOMPARE(saved.count("[LOCALE]"), 1);
+    QVERIFY(saved.contains("LocaleID=1033"));
+    // The next run takes it over the user's locale.
+    f.form = f.makeForm();
+    QCOMPARE(f.form->localizer().LocaleID(), 0x0409);
+    QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+  }
+
+  void localeComboListsFilesAndSwitches() {
+    FormFixture f;
+    copyData(f.dir, u"orvandelle_RU.lng"_s);
+    copyData(f.dir, u"orvandelle_EN.lng"_s);
+    f.form = f.makeForm();
+    TLocaleComboBox combo;
+    combo.SetLocalizer(&f.form->localizer());
+    QVERIFY(combo.count() >= 3);
+    QCOMPARE(combo.itemText(combo.count() - 2), u"Russian"_s);
+    for (int i = 1; i < combo.count(); ++i) QVERIFY(combo.itemText(i - 1) < combo.itemText(i));
+    QCOMPARE(combo.currentData().toInt(), 0x0409);  // C.UTF-8 is English (United States)
+    const int russian = combo.findData(0x0419);
+    combo.setCurrentIndex(russian);
+    emit combo.activated(russian);
+    QCOMPARE(f.form->localizer().LocaleID(), 0x0419);
+    QCOMPARE(f.form->StartButton->text(), u"Старт"_s);
+    f.form->localizer().SetLocaleID(0x0407);  // no German file: no entry
+    QCOMPARE(combo.currentIndex(), -1);
+    QCOMPARE(f.form->StartButton->text(), u"Старт"_s);
+
+    // "Load settings ..." and "Save settings ..." with another file, for one call.
+    const std::string own = f.form->localizer().core().IniPath;
+    const std::string other =
+        f.writeFile(u"other.ini"_s, "[OPTIONS]\r\n[LOCALE]\r\nLocaleID=2057\r\n");
+    f.form->localizer().LoadSettingsFrom(other);
+    QCOMPARE(f.form->localizer().LocaleID(), 0x0809);
+    QCOMPARE(combo.currentText(), u"English (United Kingdom)"_s);
+    QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+    QCOMPARE(f.form->localizer().core().IniPath, own);
+    const std::string saved = f.dir.filePath(u"saved.ini"_s).toStdString();
+    f.form->localizer().SaveSettingsTo(saved);
+    QCOMPARE(readBytes(QString::fromStdString(saved)), QByteArray("[LOCALE]\r\nLocaleID=2057\r\n"));
+  }
+
+  void helpWindow() {
+    FormFixture f;
+    THelpForm help;
+    f.form->SetHelpWindow(&help);
+    f.form->localizer().AddWindow(&help);
+    f.form->localizer().Translate(&help);
+    QCOMPARE(help.ShortcutsMemo->toPlainText(), QString());  // no language file
+    QVERIFY(f.form->FormKeyDown(Qt::Key_F1, Qt::NoModifier) || help.isVisible());
+    QVERIFY(help.isVisible());
+    QCOMPARE(HelpTabText(u"About"_s, true), u"[ About ]"_s);
+    QCOMPARE(HelpTabText(u"Shortcuts"_s, false), u"Shortcuts"_s);
+    help.ShortcutsMemo->setFocus();
+    QTest::keyClick(help.ShortcutsMemo, Qt::Key_Escape);
+    QVERIFY(help.isVisible());  // the memo's key
+    help.setFocus();
+    QTest::keyClick(&help, Qt::Key_Return);
+    QVERIFY(!help.isVisible());
+    f.form->HelpButtonClick();
+    QVERIFY(help.isVisible());
+    help.OkButton->click();
+    QVERIFY(!help.isVisible());
+    const QString mail = HelpMailLink(u"a@b.c"_s, u"1.0"_s);
+    QVERIFY(mail.startsWith(u"mailto:a@b.c?subject=Orvandelle&body="_s));
+    QVERIFY(!mail.contains(u' ') && mail.contains(u"%20"_s));
+
+    copyData(f.dir, u"orvandelle_EN.lng"_s);
+    f.form->localizer().SetLocaleID(0x0409);
+    QVERIFY(help.ShortcutsMemo->toPlainText().contains(u"F1             this help"_s));
+    QVERIFY(help.ShortcutsMemo->document()->blockCount() > 20);
+  }
+
+  void dedicationOnTheFirstRunForFiveSeconds() {
+    FormFixture f;
+    int shown = 0;
+    f.form->SetDedicationWindow([&shown] { ++shown; });
+    f.form->StartUp();
+    QCOMPARE(shown, 1);
+    TSplashForm splash;
+    QCOMPARE(splash.DedicationLabel->text(), TSplashForm::DedicationText());
+    QVERIFY(splash.DedicationLabel->text().contains(u"мне  то время, что я потратил      на"_s));
+    splash.show();
+    QVERIFY(splash.Timer1->isActive());
+    QCOMPARE(splash.Timer1->interval(), 5000);
+    splash.Timer1Timer();
+    QVERIFY(!splash.isVisible());
+    QCOMPARE(splash.result(), int(QDialog::Accepted));
+  }
+};
+
+QTEST_MAIN(LocalizerTest)
+#include "test_localizer.moc"
