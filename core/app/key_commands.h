@@ -28,6 +28,11 @@ enum class Key {
   O,
   F6,
   F10,
+  X,
+  C,
+  V,
+  B,
+  Z,
 };
 
 // Modifier flags of a key press; Keypad marks a key of the numeric keypad.
@@ -57,6 +62,11 @@ enum class KeyCommand {
   StepForward,       // Right: one StepSize on
   StepBack,          // Left: one StepSize back
   NextTable,         // Ctrl+Tab: the next character table
+  PlayMusic,         // X: the background music
+  PauseMusic,        // C
+  StopMusic,         // V
+  NextSong,          // B
+  PreviousSong,      // Z
 };
 
 struct KeyCommands {

@@ -24,6 +24,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
                                             &session_->translation(), &views_);
   FindOrAddCategory(library_, TLibrary::kHistoryName);
   history_ = std::make_unique<ReadingHistory>(library_, settings_, messages_, views_);
+  music_ = std::make_unique<Music>(playlist_, settings_, messages_, dialogs_, views_);
 }
 
 ReaderCore::~ReaderCore() = default;

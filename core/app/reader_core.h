@@ -33,6 +33,7 @@
 #include "settings/option_table.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
+#include "sound/music.h"
 #include "sound/song.h"
 #include "tables/table_registry.h"
 
@@ -91,6 +92,8 @@ class ReaderCore : public ReadingSteps {
   // from construction on.
   TLibrary& library() { return library_; }
   Playlist& playlist() { return playlist_; }
+  // The background music over the playlist; the GUI gives it its player.
+  Music& music() { return *music_; }
   DelimiterList& delimiters() { return delimiters_; }
 
   // The state, read-only.
@@ -219,6 +222,7 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<ReadingSession> session_;
   std::unique_ptr<TableRegistry> tables_;
   std::unique_ptr<ReadingHistory> history_;
+  std::unique_ptr<Music> music_;
   bool writeFailureReported_ = false;
   std::string otherSections_;  // what the settings file holds that is not ours
   std::string backupOf_;       // a settings file read in part

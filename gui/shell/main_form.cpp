@@ -33,6 +33,7 @@
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
 #include "shell/title_strip.h"
+#include "sound/qt_media_player.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 
@@ -79,6 +80,11 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
     timer = qtStepTimer_.get();
   }
   driver_ = std::make_unique<ReadingDriver>(*core_, *timer, env_.clock);
+  if (!env_.player) {
+    mediaPlayer_ = std::make_unique<QtMediaPlayer>();
+    env_.player = mediaPlayer_.get();
+  }
+  core_->music().setPlayer(env_.player);
 
   setMinimumSize(kMinWidth, kMinHeight);
   setFocusPolicy(Qt::StrongFocus);
@@ -116,6 +122,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
 
 TMainForm::~TMainForm() {
   driver_->Stop();
+  core_->music().setPlayer(nullptr);
   core_->views().Unsubscribe(this);
   core_->setWindow(nullptr);
 }
@@ -239,6 +246,10 @@ void TMainForm::buildControls() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   Timer1->start();
+  PlayTimer = new QTimer(this);
+  PlayTimer->setObjectName(u"PlayTimer"_s);
+  PlayTimer->setInterval(10);
+  connect(PlayTimer, &QTimer::timeout, this, &TMainForm::PlayTimerTimer);
 
   // The application-wide event filter (installed by the constructor) sees the
   // pointer over these; moves without a button need tracking.
@@ -358,6 +369,10 @@ void TMainForm::StatisticTimerTimer() {
   core_->StatisticTimerTick();
 }
 
+void TMainForm::PlayTimerTimer() {
+  core_->music().PlayTimerTick();
+}
+
 bool TMainForm::OpenTextFile(const std::string& path) {
   return core_->OpenText(path);
 }
@@ -418,6 +433,12 @@ void TMainForm::ViewChanged(unsigned what) {
     };
     PositionScroll->setMaximum(clampInt(core_->session().positionBarMax()));
     PositionScroll->setValue(clampInt(core_->session().positionBar()));
+  }
+  if (what & kViewPlayer) {
+    // Between songs the poll has nothing to look at.
+    if (core_->music().MusicStarted() != PlayTimer->isActive()) {
+      core_->music().MusicStarted() ? PlayTimer->start() : PlayTimer->stop();
+    }
   }
   if (what & kViewTimers) {
     const bool on = core_->session().statisticTimerEnabled();
@@ -537,6 +558,21 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::NextTable:
         CodingLabelClick();
+        break;
+      case KeyCommand::PlayMusic:
+        core_->music().PlayMusic();
+        break;
+      case KeyCommand::PauseMusic:
+        core_->music().PauseMusic();
+        break;
+      case KeyCommand::StopMusic:
+        core_->music().StopMusic();
+        break;
+      case KeyCommand::NextSong:
+        core_->music().NextSong();
+        break;
+      case KeyCommand::PreviousSong:
+        core_->music().PreviousSong();
         break;
     }
   }

@@ -34,6 +34,7 @@ namespace orv::gui {
 
 class InformationPanel;
 class QtDialogs;
+class QtMediaPlayer;
 class QtStepTimer;
 class TShader;
 class TWader;
@@ -46,6 +47,7 @@ struct MainFormEnvironment {
   ReadingDriver::Clock clock;       // the steady clock
   StepTimer* stepTimer = nullptr;   // a precise single-shot QTimer
   std::function<QPoint()> pointer;  // the mouse pointer's screen position
+  MediaPlayer* player = nullptr;    // the music's player over Qt Multimedia
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -101,6 +103,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void UpdateTimerTimer();
   void StatisticTimerTimer();
   void Timer1Timer();
+  // The music's 10-ms poll; it runs while the music is started.
+  void PlayTimerTimer();
 
   // --- Layout and the information panel ---
   void LayoutWindow();
@@ -172,6 +176,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<ReadingDriver> driver_;
+  std::unique_ptr<QtMediaPlayer> mediaPlayer_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
 
@@ -236,6 +241,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QTimer* UpdateTimer = nullptr;
   QTimer* StatisticTimer = nullptr;
   QTimer* Timer1 = nullptr;
+  QTimer* PlayTimer = nullptr;
 
   // The chrome's heights in the desktop's usual interface font; a larger
   // font makes the strips and the panel's rows taller.

@@ -39,6 +39,16 @@ Key KeyFromQt(int qtKey) {
       return Key::F6;
     case Qt::Key_F10:
       return Key::F10;
+    case Qt::Key_X:
+      return Key::X;
+    case Qt::Key_C:
+      return Key::C;
+    case Qt::Key_V:
+      return Key::V;
+    case Qt::Key_B:
+      return Key::B;
+    case Qt::Key_Z:
+      return Key::Z;
     default:
       return Key::Other;
   }

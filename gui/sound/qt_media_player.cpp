@@ -1,0 +1,115 @@
+#include "sound/qt_media_player.h"
+
+#include <QAudioOutput>
+#include <QFile>
+#include <QFileInfo>
+#include <QMediaPlayer>
+#include <QUrl>
+#include <algorithm>
+#include <limits>
+
+#include "platform/text_adapter.h"
+
+namespace orv::gui {
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::int32_t clampMs(qint64 ms) {
+  return static_cast<std::int32_t>(
+      std::clamp<qint64>(ms, 0, std::numeric_limits<std::int32_t>::max()));
+}
+
+}  // namespace
+
+QtMediaPlayer::QtMediaPlayer(QObject* parent) : QObject(parent) {}
+
+QtMediaPlayer::~QtMediaPlayer() = default;
+
+void QtMediaPlayer::makePlayer() {
+  if (player_) return;
+  // The backend is chosen when the first player is made.
+  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  player_ = new QMediaPlayer(this);
+  output_ = new QAudioOutput(this);
+  player_->setAudioOutput(output_);
+  connect(player_, &QMediaPlayer::errorOccurred, this,
+          [this](QMediaPlayer::Error error, const QString& text) {
+            if (error == QMediaPlayer::NoError) return;
+            failed_ = true;
+            errorText_ = text;
+          });
+  connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
+    if (s == QMediaPlayer::InvalidMedia) failed_ = true;
+  });
+}
+
+Result QtMediaPlayer::Open(const std::string& path) {
+  const QString name = PathText(path);
+  // What cannot even be read is said at once; what cannot be decoded is
+  // found by the player a moment later.
+  QFile file(name);
+  if (QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly)) {
+    const QString reason = QFileInfo(name).isDir() ? u"Is a directory"_s : file.errorString();
+    if (player_) player_->setSource(QUrl());
+    failed_ = true;
+    errorText_ = u"Cannot open "_s + name + u" ("_s + reason + u')';
+    return Result::Fail(ProgramBytes(errorText_));
+  }
+  file.close();
+  makePlayer();
+  failed_ = false;
+  errorText_.clear();
+  player_->setSource(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()));
+  return Result::Ok();
+}
+
+void QtMediaPlayer::Play() {
+  if (player_ && !failed_) player_->play();
+}
+
+void QtMediaPlayer::Stop() {
+  if (player_) player_->stop();
+}
+
+void QtMediaPlayer::Pause() {
+  if (!player_) return;
+  if (player_->playbackState() == QMediaPlayer::PlayingState) {
+    player_->pause();
+  } else if (player_->playbackState() == QMediaPlayer::PausedState) {
+    player_->play();
+  }
+}
+
+MediaPlayer::Mode QtMediaPlayer::mode() const {
+  if (failed_) return Mode::kError;
+  if (!player_) return Mode::kNotReady;
+  switch (player_->playbackState()) {
+    case QMediaPlayer::PlayingState:
+      return Mode::kPlaying;
+    case QMediaPlayer::PausedState:
+      return Mode::kPaused;
+    case QMediaPlayer::StoppedState:
+      break;
+  }
+  return Mode::kStopped;
+}
+
+std::int32_t QtMediaPlayer::Length() const {
+  return player_ ? clampMs(player_->duration()) : 0;
+}
+
+std::int32_t QtMediaPlayer::Position() const {
+  return player_ ? clampMs(player_->position()) : 0;
+}
+
+void QtMediaPlayer::Seek(std::int32_t ms) {
+  if (player_) player_->setPosition(ms);
+}
+
+std::string QtMediaPlayer::ErrorText() const {
+  return ProgramBytes(errorText_);
+}
+
+}  // namespace orv::gui
