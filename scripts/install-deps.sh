@@ -8,6 +8,9 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
   libxcb1-dev xvfb
+  # Background music: Qt Multimedia on GStreamer, with the plugins for WAV,
+  # FLAC and MP3 (good) and Ogg Vorbis (base); lame makes the tests' MP3.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
   # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
 )

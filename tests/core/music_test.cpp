@@ -157,8 +157,8 @@ TEST_F(MusicFixture, SongTextsAndTheTwoSizeDivisors) {
   EXPECT_EQ(music.display().LengthSoundLabel, "180  sec");
   EXPECT_EQ(music.display().SeekMax, 180'500);
   EXPECT_EQ(playlist.songs[0].Length, 180'500);
-  EXPECT_EQ(music.SongInfoText(0).find("Length:  180  sec\n") != std::string::npos, true);
-  music.PreviousSong();  // from the first to the last, which cannot be opened
+  EXPECT_NE(music.SongInfoText(0).find("Length:  180  sec\n"), std::string::npos);
+  music.PreviousSong();  // from the first to the last
   music.NextSong();      // and on to the first again
   EXPECT_EQ(music.display().TitleHint, "big.wav");
   EXPECT_EQ(endAndTick(), huge);
