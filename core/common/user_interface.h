@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -22,6 +23,13 @@ class UserDialogs {
                                                 const std::string& filter) = 0;
   // A folder, or nothing when the user cancelled.
   virtual std::optional<std::string> ChooseFolder(const std::string& title) = 0;
+  // Several files to open, in the dialog's order; none when the user
+  // cancelled. A front end without a multiple choice asks for one.
+  virtual std::vector<std::string> ChooseFiles(const std::string& title,
+                                               const std::string& filter) {
+    std::optional<std::string> one = ChooseFile(title, filter);
+    return one ? std::vector<std::string>{*one} : std::vector<std::string>{};
+  }
 };
 
 // A do-nothing implementation for front ends without a user to ask (the

@@ -42,6 +42,15 @@ std::optional<std::string> QtDialogs::ChooseFile(const std::string& title,
   return PathBytes(name);
 }
 
+std::vector<std::string> QtDialogs::ChooseFiles(const std::string& title,
+                                                const std::string& filter) {
+  const QStringList names =
+      QFileDialog::getOpenFileNames(parent_, UiText(title), QString(), QtFileFilter(filter));
+  std::vector<std::string> out;
+  for (const QString& name : names) out.push_back(PathBytes(name));
+  return out;
+}
+
 std::optional<std::string> QtDialogs::ChooseFolder(const std::string& title) {
   const QString name = QFileDialog::getExistingDirectory(parent_, UiText(title));
   if (name.isEmpty()) return std::nullopt;

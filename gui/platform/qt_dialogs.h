@@ -21,6 +21,8 @@ class QtDialogs : public UserDialogs {
   std::optional<std::string> ChooseFile(const std::string& title,
                                         const std::string& filter) override;
   std::optional<std::string> ChooseFolder(const std::string& title) override;
+  std::vector<std::string> ChooseFiles(const std::string& title,
+                                       const std::string& filter) override;
 
  private:
   QPointer<QWidget> parent_;

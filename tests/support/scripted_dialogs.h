@@ -20,7 +20,7 @@ class ScriptedDialogs : public UserDialogs {
     bool operator==(const Box&) const = default;
   };
   struct Event {
-    std::string kind;  // "message" or "question"; "file" or "folder" for dialogs
+    std::string kind;  // "message" or "question"; "file", "files" or "folder" for dialogs
     std::string caption;
     std::string text;  // a file dialog's filter
   };
@@ -46,6 +46,14 @@ class ScriptedDialogs : public UserDialogs {
     fileDialogs.push_back({"folder", title, {}});
     return next(folders);
   }
+  std::vector<std::string> ChooseFiles(const std::string& title,
+                                       const std::string& filter) override {
+    fileDialogs.push_back({"files", title, filter});
+    if (fileLists.empty()) return {};
+    std::vector<std::string> v = fileLists.front();
+    fileLists.pop_front();
+    return v;
+  }
 
   std::vector<Box> messages;       // the boxes
   std::vector<Box> questions;      // the questions
@@ -56,6 +64,7 @@ class ScriptedDialogs : public UserDialogs {
   bool answer = false;
   std::deque<std::optional<std::string>> files;
   std::deque<std::optional<std::string>> folders;
+  std::deque<std::vector<std::string>> fileLists;  // the several-files dialog's answers
 
  private:
   static std::optional<std::string> next(std::deque<std::optional<std::string>>& q) {
