@@ -215,6 +215,8 @@ void SoundPage::buildPlaylist() {
   SoundList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   SoundList->setItemDelegate(new PlaylistDelegate(music_, core_.playlist(), SoundList));
   SoundList->setUniformItemSizes(true);
+  // Long titles are cut short with an ellipsis instead.
+  SoundList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   SoundList->setContextMenuPolicy(Qt::CustomContextMenu);
   SoundList->setAcceptDrops(true);
   SoundList->viewport()->setAcceptDrops(true);

@@ -2,6 +2,7 @@
 // owner-drawn playlist with its count square and hints, adding (from the
 // dialog and by a drop), deleting, moving and clearing, the pop-up menu and
 // the song information box.
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QListWidget>
@@ -259,10 +260,18 @@ void SoundPageTest::switchesGoThroughTheOptions() {
   QVERIFY(p.EnableSoundCheck->isChecked());
 }
 
-// With ORV_SCREENSHOT_DIR set, both tabs with a real playlist are saved there.
+// With ORV_SCREENSHOT_DIR set, both tabs with a real playlist are saved
+// there, at the page's smallest size (ORV_FONT_PT: in that interface font;
+// ORV_SCREENSHOT_WAIT: each tab stays that many ms on screen, for a capture
+// of the whole screen).
 void SoundPageTest::screenshots() {
   const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
   if (out.isEmpty()) QSKIP("ORV_SCREENSHOT_DIR not set");
+  if (const int pt = qEnvironmentVariableIntValue("ORV_FONT_PT"); pt > 0) {
+    QFont font = QApplication::font();
+    font.setPointSize(pt);
+    QApplication::setFont(font);
+  }
   PageFixture f({"Bach - Air on the G String.mp3", "Morning Mood.ogg", "rain.wav",
                  "Gymnopedie No. 1 (a long title that does not fit).flac"});
   f.core.ReadSettingsData("[OPTIONS]\r\nOptionsWindowColor=13418431\r\n");
@@ -275,9 +284,14 @@ void SoundPageTest::screenshots() {
   f.player.position = 80'000;
   f.core.music().PlayTimerTick();
   f.page->SoundList->setCurrentRow(3, QItemSelectionModel::ClearAndSelect);
-  f.page->grab().save(out + u"/sound-player.png"_s);
-  f.page->SoundPageControl->setCurrentIndex(1);
-  f.page->grab().save(out + u"/sound-playlist.png"_s);
+  f.page->resize(f.page->minimumSizeHint());
+  const int wait = qEnvironmentVariableIntValue("ORV_SCREENSHOT_WAIT");
+  for (int tab = 0; tab < 2; ++tab) {
+    f.page->SoundPageControl->setCurrentIndex(tab);
+    QVERIFY(QTest::qWaitForWindowExposed(f.page.get()));
+    QTest::qWait(wait);
+    f.page->grab().save(out + (tab == 0 ? u"/sound-player.png"_s : u"/sound-playlist.png"_s));
+  }
 }
 
 QTEST_MAIN(SoundPageTest)
