@@ -21,21 +21,24 @@ class MusicKeysTest : public QObject {
 
 namespace {
 
-void addSongs(ReaderCore& core) {
-  for (const char* name : {"/m/a.wav", "/m/b.mp3"}) {
-    const TSong s = MakeSong(name);
-    core.playlist().Append(s, s.Title);
+// A started main window with two songs and the scripted player.
+struct MusicForm : FormFixture {
+  MusicForm() {
+    form->core().music().setPlayer(&player);
+    form->StartUp();
+    for (const char* name : {"/m/a.wav", "/m/b.mp3"}) {
+      const TSong s = MakeSong(name);
+      form->core().playlist().Append(s, s.Title);
+    }
   }
-}
+  orv::test::ScriptedPlayer player;
+};
 
 }  // namespace
 
 void MusicKeysTest::keysDriveThePlayer() {
-  FormFixture f;
-  orv::test::ScriptedPlayer player;
-  f.form->core().music().setPlayer(&player);
-  f.form->StartUp();
-  addSongs(f.form->core());
+  MusicForm f;
+  orv::test::ScriptedPlayer& player = f.player;
   QTimer* poll = named<QTimer>(f.form.get(), u"PlayTimer"_s);
   QVERIFY(!poll->isActive());
   QTest::keyClick(f.form.get(), Qt::Key_X);
@@ -59,11 +62,8 @@ void MusicKeysTest::keysDriveThePlayer() {
 }
 
 void MusicKeysTest::readingStartsTheMusicAndItsPauseLeavesIt() {
-  FormFixture f;
-  orv::test::ScriptedPlayer player;
-  f.form->core().music().setPlayer(&player);
-  f.form->StartUp();
-  addSongs(f.form->core());
+  MusicForm f;
+  orv::test::ScriptedPlayer& player = f.player;
   f.form->OpenTextFile(f.writeFile(u"t.txt"_s, "one two three four five six"));
   QTest::keyClick(f.form.get(), Qt::Key_Space);
   QVERIFY(f.form->reading());

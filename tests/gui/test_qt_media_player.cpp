@@ -66,6 +66,7 @@ class QtMediaPlayerTest : public QObject {
 
  private slots:
   void playsAWaveAndAnMp3AndAdvances();
+  void nextSaysOnceWhatCannotBePlayed();
 };
 
 void QtMediaPlayerTest::playsAWaveAndAnMp3AndAdvances() {
@@ -117,6 +118,39 @@ void QtMediaPlayerTest::playsAWaveAndAnMp3AndAdvances() {
   QTRY_VERIFY_WITH_TIMEOUT(music.display().SeekPosition > 0, 5000);
   QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
   QVERIFY(dialogs.messages.empty());
+}
+
+void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
+  QTemporaryDir dir;
+  const QString bad = dir.filePath(u"noise.mp3"_s);
+  {
+    QFile f(bad);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(4096, 'z'));
+  }
+  Playlist playlist;
+  ReaderSettings settings;
+  MessageCatalogue messages;
+  orv::test::ScriptedDialogs dialogs;
+  ViewNotifier views;
+  QtMediaPlayer player;
+  Music music(playlist, settings, messages, dialogs, views);
+  music.setPlayer(&player);
+  // A folder, a missing file and a file that is no sound; repeat is on.
+  music.AddSongs(
+      {dir.path().toStdString(), dir.filePath(u"gone.wav"_s).toStdString(), bad.toStdString()});
+  music.NextSong();  // to the missing file: said at once
+  QCOMPARE(dialogs.messages.size(), std::size_t{1});
+  QVERIFY(dialogs.messages[0].text.find("gone.wav") != std::string::npos);
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] { music.PlayTimerTick(); });
+  poll.start(10);
+  music.NextSong();  // to the file that is no sound: said once, when the player finds out
+  QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
+  QCOMPARE(dialogs.messages.size(), std::size_t{2});
+  QCOMPARE(player.mode(), MediaPlayer::Mode::kError);
+  QTest::qWait(200);
+  QCOMPARE(dialogs.messages.size(), std::size_t{2});
 }
 
 QTEST_MAIN(QtMediaPlayerTest)
