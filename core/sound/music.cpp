@@ -148,7 +148,8 @@ void Music::PlayTimerTick() {
   if (started_ && (mode == MediaPlayer::Mode::kStopped || mode == MediaPlayer::Mode::kError)) {
     const std::size_t n = playlist_.songs.size();
     if (mode == MediaPlayer::Mode::kError) {
-      ++failures_;
+      // A file the advance could not open was counted then.
+      if (!openFailed_) ++failures_;
       if (reportError_) {
         reportError_ = false;
         std::string text = player_->ErrorText();
@@ -156,6 +157,7 @@ void Music::PlayTimerTick() {
         dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
       }
     }
+    openFailed_ = false;
     if (n == 0 || failures_ >= n) {
       setStarted(false);
       return;
@@ -183,6 +185,7 @@ void Music::PlayTimerTick() {
     reportError_ = false;
     if (!open(current())) {
       ++failures_;
+      openFailed_ = true;
       return;
     }
     startSong(Started::kByAdvance);

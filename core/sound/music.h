@@ -133,6 +133,7 @@ class Music {
   std::string openPath_;      // the file the player has open
   bool reportError_ = false;  // a decoding error of Next or Previous is still to be told
   std::size_t failures_ = 0;  // songs in a row that could not be played
+  bool openFailed_ = false;   // the advance's last open failed (and was counted)
 };
 
 }  // namespace orv

@@ -214,6 +214,20 @@ TEST_F(MusicFixture, FilesThatCannotBePlayedNeverFloodTheUser) {
   EXPECT_EQ(dialogs.messages.size(), 1u);
 }
 
+TEST_F(MusicFixture, TheAdvanceGoesOnPastFilesThatCannotBePlayed) {
+  songs({1, 1, 1, 1, 1});
+  settings.SoundRepeat = false;
+  player.unopenable = {"/m/B.mp3", "/m/C.mp3"};
+  player.undecodable = {"/m/D.mp3"};
+  music.PlayMusic();
+  player.End();
+  for (int i = 0; i < 10; ++i) music.PlayTimerTick();
+  EXPECT_EQ(player.opened,
+            (std::vector<std::string>{"/m/A.mp3", "/m/B.mp3", "/m/C.mp3", "/m/D.mp3", "/m/E.mp3"}));
+  EXPECT_EQ(player.mode(), MediaPlayer::Mode::kPlaying);
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST_F(MusicFixture, ADecodingErrorAfterNextIsToldOnce) {
   songs({1, 1, 1});
   player.undecodable = {"/m/B.mp3"};

@@ -21,7 +21,7 @@ class ScriptedPlayer : public MediaPlayer {
     position = 0;
     mode_ = Mode::kStopped;
     if (unopenable.count(path)) {
-      mode_ = Mode::kNotReady;
+      mode_ = Mode::kError;
       return Result::Fail("cannot open " + path);
     }
     return Result::Ok();
