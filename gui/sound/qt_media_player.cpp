@@ -1,6 +1,8 @@
 #include "sound/qt_media_player.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMediaPlayer>
@@ -27,10 +29,34 @@ QtMediaPlayer::QtMediaPlayer(QObject* parent) : QObject(parent) {}
 
 QtMediaPlayer::~QtMediaPlayer() = default;
 
-void QtMediaPlayer::makePlayer() {
-  if (player_) return;
-  // The backend is chosen when the first player is made.
-  if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "gstreamer");
+namespace {
+
+// The media backends Qt could load: the plugins of its multimedia folders
+// ("gstreamer" for libgstreamermediaplugin.so).
+QStringList mediaBackends() {
+  QStringList found;
+  for (const QString& dir : QCoreApplication::libraryPaths()) {
+    const QFileInfoList plugins =
+        QDir(dir + u"/multimedia"_s).entryInfoList({u"lib*mediaplugin.so"_s}, QDir::Files);
+    for (const QFileInfo& f : plugins) {
+      found << f.fileName().mid(3, f.fileName().size() - 3 - 14);  // "lib", "mediaplugin.so"
+    }
+  }
+  return found;
+}
+
+}  // namespace
+
+bool QtMediaPlayer::makePlayer() {
+  if (player_) return true;
+  // Qt Multimedia ends the program when it finds no backend it can load, so
+  // the player is made only with one at hand; GStreamer where it is there.
+  const QStringList backends = mediaBackends();
+  const QString chosen = qEnvironmentVariable("QT_MEDIA_BACKEND");
+  if (chosen.isEmpty() ? backends.isEmpty() : !backends.contains(chosen)) return false;
+  if (chosen.isEmpty() && backends.contains(u"gstreamer"_s)) {
+    qputenv("QT_MEDIA_BACKEND", "gstreamer");
+  }
   player_ = new QMediaPlayer(this);
   output_ = new QAudioOutput(this);
   player_->setAudioOutput(output_);
@@ -43,6 +69,7 @@ void QtMediaPlayer::makePlayer() {
   connect(player_, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus s) {
     if (s == QMediaPlayer::InvalidMedia) failed_ = true;
   });
+  return true;
 }
 
 Result QtMediaPlayer::Open(const std::string& path) {
@@ -58,7 +85,12 @@ Result QtMediaPlayer::Open(const std::string& path) {
     return Result::Fail(ProgramBytes(errorText_));
   }
   file.close();
-  makePlayer();
+  if (!makePlayer() || !player_->isAvailable()) {
+    // No media backend could be loaded: nothing will ever play.
+    failed_ = true;
+    errorText_ = u"No media player is available for "_s + name;
+    return Result::Fail(ProgramBytes(errorText_));
+  }
   failed_ = false;
   errorText_.clear();
   player_->setSource(QUrl::fromLocalFile(QFileInfo(name).absoluteFilePath()));

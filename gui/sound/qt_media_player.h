@@ -2,9 +2,9 @@
 // The music's player over Qt Multimedia: a QMediaPlayer with a QAudioOutput,
 // on the GStreamer backend unless QT_MEDIA_BACKEND names another. Both are
 // made on the first Open, so a run that plays no music never starts the
-// media framework, and a machine without a sound device starts and reads as
-// any other (a song then fails to play, which the music treats like any
-// file it cannot play).
+// media framework, and a machine without a sound device or without a media
+// backend starts and reads as any other (every Open then fails, which the
+// music treats like any file it cannot play).
 
 #include <QObject>
 #include <QString>
@@ -34,7 +34,8 @@ class QtMediaPlayer : public QObject, public MediaPlayer {
   std::string ErrorText() const override;
 
  private:
-  void makePlayer();
+  // False when no media backend is there to play through.
+  bool makePlayer();
 
   QMediaPlayer* player_ = nullptr;
   QAudioOutput* output_ = nullptr;

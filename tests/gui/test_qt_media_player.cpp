@@ -65,9 +65,28 @@ class QtMediaPlayerTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // First: the media framework is not started before it.
+  void aBackendThatIsNotThereIsRefused();
   void playsAWaveAndAnMp3AndAdvances();
   void nextSaysOnceWhatCannotBePlayed();
 };
+
+void QtMediaPlayerTest::aBackendThatIsNotThereIsRefused() {
+  QTemporaryDir dir;
+  const QString wav = dir.filePath(u"tone.wav"_s);
+  QFile f(wav);
+  QVERIFY(f.open(QIODevice::WriteOnly));
+  f.write(waveFile(100));
+  f.close();
+  qputenv("QT_MEDIA_BACKEND", "nonexistent");
+  {
+    QtMediaPlayer player;
+    const Result r = player.Open(wav.toStdString());
+    QVERIFY(!r.ok());
+    QCOMPARE(player.mode(), MediaPlayer::Mode::kError);
+  }
+  qunsetenv("QT_MEDIA_BACKEND");
+}
 
 void QtMediaPlayerTest::playsAWaveAndAnMp3AndAdvances() {
   QTemporaryDir dir;
