@@ -10,8 +10,13 @@
 //   (0 when it is): adding, deleting, clearing and moving keep it on the
 //   current song, and a position read from a settings file that names no song
 //   counts as 0.
-// - A song with PlayTimes n plays n times in a row before the next one; a
-//   song with PlayTimes 0 is passed over by Play and by the advance.
+// - A song with PlayTimes n plays n times in a row before the next one (the
+//   last one too); a song with PlayTimes 0 is passed over by Play and by the
+//   advance, also where the list starts again. Next and Previous step over
+//   such songs as well, but take the last (the first) entry when nothing
+//   playable lies beyond; with shuffle they take the random line as it is.
+// - Next and Previous start the music as Play does, so Pause and Stop act on
+//   the song they started and the advance goes on after it.
 // - A file that cannot be played never freezes the music and never shows a
 //   box per tick: Play and the advance give up quietly (the advance goes on
 //   with the next song, and the music ends once every song failed in a row);

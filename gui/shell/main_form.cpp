@@ -435,7 +435,7 @@ void TMainForm::ViewChanged(unsigned what) {
     PositionScroll->setValue(clampInt(core_->session().positionBar()));
   }
   if (what & kViewPlayer) {
-    // Between songs the poll has nothing to look at.
+    // While the music is stopped the poll has nothing to look at.
     if (core_->music().MusicStarted() != PlayTimer->isActive()) {
       core_->music().MusicStarted() ? PlayTimer->start() : PlayTimer->stop();
     }
