@@ -14,11 +14,11 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStatusTipEvent>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -96,10 +96,12 @@ void setHint(QWidget* w, const QString& hint) {
   w->setStatusTip(hint);
 }
 
-QPushButton* button(QWidget* parent, const char* name, const QString& caption,
+QToolButton* button(QWidget* parent, const char* name, const QString& caption,
                     const QString& hint) {
-  auto* b = new QPushButton(caption, parent);
+  auto* b = new QToolButton(parent);
+  b->setText(caption);
   b->setObjectName(QString::fromLatin1(name));
+  b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setHint(b, hint);
   return b;
 }
@@ -174,6 +176,8 @@ void SoundPage::buildPlayer() {
   LengthSoundLabel =
       addRow(2, "LengthCaptionLabel", u"Length: "_s, "LengthSoundLabel", u"Song duration"_s);
   labels->setColumnStretch(1, 1);
+  // A long title is cut at the page's edge rather than widening the page.
+  TitleSoundLabel->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   v->addLayout(labels);
 
   PlayerScroll = new QScrollBar(Qt::Horizontal, PlayerSheet);
@@ -190,17 +194,17 @@ void SoundPage::buildPlayer() {
   PreviousSoundButton =
       button(PlayerSheet, "PreviousSoundButton", u"Previous"_s, u"Open selected bookmark"_s);
   NextSoundButton = button(PlayerSheet, "NextSoundButton", u"Next"_s, u"Play next file"_s);
-  for (QPushButton* b :
+  for (QToolButton* b :
        {PlaySoundButton, PauseSoundButton, StopSoundButton, PreviousSoundButton, NextSoundButton}) {
     buttons->addWidget(b);
   }
   v->addLayout(buttons);
   v->addStretch();
-  connect(PlaySoundButton, &QPushButton::clicked, this, &SoundPage::PlaySoundButtonClick);
-  connect(PauseSoundButton, &QPushButton::clicked, this, &SoundPage::PauseMenuItemClick);
-  connect(StopSoundButton, &QPushButton::clicked, this, &SoundPage::StopMenuItemClick);
-  connect(PreviousSoundButton, &QPushButton::clicked, this, &SoundPage::PreviousMenuItemClick);
-  connect(NextSoundButton, &QPushButton::clicked, this, &SoundPage::NextMenuItemClick);
+  connect(PlaySoundButton, &QToolButton::clicked, this, &SoundPage::PlaySoundButtonClick);
+  connect(PauseSoundButton, &QToolButton::clicked, this, &SoundPage::PauseMenuItemClick);
+  connect(StopSoundButton, &QToolButton::clicked, this, &SoundPage::StopMenuItemClick);
+  connect(PreviousSoundButton, &QToolButton::clicked, this, &SoundPage::PreviousMenuItemClick);
+  connect(NextSoundButton, &QToolButton::clicked, this, &SoundPage::NextMenuItemClick);
 }
 
 void SoundPage::buildPlaylist() {
@@ -242,17 +246,17 @@ void SoundPage::buildPlaylist() {
       button(PlaylistSheet, "MoveDownSoundButton", u"Move down"_s, u"Move selected file down"_s);
   ClearSoundButton = button(PlaylistSheet, "ClearSoundButton", u"Clear playlist "_s,
                             u"Remove all files from playlist"_s);
-  for (QPushButton* b : {AddSoundButton, DeleteSoundButton, MoveUpSoundButton, MoveDownSoundButton,
+  for (QToolButton* b : {AddSoundButton, DeleteSoundButton, MoveUpSoundButton, MoveDownSoundButton,
                          ClearSoundButton}) {
     side->addWidget(b);
   }
   side->addStretch();
   h->addLayout(side);
-  connect(AddSoundButton, &QPushButton::clicked, this, &SoundPage::AddSoundButtonClick);
-  connect(DeleteSoundButton, &QPushButton::clicked, this, &SoundPage::DeleteSoundButtonClick);
-  connect(MoveUpSoundButton, &QPushButton::clicked, this, &SoundPage::MoveUpMenuItemClick);
-  connect(MoveDownSoundButton, &QPushButton::clicked, this, &SoundPage::MoveDownMenuItemClick);
-  connect(ClearSoundButton, &QPushButton::clicked, this, &SoundPage::ClearSoundButtonClick);
+  connect(AddSoundButton, &QToolButton::clicked, this, &SoundPage::AddSoundButtonClick);
+  connect(DeleteSoundButton, &QToolButton::clicked, this, &SoundPage::DeleteSoundButtonClick);
+  connect(MoveUpSoundButton, &QToolButton::clicked, this, &SoundPage::MoveUpMenuItemClick);
+  connect(MoveDownSoundButton, &QToolButton::clicked, this, &SoundPage::MoveDownMenuItemClick);
+  connect(ClearSoundButton, &QToolButton::clicked, this, &SoundPage::ClearSoundButtonClick);
 }
 
 void SoundPage::buildMenu() {
