@@ -9,8 +9,10 @@ packages=(
   qt6-base-dev libgl-dev
   libxcb1-dev xvfb
   # Background music: Qt Multimedia on GStreamer, with the plugins for WAV,
-  # FLAC and MP3 (good) and Ogg Vorbis (base); lame makes the tests' MP3.
-  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good lame
+  # FLAC and MP3 (good) and Ogg Vorbis (base); the encoders make the tests'
+  # MP3, Ogg and FLAC files.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  lame vorbis-tools flac
   # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
 )

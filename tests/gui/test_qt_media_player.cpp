@@ -1,6 +1,7 @@
-// The music through the real player: a short WAV and a short MP3 that the
-// test makes itself are opened, their lengths read, played, and the music
-// advances from one to the other; a file that is no audio is passed over.
+// The music through the real player: a short WAV that the test writes, and
+// the MP3, Ogg Vorbis and FLAC made from it, are opened, their lengths read,
+// played, and the music advances from one to the next; a file that is no
+// audio is passed over.
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
@@ -10,6 +11,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 
 #include "sound/music.h"
@@ -67,7 +69,7 @@ class QtMediaPlayerTest : public QObject {
  private slots:
   // First: the media framework is not started before it.
   void aBackendThatIsNotThereIsRefused();
-  void playsAWaveAndAnMp3AndAdvances();
+  void playsEachFormatAndAdvances();
   void nextSaysOnceWhatCannotBePlayed();
 };
 
@@ -88,24 +90,43 @@ void QtMediaPlayerTest::aBackendThatIsNotThereIsRefused() {
   qunsetenv("QT_MEDIA_BACKEND");
 }
 
-void QtMediaPlayerTest::playsAWaveAndAnMp3AndAdvances() {
+void QtMediaPlayerTest::playsEachFormatAndAdvances() {
   QTemporaryDir dir;
   const QString wav = dir.filePath(u"tone.wav"_s);
-  const QString mp3 = dir.filePath(u"tone.mp3"_s);
-  const QString bad = dir.filePath(u"noise.mp3"_s);
   {
     QFile f(wav);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(waveFile(1500));
+    f.write(waveFile(1200));
   }
+  const QString bad = dir.filePath(u"noise.mp3"_s);
   {
     QFile f(bad);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write("this is no sound at all\n");
   }
-  const QString lame = QStandardPaths::findExecutable(u"lame"_s);
-  QVERIFY2(!lame.isEmpty(), "lame is needed to make the MP3 (scripts/install-deps.sh)");
-  QCOMPARE(QProcess::execute(lame, {u"--quiet"_s, wav, mp3}), 0);
+  // The other formats, made from the wave by the Debian encoders.
+  struct Encoder {
+    const char* program;
+    const char* name;
+    QStringList arguments;  // before the output and the input
+  };
+  const Encoder encoders[] = {
+      {"lame", "tone.mp3", {u"--quiet"_s}},
+      {"oggenc", "tone.ogg", {u"--quiet"_s, u"-o"_s}},
+      {"flac", "tone.flac", {u"--silent"_s, u"-o"_s}},
+  };
+  std::vector<std::string> songs{wav.toStdString(), bad.toStdString()};
+  for (const Encoder& e : encoders) {
+    const QString program = QStandardPaths::findExecutable(QString::fromLatin1(e.program));
+    QVERIFY2(!program.isEmpty(), e.program);  // scripts/install-deps.sh installs it
+    const QString out = dir.filePath(QString::fromLatin1(e.name));
+    // lame takes the input first.
+    const QStringList args = QString::fromLatin1(e.program) == u"lame"_s
+                                 ? e.arguments + QStringList{wav, out}
+                                 : e.arguments + QStringList{out, wav};
+    QCOMPARE(QProcess::execute(program, args), 0);
+    songs.push_back(out.toStdString());
+  }
 
   Playlist playlist;
   ReaderSettings settings;
@@ -116,27 +137,33 @@ void QtMediaPlayerTest::playsAWaveAndAnMp3AndAdvances() {
   QtMediaPlayer player;
   Music music(playlist, settings, messages, dialogs, views);
   music.setPlayer(&player);
-  music.AddSongs({wav.toStdString(), bad.toStdString(), mp3.toStdString()});
+  music.AddSongs(songs);
 
+  // The poll as the main window runs it, noting how far each song got.
+  std::vector<std::int32_t> reached(songs.size(), 0);
   QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] { music.PlayTimerTick(); });
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    music.PlayTimerTick();
+    if (!music.MusicStarted()) return;
+    std::int32_t& r = reached[music.current()];
+    r = std::max(r, music.display().SeekPosition);
+  });
   poll.start(10);
   music.PlayMusic();
   QVERIFY(music.MusicStarted());
-  // The length arrives once the player has read the file.
-  QTRY_VERIFY_WITH_TIMEOUT(playlist.songs[0].Length > 0, 5000);
-  QVERIFY2(std::abs(playlist.songs[0].Length - 1500) < 100,
-           qPrintable(QString::number(playlist.songs[0].Length)));
-  QTRY_VERIFY_WITH_TIMEOUT(music.display().SeekPosition > 0, 5000);
-  // The wave ends, the file that is no sound is passed over quietly, and the
-  // MP3 plays.
-  QTRY_COMPARE_WITH_TIMEOUT(music.current(), std::size_t{2}, 10000);
-  QTRY_VERIFY_WITH_TIMEOUT(playlist.songs[2].Length > 0, 5000);
-  QVERIFY2(std::abs(playlist.songs[2].Length - 1500) < 150,
-           qPrintable(QString::number(playlist.songs[2].Length)));
-  QTRY_VERIFY_WITH_TIMEOUT(music.display().SeekPosition > 0, 5000);
-  QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
+  // Each song plays in turn, the file that is no sound passed over quietly,
+  // and the music ends after the last.
+  QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 20000);
   QVERIFY(dialogs.messages.empty());
+  for (std::size_t i = 0; i < songs.size(); ++i) {
+    if (i == 1) continue;
+    const QString what = QString::fromStdString(playlist.songs[i].Title) + u": length "_s +
+                         QString::number(playlist.songs[i].Length) + u", reached "_s +
+                         QString::number(reached[i]);
+    QVERIFY2(std::abs(playlist.songs[i].Length - 1200) < 150, qPrintable(what));
+    QVERIFY2(reached[i] > 300, qPrintable(what));
+  }
+  QCOMPARE(playlist.songs[1].Length, 0);
 }
 
 void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
