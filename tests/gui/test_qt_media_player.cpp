@@ -71,6 +71,7 @@ class QtMediaPlayerTest : public QObject {
   void aBackendThatIsNotThereIsRefused();
   void playsEachFormatAndAdvances();
   void nextSaysOnceWhatCannotBePlayed();
+  void aRepetitionPlaysTheFileAgain();
 };
 
 void QtMediaPlayerTest::aBackendThatIsNotThereIsRefused() {
@@ -197,6 +198,44 @@ void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
   QCOMPARE(player.mode(), MediaPlayer::Mode::kError);
   QTest::qWait(200);
   QCOMPARE(dialogs.messages.size(), std::size_t{2});
+}
+
+void QtMediaPlayerTest::aRepetitionPlaysTheFileAgain() {
+  QTemporaryDir dir;
+  const QString wav = dir.filePath(u"tone.wav"_s);
+  {
+    QFile f(wav);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(waveFile(700));
+  }
+  Playlist playlist;
+  ReaderSettings settings;
+  settings.SoundRepeat = false;
+  MessageCatalogue messages;
+  orv::test::ScriptedDialogs dialogs;
+  ViewNotifier views;
+  QtMediaPlayer player;
+  Music music(playlist, settings, messages, dialogs, views);
+  music.setPlayer(&player);
+  music.AddSongs({wav.toStdString()});
+  playlist.songs[0].PlayTimes = 2;
+  // How far each of the two plays got.
+  std::int32_t reached[2] = {0, 0};
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    music.PlayTimerTick();
+    if (!music.MusicStarted()) return;
+    std::int32_t& r = reached[std::min(music.RepeatCounter(), 1)];
+    r = std::max(r, music.display().SeekPosition);
+  });
+  poll.start(10);
+  QElapsedTimer clock;
+  clock.start();
+  music.PlayMusic();
+  QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
+  QVERIFY2(reached[0] > 300 && reached[1] > 300,
+           qPrintable(QString::number(reached[0]) + u' ' + QString::number(reached[1])));
+  QVERIFY(clock.elapsed() >= 1300);
 }
 
 QTEST_MAIN(QtMediaPlayerTest)
