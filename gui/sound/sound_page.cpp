@@ -184,6 +184,11 @@ void SoundPage::buildPlayer() {
   PlayerScroll->setObjectName(u"PlayerScroll"_s);
   setHint(PlayerScroll, u"Seekbar"_s);
   PlayerScroll->setFocusPolicy(Qt::NoFocus);
+  // Milliseconds: an arrow moves a second, the trough ten.
+  PlayerScroll->setSingleStep(1000);
+  PlayerScroll->setPageStep(10000);
+  // A drag seeks once, where the thumb is let go.
+  PlayerScroll->setTracking(false);
   v->addWidget(PlayerScroll);
   connect(PlayerScroll, &QScrollBar::valueChanged, this, &SoundPage::PlayerScrollChange);
 
@@ -336,7 +341,8 @@ void SoundPage::refreshPlayer() {
   // The program moves the bar: that is no seek.
   settingScroll_ = true;
   PlayerScroll->setMaximum(std::max(0, d.SeekMax));
-  PlayerScroll->setValue(d.SeekPosition);
+  // The thumb stays under the pointer while the user drags it.
+  if (!PlayerScroll->isSliderDown()) PlayerScroll->setValue(d.SeekPosition);
   settingScroll_ = false;
 }
 

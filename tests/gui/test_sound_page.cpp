@@ -130,8 +130,17 @@ void SoundPageTest::seekBarSeeksOnlyWhenTheUserMovesIt() {
   for (const std::string& entry : f.player.log) QVERIFY(entry.rfind("seek", 0) != 0);
   p.PlayerScroll->triggerAction(QAbstractSlider::SliderPageStepAdd);
   QCOMPARE(f.player.log.back(), std::string("play"));
-  QCOMPARE(f.player.position, p.PlayerScroll->value());
-  QVERIFY(f.player.position > 12'000);
+  QCOMPARE(f.player.position, 22'000);  // ten seconds on
+  // A drag seeks once, where it ends, and the poll leaves the thumb alone.
+  const std::size_t seeks = f.player.log.size();
+  p.PlayerScroll->setSliderDown(true);
+  p.PlayerScroll->setSliderPosition(40'000);
+  f.player.position = 23'000;
+  f.core.music().PlayTimerTick();
+  QCOMPARE(p.PlayerScroll->sliderPosition(), 40'000);
+  QCOMPARE(f.player.log.size(), seeks);
+  p.PlayerScroll->setSliderDown(false);
+  QCOMPARE(f.player.position, 40'000);
 }
 
 void SoundPageTest::countSquareClickAndHints() {
