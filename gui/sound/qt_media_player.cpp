@@ -76,9 +76,14 @@ Result QtMediaPlayer::Open(const std::string& path) {
   const QString name = PathText(path);
   // What cannot even be read is said at once; what cannot be decoded is
   // found by the player a moment later.
+  // A named pipe or a device is never opened: reading one could wait for ever.
+  const QFileInfo info(name);
   QFile file(name);
-  if (QFileInfo(name).isDir() || !file.open(QIODevice::ReadOnly)) {
-    const QString reason = QFileInfo(name).isDir() ? u"Is a directory"_s : file.errorString();
+  const bool regular = info.isFile();  // through links; a pipe is no file
+  if (info.isDir() || (info.exists() && !regular) || !file.open(QIODevice::ReadOnly)) {
+    const QString reason = info.isDir()                ? u"Is a directory"_s
+                           : info.exists() && !regular ? u"Not a regular file"_s
+                                                       : file.errorString();
     if (player_) player_->setSource(QUrl());
     failed_ = true;
     errorText_ = u"Cannot open "_s + name + u" ("_s + reason + u')';

@@ -14,6 +14,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
+
 #include "sound/music.h"
 #include "sound/qt_media_player.h"
 #include "support/scripted_dialogs.h"
@@ -183,21 +185,27 @@ void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
   QtMediaPlayer player;
   Music music(playlist, settings, messages, dialogs, views);
   music.setPlayer(&player);
-  // A folder, a missing file and a file that is no sound; repeat is on.
-  music.AddSongs(
-      {dir.path().toStdString(), dir.filePath(u"gone.wav"_s).toStdString(), bad.toStdString()});
+  // A folder, a missing file, a named pipe and a file that is no sound;
+  // repeat is on.
+  const QString pipe = dir.filePath(u"pipe.wav"_s);
+  QVERIFY(::mkfifo(pipe.toLocal8Bit().constData(), 0600) == 0);
+  music.AddSongs({dir.path().toStdString(), dir.filePath(u"gone.wav"_s).toStdString(),
+                  pipe.toStdString(), bad.toStdString()});
   music.NextSong();  // to the missing file: said at once
   QCOMPARE(dialogs.messages.size(), std::size_t{1});
   QVERIFY(dialogs.messages[0].text.find("gone.wav") != std::string::npos);
+  music.NextSong();  // to the pipe: refused, never waited on
+  QCOMPARE(dialogs.messages.size(), std::size_t{2});
+  QVERIFY(dialogs.messages[1].text.find("Not a regular file") != std::string::npos);
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] { music.PlayTimerTick(); });
   poll.start(10);
   music.NextSong();  // to the file that is no sound: said once, when the player finds out
   QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
-  QCOMPARE(dialogs.messages.size(), std::size_t{2});
+  QCOMPARE(dialogs.messages.size(), std::size_t{3});
   QCOMPARE(player.mode(), MediaPlayer::Mode::kError);
   QTest::qWait(200);
-  QCOMPARE(dialogs.messages.size(), std::size_t{2});
+  QCOMPARE(dialogs.messages.size(), std::size_t{3});
 }
 
 void QtMediaPlayerTest::aRepetitionPlaysTheFileAgain() {
