@@ -163,7 +163,9 @@ void Music::PlayTimerTick() {
       return;
     }
     const TSong& song = playlist_.songs[current()];
-    if (repeatCounter_ < static_cast<std::int32_t>(song.PlayTimes) - 1) {
+    // A song that cannot be played is not tried again for its repetitions.
+    if (mode != MediaPlayer::Mode::kError &&
+        repeatCounter_ < static_cast<std::int32_t>(song.PlayTimes) - 1) {
       ++repeatCounter_;
     } else {
       std::optional<std::size_t> next = following();

@@ -228,6 +228,16 @@ TEST_F(MusicFixture, TheAdvanceGoesOnPastFilesThatCannotBePlayed) {
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_F(MusicFixture, ASongThatCannotBePlayedIsNotRepeated) {
+  songs({3, 1});
+  player.undecodable = {"/m/A.mp3"};
+  music.PlayMusic();
+  music.PlayTimerTick();
+  EXPECT_EQ(player.opened, (std::vector<std::string>{"/m/A.mp3", "/m/B.mp3"}));
+  EXPECT_EQ(music.RepeatCounter(), 0);
+  EXPECT_EQ(player.mode(), MediaPlayer::Mode::kPlaying);
+}
+
 TEST_F(MusicFixture, ADecodingErrorAfterNextIsToldOnce) {
   songs({1, 1, 1});
   player.undecodable = {"/m/B.mp3"};

@@ -13,6 +13,7 @@
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -63,6 +64,36 @@ QByteArray waveFile(int ms) {
   return out + data;
 }
 
+// Writes a file of these bytes into dir and returns its path.
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& bytes) {
+  const QString path = dir.filePath(name);
+  QFile f(path);
+  if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size()) qFatal("cannot write");
+  return path;
+}
+
+// The music over the real player, with the poll as the main window runs it;
+// afterTick sees the state after every tick while the music is started.
+struct RealMusic {
+  explicit RealMusic(bool repeat, std::function<void()> afterTick = {}) {
+    settings.SoundRepeat = repeat;
+    music.setPlayer(&player);
+    QObject::connect(&poll, &QTimer::timeout, [this, afterTick] {
+      music.PlayTimerTick();
+      if (afterTick && music.MusicStarted()) afterTick();
+    });
+    poll.start(10);
+  }
+  Playlist playlist;
+  ReaderSettings settings;
+  MessageCatalogue messages;
+  orv::test::ScriptedDialogs dialogs;
+  ViewNotifier views;
+  QtMediaPlayer player;
+  Music music{playlist, settings, messages, dialogs, views};
+  QTimer poll;
+};
+
 }  // namespace
 
 class QtMediaPlayerTest : public QObject {
@@ -78,11 +109,7 @@ class QtMediaPlayerTest : public QObject {
 
 void QtMediaPlayerTest::aBackendThatIsNotThereIsRefused() {
   QTemporaryDir dir;
-  const QString wav = dir.filePath(u"tone.wav"_s);
-  QFile f(wav);
-  QVERIFY(f.open(QIODevice::WriteOnly));
-  f.write(waveFile(100));
-  f.close();
+  const QString wav = writeFile(dir, u"tone.wav"_s, waveFile(100));
   qputenv("QT_MEDIA_BACKEND", "nonexistent");
   {
     QtMediaPlayer player;
@@ -95,18 +122,8 @@ void QtMediaPlayerTest::aBackendThatIsNotThereIsRefused() {
 
 void QtMediaPlayerTest::playsEachFormatAndAdvances() {
   QTemporaryDir dir;
-  const QString wav = dir.filePath(u"tone.wav"_s);
-  {
-    QFile f(wav);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(waveFile(1200));
-  }
-  const QString bad = dir.filePath(u"noise.mp3"_s);
-  {
-    QFile f(bad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("this is no sound at all\n");
-  }
+  const QString wav = writeFile(dir, u"tone.wav"_s, waveFile(1200));
+  const QString bad = writeFile(dir, u"noise.mp3"_s, "this is no sound at all\n");
   // The other formats, made from the wave by the Debian encoders.
   struct Encoder {
     const char* program;
@@ -131,27 +148,18 @@ void QtMediaPlayerTest::playsEachFormatAndAdvances() {
     songs.push_back(out.toStdString());
   }
 
-  Playlist playlist;
-  ReaderSettings settings;
-  settings.SoundRepeat = false;
-  MessageCatalogue messages;
-  orv::test::ScriptedDialogs dialogs;
-  ViewNotifier views;
-  QtMediaPlayer player;
-  Music music(playlist, settings, messages, dialogs, views);
-  music.setPlayer(&player);
-  music.AddSongs(songs);
-
-  // The poll as the main window runs it, noting how far each song got.
+  // How far each song got.
   std::vector<std::int32_t> reached(songs.size(), 0);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    music.PlayTimerTick();
-    if (!music.MusicStarted()) return;
-    std::int32_t& r = reached[music.current()];
-    r = std::max(r, music.display().SeekPosition);
+  Music* playing = nullptr;
+  RealMusic m(false, [&] {
+    std::int32_t& r = reached[playing->current()];
+    r = std::max(r, playing->display().SeekPosition);
   });
-  poll.start(10);
+  Music& music = m.music;
+  playing = &music;
+  const Playlist& playlist = m.playlist;
+  const orv::test::ScriptedDialogs& dialogs = m.dialogs;
+  music.AddSongs(songs);
   music.PlayMusic();
   QVERIFY(music.MusicStarted());
   // Each song plays in turn, the file that is no sound passed over quietly,
@@ -171,20 +179,11 @@ void QtMediaPlayerTest::playsEachFormatAndAdvances() {
 
 void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
   QTemporaryDir dir;
-  const QString bad = dir.filePath(u"noise.mp3"_s);
-  {
-    QFile f(bad);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(QByteArray(4096, 'z'));
-  }
-  Playlist playlist;
-  ReaderSettings settings;
-  MessageCatalogue messages;
-  orv::test::ScriptedDialogs dialogs;
-  ViewNotifier views;
-  QtMediaPlayer player;
-  Music music(playlist, settings, messages, dialogs, views);
-  music.setPlayer(&player);
+  const QString bad = writeFile(dir, u"noise.mp3"_s, QByteArray(4096, 'z'));
+  RealMusic m(true);
+  m.poll.stop();  // it starts after the first two Next
+  Music& music = m.music;
+  const orv::test::ScriptedDialogs& dialogs = m.dialogs;
   // A folder, a missing file, a named pipe and a file that is no sound;
   // repeat is on.
   const QString pipe = dir.filePath(u"pipe.wav"_s);
@@ -197,46 +196,29 @@ void QtMediaPlayerTest::nextSaysOnceWhatCannotBePlayed() {
   music.NextSong();  // to the pipe: refused, never waited on
   QCOMPARE(dialogs.messages.size(), std::size_t{2});
   QVERIFY(dialogs.messages[1].text.find("Not a regular file") != std::string::npos);
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] { music.PlayTimerTick(); });
-  poll.start(10);
+  m.poll.start();
   music.NextSong();  // to the file that is no sound: said once, when the player finds out
   QTRY_VERIFY_WITH_TIMEOUT(!music.MusicStarted(), 10000);
   QCOMPARE(dialogs.messages.size(), std::size_t{3});
-  QCOMPARE(player.mode(), MediaPlayer::Mode::kError);
+  QCOMPARE(m.player.mode(), MediaPlayer::Mode::kError);
   QTest::qWait(200);
   QCOMPARE(dialogs.messages.size(), std::size_t{3});
 }
 
 void QtMediaPlayerTest::aRepetitionPlaysTheFileAgain() {
   QTemporaryDir dir;
-  const QString wav = dir.filePath(u"tone.wav"_s);
-  {
-    QFile f(wav);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(waveFile(700));
-  }
-  Playlist playlist;
-  ReaderSettings settings;
-  settings.SoundRepeat = false;
-  MessageCatalogue messages;
-  orv::test::ScriptedDialogs dialogs;
-  ViewNotifier views;
-  QtMediaPlayer player;
-  Music music(playlist, settings, messages, dialogs, views);
-  music.setPlayer(&player);
-  music.AddSongs({wav.toStdString()});
-  playlist.songs[0].PlayTimes = 2;
+  const QString wav = writeFile(dir, u"tone.wav"_s, waveFile(700));
   // How far each of the two plays got.
   std::int32_t reached[2] = {0, 0};
-  QTimer poll;
-  QObject::connect(&poll, &QTimer::timeout, [&] {
-    music.PlayTimerTick();
-    if (!music.MusicStarted()) return;
-    std::int32_t& r = reached[std::min(music.RepeatCounter(), 1)];
-    r = std::max(r, music.display().SeekPosition);
+  Music* playing = nullptr;
+  RealMusic m(false, [&] {
+    std::int32_t& r = reached[std::min(playing->RepeatCounter(), 1)];
+    r = std::max(r, playing->display().SeekPosition);
   });
-  poll.start(10);
+  Music& music = m.music;
+  playing = &music;
+  music.AddSongs({wav.toStdString()});
+  m.playlist.songs[0].PlayTimes = 2;
   QElapsedTimer clock;
   clock.start();
   music.PlayMusic();
