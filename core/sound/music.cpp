@@ -230,7 +230,9 @@ void Music::AddSongs(const std::vector<std::string>& paths) {
     std::string line = " " + song.Title;
     playlist_.Append(std::move(song), std::move(line));
   }
-  if (!paths.empty()) changed(kViewPlaylist);
+  if (paths.empty()) return;
+  // A position that named no song (an empty list) now names the first.
+  setPosition(current());
 }
 
 void Music::DeleteSongs(std::vector<std::size_t> lines) {

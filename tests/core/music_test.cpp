@@ -291,6 +291,7 @@ TEST_F(MusicFixture, SoundPositionFollowsTheCurrentSong) {
     std::size_t count;
   };
   const Case cases[] = {
+      {"add", 1, [](Music& m) { m.AddSongs({"/m/F.mp3"}); }, 1, 6},
       {"delete before", 3,
        [](Music& m) {
          m.DeleteSongs({0, 2});
@@ -330,10 +331,16 @@ TEST_F(MusicFixture, SoundPositionFollowsTheCurrentSong) {
     EXPECT_EQ(f.settings.SoundPosition, static_cast<std::int32_t>(c.want)) << c.name;
     EXPECT_EQ(f.playlist.songs.size(), c.count) << c.name;
     EXPECT_EQ(f.playlist.SoundList.size(), c.count) << c.name;
-    if (c.count == 5) {
+    if (c.count >= 5) {
       EXPECT_EQ(f.title(), title) << c.name;
     }
   }
+}
+
+TEST_F(MusicFixture, APositionThatNamesNoSongBecomesTheFirst) {
+  settings.SoundPosition = 7;  // as read from a settings file with no songs
+  music.AddSongs({"/m/A.mp3"});
+  EXPECT_EQ(settings.SoundPosition, 0);
 }
 
 TEST_F(MusicFixture, MovingKeepsTheLinesBesideTheirSongs) {
