@@ -10,6 +10,11 @@ packages=(
   libxcb1-dev xvfb
   # The install check runs the desktop's validators on the installed files.
   desktop-file-utils appstream
+  # Background music: Qt Multimedia on GStreamer, with the plugins for WAV,
+  # FLAC and MP3 (good) and Ogg Vorbis (base); the encoders make the tests'
+  # MP3, Ogg and FLAC files.
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+  lame vorbis-tools flac
   # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
 )

@@ -41,6 +41,11 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::Right) run(KeyCommand::StepForward);
   if (key == Key::Left) run(KeyCommand::StepBack);
   if (key == Key::Tab && ctrl) run(KeyCommand::NextTable);
+  if (key == Key::X) run(KeyCommand::PlayMusic);
+  if (key == Key::C) run(KeyCommand::PauseMusic);
+  if (key == Key::V) run(KeyCommand::StopMusic);
+  if (key == Key::B) run(KeyCommand::NextSong);
+  if (key == Key::Z) run(KeyCommand::PreviousSong);
   return out;
 }
 

@@ -35,6 +35,11 @@ enum class Key {
   F8,
   F10,
   F12,
+  X,
+  C,
+  V,
+  B,
+  Z,
 };
 
 // Modifier flags of a key press; Keypad marks a key of the numeric keypad.
@@ -71,6 +76,11 @@ enum class KeyCommand {
   DetectTable,       // F5: the options window's "Detect current"
   SoundPage,         // F8: the options window on its Sound page
   Options,           // F12: the options button
+  PlayMusic,         // X: the background music
+  PauseMusic,        // C
+  StopMusic,         // V
+  NextSong,          // B
+  PreviousSong,      // Z
 };
 
 struct KeyCommands {

@@ -4,6 +4,7 @@
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "engine/rest_timers.h"
+#include "sound/music.h"
 
 namespace orv {
 
@@ -11,15 +12,16 @@ namespace {
 const char* const kSettingsFilter = "INI files|*.ini|All files|*.*";
 }
 
-bool ReaderCore::LoadSettings() {
+std::optional<std::string> ReaderCore::LoadSettings() {
   const auto chosen = dialogs_.ChooseFile("Load options from file", kSettingsFilter);
-  if (!chosen) return false;
+  if (!chosen) return std::nullopt;
   // Every window redraws once, at the end.
   const ViewNotifier::Batch batch(views_);
   // What the settings file fills starts empty; the table files found at
   // start-up and the language list stay.
   settings_.ExclusionTags.clear();
   delimiters_.clear();
+  music_->EmptyForLoad();
   playlist_.Clear();
   history_->Clear();
   history_->ResetFileMenu();
@@ -29,15 +31,15 @@ bool ReaderCore::LoadSettings() {
   tables_->SelectLanguageEntry();
   tables_->LoadLanguage();
   history_->BuildFileMenu();
-  return true;
+  return chosen;
 }
 
-bool ReaderCore::SaveSettings() {
+std::optional<std::string> ReaderCore::SaveSettings() {
   const auto chosen = dialogs_.ChooseSaveFile("Save options to file", kSettingsFilter);
-  if (!chosen) return false;
+  if (!chosen) return std::nullopt;
   settings_.LastFile = session_->fileName();
   WriteSettingsFile(*chosen);
-  return true;
+  return chosen;
 }
 
 void ReaderCore::DetectCurrentTable() {

@@ -34,6 +34,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
     keptLocale_ = id;
     keepLocaleSection();
   };
+  music_ = std::make_unique<Music>(playlist_, settings_, messages_, dialogs_, views_);
 }
 
 ReaderCore::~ReaderCore() = default;

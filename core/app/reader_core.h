@@ -35,6 +35,7 @@
 #include "settings/option_table.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
+#include "sound/music.h"
 #include "sound/song.h"
 #include "tables/table_registry.h"
 
@@ -111,6 +112,8 @@ class ReaderCore : public ReadingSteps {
   // from construction on.
   TLibrary& library() { return library_; }
   Playlist& playlist() { return playlist_; }
+  // The background music over the playlist; the GUI gives it its player.
+  Music& music() { return *music_; }
   DelimiterList& delimiters() { return delimiters_; }
 
   // The state, read-only.
@@ -213,11 +216,11 @@ class ReaderCore : public ReadingSteps {
   // "Load settings ...": asks for a file, empties what a settings file fills
   // (the delimiters, the exclusion tags, the playlist, the history and its
   // file-menu entries), reads the file and loads its language, rebuilds the
-  // file menu; one batch of view changes. False when the dialog was cancelled.
-  bool LoadSettings();
+  // file menu; one batch of view changes. The file chosen; none when the dialog was cancelled.
+  std::optional<std::string> LoadSettings();
   // "Save settings ...": asks for a file and writes the settings there (which
-  // writes nothing while SaveOptions is off). False when cancelled.
-  bool SaveSettings();
+  // writes nothing while SaveOptions is off). The file chosen; none when cancelled.
+  std::optional<std::string> SaveSettings();
   // "Detect current": the table of the open text, by letter frequencies.
   void DetectCurrentTable();
   // A second of the slow-down timer: the counter's triangle wave.
@@ -270,6 +273,7 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<TableRegistry> tables_;
   std::unique_ptr<ReadingHistory> history_;
   std::unique_ptr<LibraryCommands> libraryCommands_;
+  std::unique_ptr<Music> music_;
   bool writeFailureReported_ = false;
   std::string otherSections_;  // what the settings file holds that is not ours
   std::string backupOf_;       // a settings file read in part

@@ -11,6 +11,9 @@ bool ReaderCore::Start() {
   window_->HideOptionsWindow();
   if (!session_->Start()) return false;
   window_->HideLibraryPanel();
+  // "Autostart": the music begins with the reading; a pause of the reading
+  // leaves it playing.
+  if (settings_.EnableSound && !music_->MusicStarted()) music_->PlayMusic();
   window_->StartReadingExtras();
   window_->SetSlowDownTimer(settings_.SlowDown);
   return true;

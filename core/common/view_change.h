@@ -38,7 +38,8 @@ enum ViewChange : unsigned {
   kViewTables = 1u << 23,         // CodingList rows and selection, CodingLabel
   kViewLanguages = 1u << 24,      // LanguageCombo entries, selection and hint
   kViewAutodetect = 1u << 25,     // TableAutodetectCheck: tick (DetectTable), enabled, hint
-  kViewAll = (1u << 26) - 1,
+  kViewPlayer = 1u << 26,         // the Sound page's song labels and seek bar, MusicStarted
+  kViewAll = (1u << 27) - 1,
 };
 
 // A window, page or panel that draws some of the state.

@@ -266,6 +266,21 @@ class SettingsReader {
     out = *v;
     return true;
   }
+  // A song's size may pass 2 GB.
+  bool number(const std::string& text, std::int64_t& out) {
+    std::int64_t v = 0;
+    const char* first = text.data();
+    const char* last = first + text.size();
+    while (first < last && (*first == ' ' || *first == '\t')) ++first;
+    if (const auto r = std::from_chars(first, last, v); r.ec == std::errc() && r.ptr == last) {
+      out = v;
+      return true;
+    }
+    std::int32_t narrow = 0;
+    if (!number(text, narrow)) return false;
+    out = narrow;
+    return true;
+  }
 
   TCategory* category(const std::string& name) {
     const auto it = categories_.find(name);

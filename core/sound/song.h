@@ -18,7 +18,8 @@ struct TSong {
   std::string Title;
   std::int32_t Length = 0;     // milliseconds, as the player last reported it
   std::uint8_t PlayTimes = 1;  // plays in a row; 0 passes the song over
-  std::int32_t FileSize = 0;   // bytes, when the song was added
+  // Bytes, when the song was added; 64 bits, so a file past 2 GB shows its size.
+  std::int64_t FileSize = 0;
 };
 
 // A song for a path: the title is the file-name part, extension included.

@@ -1,5 +1,8 @@
 #include "options/options_form.h"
 
+#include "localization/locale_combo_box.h"
+#include "localization/window_localizer.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
@@ -71,7 +74,7 @@ TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
             new DelimiterPage(*this),
             rulesPage_,
             codingPage_,
-            new SoundPage(*this),
+            new SoundOptionsPage(*this),
             synchPage_,
             new ServicePage(*this)};
   const int groupHeight = kClientHeight - kStatusHeight - 8;
@@ -184,9 +187,14 @@ void TOptionsForm::SwitchPage(int page) {
   Shape1->moveToPage(page);
 }
 
+void TOptionsForm::SetLocalizer(TLocalizer* localizer) {
+  localizer_ = localizer;
+  if (auto* combo = findChild<TLocaleComboBox*>(u"LocaleCombo"_s)) combo->SetLocalizer(localizer);
+}
+
 void TOptionsForm::LogoImageClick() {
-  // The help window shows here once the program has one.
   hide();
+  if (host_.showHelp) host_.showHelp();
 }
 
 bool TOptionsForm::event(QEvent* event) {

@@ -38,12 +38,14 @@ class QtStepTimer;
 class RulesPage;
 class SpeedPage;
 class SynchPage;
+class TLocalizer;
 
 // What the window needs of the program around it; empty entries mean the
 // real thing.
 struct OptionsFormHost {
   QWidget* mainWindow = nullptr;     // centred on it, kept above it
   std::function<void()> pauseClick;  // the main window's Pause button
+  std::function<void()> showHelp;    // the logo's click: the help window
   // Before the save at exit: the main window notes its geometry; false when
   // there is nothing to save (the start-up never read the settings), so a
   // window made and dropped never writes defaults over the user's file.
@@ -70,6 +72,10 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   ReaderCore& core() { return core_; }
   // The font and colour dialogs (a test answers them).
   OptionsFormHost& host() { return host_; }
+  // The interface language's list and Load/Save settings reach the
+  // localizer, made after this window.
+  void SetLocalizer(TLocalizer* localizer);
+  TLocalizer* localizer() const { return localizer_; }
 
   // Shows the window (centred on the main window the first time), raised.
   void ShowWindow();
@@ -128,6 +134,7 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   CodingPage* codingPage_ = nullptr;
   SynchPage* synchPage_ = nullptr;
   std::array<OptionsPage*, kPageCount> pages_{};
+  TLocalizer* localizer_ = nullptr;
 };
 
 }  // namespace orv::gui

@@ -21,12 +21,15 @@
 #include <algorithm>
 
 #include "common/user_interface.h"
+#include "localization/locale_combo_box.h"
+#include "localization/window_localizer.h"
 #include "options/gap_check_box.h"
 #include "options/option_bindings.h"
 #include "options/options_form.h"
 #include "options/page_widgets.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "sound/sound_page.h"
 
 namespace orv::gui {
 
@@ -173,7 +176,7 @@ InterfacePage::InterfacePage(TOptionsForm& form)
   grid->setSpacing(1);
   grid->setHorizontalSpacing(6);
   grid->addWidget(Named(new QLabel(u"Interface language:"_s), "LocaleLabel"), 0, 0);
-  LocaleCombo = Named(new QComboBox, "LocaleCombo");
+  LocaleCombo = Named(new TLocaleComboBox, "LocaleCombo");
   grid->addWidget(LocaleCombo, 1, 0);
   grid->addWidget(Named(new QLabel(u"Speed unit: "_s), "SpeedUnitLabel"), 0, 1);
   SpeedUnitCombo = Named(new QComboBox, "SpeedUnitCombo");
@@ -182,7 +185,6 @@ InterfacePage::InterfacePage(TOptionsForm& form)
   grid->setColumnStretch(0, 1);
   grid->setColumnStretch(1, 1);
   l->addLayout(grid);
-  fillLocaleCombo();
 
   const struct {
     const char* name;
@@ -207,17 +209,6 @@ InterfacePage::InterfacePage(TOptionsForm& form)
   l->setSpacing(0);
   l->addStretch();
   bindOptions();
-}
-
-void InterfacePage::fillLocaleCombo() {
-  // The language files beside the program, by their abbreviation, until the
-  // localizer lists the languages itself.
-  LocaleCombo->clear();
-  const QDir dir(UiText(core().baseDir()));
-  for (const QString& file : dir.entryList({u"orvandelle_*.lng"_s}, QDir::Files, QDir::Name)) {
-    const QString abbreviation = file.mid(11, file.size() - 11 - 4);
-    LocaleCombo->addItem(abbreviation, file);
-  }
 }
 
 void InterfacePage::SelectSpeedUnit() {
@@ -343,9 +334,10 @@ void AppearancePage::refresh(unsigned) {
 
 // --- Sound ---
 
-SoundPage::SoundPage(TOptionsForm& form) : OptionsPage(form, "SoundGroup", " Sound  ", 0) {
-  // The player and the playlist take their place here.
-  PageLayout(this)->addWidget(Named(new QWidget, "SoundPages"), 1);
+SoundOptionsPage::SoundOptionsPage(TOptionsForm& form)
+    : OptionsPage(form, "SoundGroup", " Sound  ", 0) {
+  sound_ = new SoundPage(core(), this);
+  PageLayout(this)->addWidget(sound_, 1);
 }
 
 // --- Synch ---
@@ -453,12 +445,21 @@ void ServicePage::refresh(unsigned what) {
 
 void ServicePage::LoadOptionsButtonClick() {
   const int page = form_.currentPage();
-  if (core().LoadSettings()) form_.SettingsLoaded(page);
+  {
+    // The settings and the language the file names reach every window in
+    // one batch: each is drawn and laid out once.
+    const ViewNotifier::Batch batch(core().views());
+    const auto path = core().LoadSettings();
+    if (!path) return;
+    if (TLocalizer* localizer = form_.localizer()) localizer->LoadSettingsFrom(*path);
+  }
+  form_.SettingsLoaded(page);
 }
 
 void ServicePage::SaveOptionsButtonClick() {
   if (form_.host().beforeSave) form_.host().beforeSave();
-  core().SaveSettings();
+  const auto path = core().SaveSettings();
+  if (path && form_.localizer()) form_.localizer()->SaveSettingsTo(*path);
 }
 
 }  // namespace orv::gui

@@ -23,6 +23,8 @@ class QToolButton;
 
 namespace orv::gui {
 
+class TLocaleComboBox;
+
 class OptionBindings;
 class TOptionsForm;
 
@@ -77,8 +79,7 @@ class InterfacePage : public OptionsPage {
   void SelectSpeedUnit();
 
  private:
-  void fillLocaleCombo();
-  QComboBox* LocaleCombo = nullptr;
+  TLocaleComboBox* LocaleCombo = nullptr;
   QComboBox* SpeedUnitCombo = nullptr;
 };
 
@@ -169,11 +170,18 @@ class CodingPage : public OptionsPage {
   QWidget* DetectionExactnessSpin = nullptr;
 };
 
-class SoundPage : public OptionsPage {
+class SoundPage;
+
+// The Sound group: the player and the playlist (sound/sound_page.h).
+class SoundOptionsPage : public OptionsPage {
   Q_OBJECT
 
  public:
-  explicit SoundPage(TOptionsForm& form);
+  explicit SoundOptionsPage(TOptionsForm& form);
+  SoundPage* sound() const { return sound_; }
+
+ private:
+  SoundPage* sound_ = nullptr;
 };
 
 class SynchPage : public OptionsPage {

@@ -38,6 +38,7 @@
 #include "shell/qt_key_map.h"
 #include "shell/title_strip.h"
 #include "shell/window_frame.h"
+#include "sound/qt_media_player.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 
@@ -85,6 +86,11 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
     timer = qtStepTimer_.get();
   }
   driver_ = std::make_unique<ReadingDriver>(*core_, *timer, env_.clock);
+  if (!env_.player) {
+    mediaPlayer_ = std::make_unique<QtMediaPlayer>();
+    env_.player = mediaPlayer_.get();
+  }
+  core_->music().setPlayer(env_.player);
 
   setMinimumSize(kMinWidth, kMinHeight);
   setFocusPolicy(Qt::StrongFocus);
@@ -100,6 +106,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   };
   optionsHost.clock = env_.clock;
   optionsHost.restTimer = env_.restTimer;
+  optionsHost.showHelp = [this] { HelpButtonClick(); };
   optionsForm_ = std::make_unique<TOptionsForm>(*core_, std::move(optionsHost));
 
   // The window sees every key before its controls do.
@@ -138,6 +145,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   localizer_ = std::make_unique<TLocalizer>(core_->localizer());
   localizer_->AfterTranslation = [this](QObject* sender) { Localizer1AfterTranslation(sender); };
   localizer_->AddWindow(this);
+  optionsForm_->SetLocalizer(localizer_.get());
   core_->localizer().loading = true;
   localizer_->LoadSettings();
   core_->localizer().loading = false;
@@ -152,7 +160,15 @@ void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
   // Hints and captions may have new texts: shown as the options say, and the
   // strips' buttons sized for them.
   ApplyShowHint();
-  if (startedUp_) LayoutWindow();
+  if (!startedUp_) return;
+  // Inside a batch (a Load settings ... with its language) the layout comes
+  // once, with the batch's changes.
+  if (core_->views().batching()) {
+    layoutOwed_ = true;
+    core_->views().Changed(kViewHints);
+  } else {
+    LayoutWindow();
+  }
 }
 
 TMainForm::~TMainForm() {
@@ -162,6 +178,7 @@ TMainForm::~TMainForm() {
   // The options window's destruction writes the settings when it is asked to.
   optionsForm_.reset();
   driver_->Stop();
+  core_->music().setPlayer(nullptr);
   // The side panels are subscribed to the core: they go before it does.
   delete libraryPanel_;
   libraryPanel_ = nullptr;
@@ -310,6 +327,10 @@ void TMainForm::buildControls() {
   Timer1->setInterval(1000);
   connect(Timer1, &QTimer::timeout, this, &TMainForm::Timer1Timer);
   Timer1->start();
+  PlayTimer = new QTimer(this);
+  PlayTimer->setObjectName(u"PlayTimer"_s);
+  PlayTimer->setInterval(10);
+  connect(PlayTimer, &QTimer::timeout, this, &TMainForm::PlayTimerTimer);
 
   // The application-wide event filter (installed by the constructor) sees the
   // pointer over these; moves without a button need tracking.
@@ -453,6 +474,10 @@ void TMainForm::StatisticTimerTimer() {
   core_->StatisticTimerTick();
 }
 
+void TMainForm::PlayTimerTimer() {
+  core_->music().PlayTimerTick();
+}
+
 bool TMainForm::OpenTextFile(const std::string& path) {
   return core_->OpenText(path);
 }
@@ -532,6 +557,12 @@ void TMainForm::ViewChanged(unsigned what) {
     PositionScroll->setMaximum(clampInt(core_->session().positionBarMax()));
     PositionScroll->setValue(clampInt(core_->session().positionBar()));
   }
+  if (what & kViewPlayer) {
+    // While the music is stopped the poll has nothing to look at.
+    if (core_->music().MusicStarted() != PlayTimer->isActive()) {
+      core_->music().MusicStarted() ? PlayTimer->start() : PlayTimer->stop();
+    }
+  }
   if (what & kViewTimers) {
     const bool on = core_->session().statisticTimerEnabled();
     if (on && !StatisticTimer->isActive()) StatisticTimer->start();
@@ -557,7 +588,10 @@ void TMainForm::ViewChanged(unsigned what) {
     ApplyFullScreen();
     layout = true;
   }
-  if (layout) LayoutWindow();
+  if (layout || layoutOwed_) {
+    layoutOwed_ = false;
+    LayoutWindow();
+  }
   if (what & kViewTables) {
     CodingLabel->setText(UiText(core_->CurrentTableName()));
     // The words on screen are drawn through the new table from now on.
@@ -682,6 +716,21 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
       case KeyCommand::Options:
         OptionsButtonClick();
+        break;
+      case KeyCommand::PlayMusic:
+        core_->music().PlayMusic();
+        break;
+      case KeyCommand::PauseMusic:
+        core_->music().PauseMusic();
+        break;
+      case KeyCommand::StopMusic:
+        core_->music().StopMusic();
+        break;
+      case KeyCommand::NextSong:
+        core_->music().NextSong();
+        break;
+      case KeyCommand::PreviousSong:
+        core_->music().PreviousSong();
         break;
     }
   }

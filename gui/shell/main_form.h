@@ -37,6 +37,7 @@ class InformationPanel;
 class LibraryPanel;
 class TLocalizer;
 class QtDialogs;
+class QtMediaPlayer;
 class QtStepTimer;
 class TOptionsForm;
 class TShader;
@@ -54,6 +55,7 @@ struct MainFormEnvironment {
   // Where the settings and table files are; none: all in baseDir.
   std::optional<FileLocations> locations;
   StepTimer* restTimer = nullptr;  // the rest reminder's and the slow-down's
+  MediaPlayer* player = nullptr;   // the music's player over Qt Multimedia
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -134,6 +136,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void UpdateTimerTimer();
   void StatisticTimerTimer();
   void Timer1Timer();
+  // The music's 10-ms poll; it runs while the music is started.
+  void PlayTimerTimer();
 
   // --- Layout and the information panel ---
   void LayoutWindow();
@@ -216,6 +220,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
   QPointer<QWidget> help_;
   std::function<void()> showDedication_;
+  std::unique_ptr<QtMediaPlayer> mediaPlayer_;
   TitleStrip* titleStrip_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
   WindowFrame* frame_ = nullptr;
@@ -230,6 +235,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool shownOnce_ = false;
   bool fileMenuStale_ = false;
   bool startedUp_ = false;
+  bool layoutOwed_ = false;  // a translation inside a batch: laid out at its end
   bool startingUp_ = false;
   bool translating_ = false;
   unsigned deferred_ = 0;  // view changes of the start-up, taken at its end
@@ -288,6 +294,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QTimer* UpdateTimer = nullptr;
   QTimer* StatisticTimer = nullptr;
   QTimer* Timer1 = nullptr;
+  QTimer* PlayTimer = nullptr;
 
   // The chrome's heights in the desktop's usual interface font; a larger
   // font makes the strips and the panel's rows taller.

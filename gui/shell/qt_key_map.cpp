@@ -53,6 +53,16 @@ Key KeyFromQt(int qtKey) {
       return Key::F10;
     case Qt::Key_F12:
       return Key::F12;
+    case Qt::Key_X:
+      return Key::X;
+    case Qt::Key_C:
+      return Key::C;
+    case Qt::Key_V:
+      return Key::V;
+    case Qt::Key_B:
+      return Key::B;
+    case Qt::Key_Z:
+      return Key::Z;
     default:
       return Key::Other;
   }

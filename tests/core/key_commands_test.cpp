@@ -60,6 +60,13 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {"Ctrl+Tab", Key::Tab, ctrl, {C::NextTable}, false},
       {"Tab alone", Key::Tab, 0, {}, false},
       {"another key", Key::Other, ctrl | alt, {}, false},
+      {"X", Key::X, 0, {C::PlayMusic}, false},
+      {"Shift+X", Key::X, shift, {C::PlayMusic}, false},
+      {"C", Key::C, 0, {C::PauseMusic}, false},
+      {"Ctrl+C", Key::C, ctrl, {C::PauseMusic}, false},
+      {"V", Key::V, alt, {C::StopMusic}, false},
+      {"B", Key::B, 0, {C::NextSong}, false},
+      {"Z", Key::Z, ctrl | shift, {C::PreviousSong}, false},
   };
   for (const Case& c : cases) {
     const KeyCommands got = CommandsForKey(c.key, c.modifiers);
@@ -71,7 +78,7 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
 // Only Alt+Enter keeps a key from the window's controls: every other key
 // press, whatever the modifiers, travels on after its commands ran.
 TEST(KeyCommands, OnlyAltEnterIsConsumed) {
-  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::F12); ++k) {
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::Z); ++k) {
     const Key key = static_cast<Key>(k);
     for (unsigned m = 0; m < 16; ++m) {
       const bool altEnter = key == Key::Enter && (m & kAltModifier);

@@ -20,7 +20,7 @@ class ScriptedDialogs : public UserDialogs {
     bool operator==(const Box&) const = default;
   };
   struct Event {
-    std::string kind;  // "message" or "question"; "file", "folder" or "save" for dialogs
+    std::string kind;  // "message" or "question"; "file", "files", "folder" or "save" for dialogs
     std::string caption;
     std::string text;  // a file dialog's filter
   };
