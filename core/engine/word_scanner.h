@@ -236,8 +236,9 @@ class WordScanner {
     const WordAhead w = ahead_.words[ahead_.next++];
     const unsigned char* base = window_.begin;
     wordData_ = w.copy < 0 ? window_.drawn.data() + ahead_.pos : ahead_.bytes.data() + w.copy;
-    wordCodesData_ = ahead_.codes.data() + w.copy;
-    if (w.copy < 0) {
+    if (w.copy >= 0) {
+      wordCodesData_ = ahead_.codes.data() + w.copy;
+    } else {
       wordCodesData_ = wordCodes_.data();
       // Only a word with a character outside the code page needs them.
       if (unicode_ && std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
