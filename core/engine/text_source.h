@@ -79,7 +79,7 @@ class TText {
 
   // Characters taken since open, or since the last seek plus its offset; in
   // a Unicode text, the bytes of the characters taken.
-  std::int64_t count() const { return unicode_ && widths_ ? unicodeCount() : count_; }
+  std::int64_t count() const { return unicode_ ? unicodeCount() : count_; }
   std::int32_t cacheSize() const { return cacheSize_; }
 
   // Reads the text as Unicode through keys (null: as 8-bit bytes). A change

@@ -63,6 +63,20 @@ std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut) {
   return length;
 }
 
+bool IsValidUtf8(const unsigned char* p, std::size_t n) {
+  for (std::size_t i = 0; i < n;) {
+    if (p[i] < 0x80) {
+      ++i;
+      continue;
+    }
+    bool cut = false;
+    const std::size_t length = Utf8Sequence(p + i, n - i, cut);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
 UnicodeDecoder::Result UnicodeDecoder::Decode(const unsigned char* in, std::size_t n, bool final,
                                               const UnicodeKeyMap& map, unsigned char* keys,
                                               char32_t* codes, unsigned char* widths) {

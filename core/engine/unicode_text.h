@@ -47,6 +47,9 @@ ByteOrderMark FindByteOrderMark(const unsigned char* bytes, std::size_t n);
 // sequence runs past them.
 std::size_t Utf8Sequence(const unsigned char* p, std::size_t n, bool& cut);
 
+// Whether the n bytes are valid UTF-8 throughout.
+bool IsValidUtf8(const unsigned char* p, std::size_t n);
+
 // Turns a Unicode text into keys, characters and byte counts, block by block.
 // A sequence cut by the end of a block waits for the next one; at the end of
 // the text, and wherever a byte is no part of a valid sequence (a stray

@@ -236,15 +236,8 @@ class WordScanner {
     const WordAhead w = ahead_.words[ahead_.next++];
     const unsigned char* base = window_.begin;
     wordData_ = w.copy < 0 ? window_.drawn.data() + ahead_.pos : ahead_.bytes.data() + w.copy;
-    wordCodesData_ = ahead_.codes.data() + w.copy;
-    if (w.copy < 0) {
-      wordCodesData_ = wordCodes_.data();
-      // Only a word with a character outside the code page needs them.
-      if (unicode_ && std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
-        std::memcpy(wordCodes_.data(), window_.codes + ahead_.pos,
-                    static_cast<std::size_t>(w.length) * sizeof(char32_t));
-      }
-    }
+    if (unicode_) [[unlikely]]
+      takeAheadCodes(w);
     lastWordLength_ = static_cast<std::size_t>(w.length);
     lastExtraWait_ = pendingExtraWait_;
     pendingExtraWait_ = 0;
@@ -256,6 +249,19 @@ class WordScanner {
     shared.currentDelimiterDelay = delayOf_[base[w.end - 1]];
     text.skip(static_cast<std::int32_t>(w.end - ahead_.pos));
     ahead_.pos = w.end;
+  }
+  // The characters beside a word ahead's keys, in a Unicode text.
+  void takeAheadCodes(const WordAhead& w) {
+    if (w.copy >= 0) {
+      wordCodesData_ = ahead_.codes.data() + w.copy;
+      return;
+    }
+    wordCodesData_ = wordCodes_.data();
+    // Only a word with a character outside the code page needs them.
+    if (std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
+      std::memcpy(wordCodes_.data(), window_.codes + ahead_.pos,
+                  static_cast<std::size_t>(w.length) * sizeof(char32_t));
+    }
   }
   // One word's steps from window position pos with len bytes in out, as far as
   // the fast steps take them: the position and length after them, and whether

@@ -378,8 +378,12 @@ std::string TableRegistry::writableTablePath(const std::string& fileName) {
 }
 
 std::string TableRegistry::ScreenText(std::string_view drawn) {
-  // A Unicode text's words are their own characters in UTF-8 already.
-  if (current_ && current_->unicode) return std::string(drawn);
+  // A Unicode text's words are their own characters in UTF-8 already; a word
+  // drawn before the table changed is still shown as it was drawn.
+  if (current_ && current_->unicode &&
+      IsValidUtf8(reinterpret_cast<const unsigned char*>(drawn.data()), drawn.size())) {
+    return std::string(drawn);
+  }
   return decoder_.Decode(drawn, settings_.Charset, pages_);
 }
 

@@ -139,6 +139,16 @@ TEST(UnicodeReading, WordsAreCutAtCharacterBoundariesAndTimedByCharacters) {
   EXPECT_EQ(cut[1].main, repeat(ya, 12));
 }
 
+TEST(UnicodeReading, ScreenTextOfTheUnicodeTable) {
+  Reading r;
+  r.core.tables().LoadLanguageFile(kRussian);
+  r.core.SelectTableByName("UTF-8");
+  // A word is shown as it is; bytes drawn before the table changed (no UTF-8)
+  // as they were drawn, through the OEM code page 866.
+  EXPECT_EQ(r.core.tables().ScreenText("\xd0\xaf \xe2\x80\x94"), "\xd0\xaf \xe2\x80\x94");
+  EXPECT_EQ(r.core.tables().ScreenText("\x80 A"), "\xd0\x90 A");
+}
+
 TEST(UnicodeReading, ALongLineOfMultiByteLettersEndsTheReading) {
   Reading r;
   r.core.tables().LoadLanguageFile(kRussian);
