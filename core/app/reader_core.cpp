@@ -93,6 +93,8 @@ std::string ReaderCore::settingsPath() const {
 
 void ReaderCore::UseLocations(const FileLocations& where) {
   settingsPath_ = where.settingsFile;
+  // The language choice is kept in the same file.
+  localizer_.IniPath = settingsPath();
   tables_->setTableDirectories(where.dataDirs, where.userDataDir);
 }
 

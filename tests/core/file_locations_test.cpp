@@ -146,6 +146,8 @@ TEST(FileLocations, FirstStartSaysNothingAndTheFirstSaveMakesTheFolder) {
   EXPECT_TRUE(p.dialogs.shown.empty());
   EXPECT_EQ(p.core.settings.TimesRun, 1);
   EXPECT_EQ(p.core.settingsPath(), p.dir.path() + "/config/orvandelle/ov.ini");
+  // The language choice goes into the same file.
+  EXPECT_EQ(p.core.localizer().IniPath, p.core.settingsPath());
   ASSERT_TRUE(p.core.WriteSettingsFile());
   EXPECT_NE(test::ReadAll(p.core.settingsPath()).find("TimesRun=1"), std::string::npos);
 
