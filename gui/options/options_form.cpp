@@ -13,6 +13,7 @@
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QStyledItemDelegate>
 
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
@@ -33,6 +34,17 @@ constexpr const char* kEntries[TOptionsForm::kPageCount] = {
     "  Char Tables", "  Sound",     "  Synch",      "  Service"};
 
 constexpr int kRowHeight = 22;
+
+class FixedRowDelegate : public QStyledItemDelegate {
+ public:
+  FixedRowDelegate(int height, QObject* parent) : QStyledItemDelegate(parent), height_(height) {}
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), height_};
+  }
+
+ private:
+  int height_;
+};
 constexpr int kListLeft = 8;
 constexpr int kListTop = 54;
 constexpr int kListWidth = 118;
@@ -128,10 +140,10 @@ void TOptionsForm::buildShell() {
   OptionsList->setMouseTracking(true);
   OptionsList->viewport()->setMouseTracking(true);
   OptionsList->viewport()->installEventFilter(this);
-  for (const char* entry : kEntries) {
-    auto* item = new QListWidgetItem(QString::fromLatin1(entry), OptionsList);
-    item->setSizeHint(QSize(kListWidth - 4, kRowHeight));
-  }
+  // Every row kRowHeight high, whatever items a translation puts in: the
+  // page marker's place is counted in rows.
+  OptionsList->setItemDelegate(new FixedRowDelegate(kRowHeight, OptionsList));
+  for (const char* entry : kEntries) new QListWidgetItem(QString::fromLatin1(entry), OptionsList);
   connect(OptionsList, &QListWidget::currentRowChanged, this, [this] { OptionsListClick(); });
 
   Shape1 = new PageMarker(this);
