@@ -43,8 +43,6 @@ class Localizer {
 
   std::int32_t LocaleID() const { return localeId_; }
   const std::string& LangFile() const { return langFile_; }
-  // The bases the language files are looked up under, in order.
-  const std::vector<std::string>& bases() const { return bases_; }
   // Looks the language files up in these folders, in order (the program's,
   // the user's, the installed data folder): the first folder holding a file
   // of a locale gives it. The files keep the base's name.
