@@ -96,6 +96,7 @@ void ReaderCore::UseLocations(const FileLocations& where) {
   // The language choice is kept in the same file.
   localizer_.IniPath = settingsPath();
   tables_->setTableDirectories(where.dataDirs, where.userDataDir);
+  localizer_.setLanguageFolders(where.dataDirs);
 }
 
 SettingsModel ReaderCore::settingsModel() {

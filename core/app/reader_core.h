@@ -92,8 +92,8 @@ class ReaderCore : public ReadingSteps {
   ViewNotifier& views() { return views_; }
 
   const std::string& baseDir() const { return baseDir_; }
-  // Where the settings file and the table files are (common/file_locations.h);
-  // without this call everything is in baseDir.
+  // Where the settings file, the table files and the language files are
+  // (common/file_locations.h); without this call everything is in baseDir.
   void UseLocations(const FileLocations& where);
   UserDialogs& dialogs() { return dialogs_; }
   FileSystem& files() { return *files_; }
@@ -227,7 +227,8 @@ class ReaderCore : public ReadingSteps {
   void SlowDownTimerTick();
   // --- The interface language (app/after_translation.cpp) ---
   // The language choice: its file, its stored identifier, the messages'
-  // lookups. The program's base name is "orvandelle" in baseDir.
+  // lookups. The files are named "orvandelle_XX.lng", in baseDir or in the
+  // data folders of UseLocations.
   Localizer& localizer() { return localizer_; }
   // After a window was translated: every message read again from the
   // language file, the rule descriptions with them, the remaining-time label

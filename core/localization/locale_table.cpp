@@ -113,20 +113,29 @@ std::int32_t UserDefaultLocaleId(const std::function<const char*(const char*)>& 
   return -1;
 }
 
-std::optional<std::string> LocaleLanguageFile(const std::string& base, std::int32_t id,
+std::optional<std::string> LocaleLanguageFile(std::span<const std::string> bases, std::int32_t id,
                                               const FileExists& exists) {
   const std::string abbreviation = LocaleAbbreviation(id);
-  const std::string three = base + "_" + abbreviation + ".lng";
-  if (exists(three)) return three;
-  const std::string two = base + "_" + abbreviation.substr(0, 2) + ".lng";
-  if (exists(two)) return two;
+  // Folder by folder: a file in an earlier folder hides the later ones'.
+  for (const std::string& base : bases) {
+    const std::string three = base + "_" + abbreviation + ".lng";
+    if (exists(three)) return three;
+    const std::string two = base + "_" + abbreviation.substr(0, 2) + ".lng";
+    if (exists(two)) return two;
+  }
   return std::nullopt;
 }
 
-std::vector<SupportedLocale> EnumerateLocales(const std::string& base, const FileExists& exists) {
+std::optional<std::string> LocaleLanguageFile(const std::string& base, std::int32_t id,
+                                              const FileExists& exists) {
+  return LocaleLanguageFile(std::span(&base, 1), id, exists);
+}
+
+std::vector<SupportedLocale> EnumerateLocales(std::span<const std::string> bases,
+                                              const FileExists& exists) {
   std::vector<SupportedLocale> out;
   for (const LocaleInfo& l : kLocales) {
-    if (!LocaleLanguageFile(base, l.id, exists)) continue;
+    if (!LocaleLanguageFile(bases, l.id, exists)) continue;
     const bool known = std::any_of(out.begin(), out.end(),
                                    [&](const SupportedLocale& s) { return s.name == l.name; });
     if (!known) out.push_back({std::string(l.name), l.id});
@@ -135,6 +144,10 @@ std::vector<SupportedLocale> EnumerateLocales(const std::string& base, const Fil
     return a.name < b.name;
   });
   return out;
+}
+
+std::vector<SupportedLocale> EnumerateLocales(const std::string& base, const FileExists& exists) {
+  return EnumerateLocales(std::span(&base, 1), exists);
 }
 
 bool RegularFileExists(const std::string& path) {

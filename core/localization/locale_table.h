@@ -4,7 +4,8 @@
 // language list shows, the POSIX language and territory, and the Windows code
 // page of the language. A locale's language file is base + "_" + abbreviation
 // + ".lng", or base + "_" + the abbreviation's first two letters + ".lng", so
-// one two-letter file serves every locale of its language.
+// one two-letter file serves every locale of its language. With several bases
+// (one per data folder) the first base holding either file gives it.
 
 #include <cstdint>
 #include <functional>
@@ -42,6 +43,9 @@ using FileExists = std::function<bool(const std::string&)>;
 // or nothing when neither exists.
 std::optional<std::string> LocaleLanguageFile(const std::string& base, std::int32_t id,
                                               const FileExists& exists);
+// The same under the first of bases that holds a file of the locale.
+std::optional<std::string> LocaleLanguageFile(std::span<const std::string> bases, std::int32_t id,
+                                              const FileExists& exists);
 
 struct SupportedLocale {
   std::string name;
@@ -50,6 +54,9 @@ struct SupportedLocale {
 // The locales with a language file under base, sorted by name, each name
 // once (the first locale of a name counts).
 std::vector<SupportedLocale> EnumerateLocales(const std::string& base, const FileExists& exists);
+// The locales with a language file under any of bases, each name once.
+std::vector<SupportedLocale> EnumerateLocales(std::span<const std::string> bases,
+                                              const FileExists& exists);
 
 // Whether a regular file exists at path.
 bool RegularFileExists(const std::string& path);

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 
 #include "common/ascii.h"
 #include "common/file_replace.h"
@@ -118,12 +119,19 @@ std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_vi
   return std::nullopt;
 }
 
-Localizer::Localizer(std::string base) : base_(std::move(base)) {}
+Localizer::Localizer(std::string base)
+    : name_(std::filesystem::path(base).filename().string()), bases_{std::move(base)} {}
+
+void Localizer::setLanguageFolders(const std::vector<std::string>& dirs) {
+  bases_.clear();
+  for (const std::string& dir : dirs)
+    bases_.push_back((std::filesystem::path(dir) / name_).string());
+}
 
 void Localizer::SetLocaleID(std::int32_t id) {
   if (id == localeId_) return;
   localeId_ = id;
-  const auto file = LocaleLanguageFile(base_, id, RegularFileExists);
+  const auto file = LocaleLanguageFile(bases_, id, RegularFileExists);
   if (file) {
     SetLangFile(*file);
   } else {
@@ -193,7 +201,7 @@ std::string Localizer::TranslateMessage(std::string_view key, std::string_view d
 }
 
 std::vector<SupportedLocale> Localizer::EnumerateLocales() const {
-  return orv::EnumerateLocales(base_, RegularFileExists);
+  return orv::EnumerateLocales(bases_, RegularFileExists);
 }
 
 }  // namespace orv

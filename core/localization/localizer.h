@@ -43,7 +43,10 @@ class Localizer {
 
   std::int32_t LocaleID() const { return localeId_; }
   const std::string& LangFile() const { return langFile_; }
-  const std::string& base() const { return base_; }
+  // Looks the language files up in these folders, in order (the program's,
+  // the user's, the installed data folder): the first folder holding a file
+  // of a locale gives it. The files keep the base's name.
+  void setLanguageFolders(const std::vector<std::string>& dirs);
 
   // Where the choice is stored (the settings file).
   std::string IniPath;
@@ -79,11 +82,13 @@ class Localizer {
   // The message's text in "Custom-Messages", escapes replaced; def when
   // there is no file or no such key.
   std::string TranslateMessage(std::string_view key, std::string_view def) const;
-  // The locales with a language file, sorted by name.
+  // The locales with a language file in any folder, sorted by name, each
+  // once.
   std::vector<SupportedLocale> EnumerateLocales() const;
 
  private:
-  std::string base_;
+  std::string name_;  // the file name part of a base: "orvandelle"
+  std::vector<std::string> bases_;
   std::int32_t localeId_ = -1;
   std::string langFile_;
 };

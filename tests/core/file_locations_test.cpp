@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -226,6 +227,63 @@ TEST(FileLocations, TableFilesFromThreeFoldersTheFirstFoundWins) {
   EXPECT_EQ(tables.TablePath("Latin2.data"), p.bin + "/Latin2.data");
   EXPECT_EQ(tables.TablePath("Russian.data"), p.where.userDataDir + "/Russian.data");
   EXPECT_EQ(tables.TablePath("Latin1.data"), p.where.dataDirs[2] + "/Latin1.data");
+}
+
+TEST(FileLocations, LanguageFilesFromThreeFoldersTheFirstFoundWins) {
+  // Folders by the letters of "files": b the program's, u the user's, s the
+  // installed one.
+  const std::map<char, std::string> folder = {{'b', "prefix/bin/"},
+                                              {'u', "home/.local/share/orvandelle/"},
+                                              {'s', "prefix/share/orvandelle/"}};
+  struct Case {
+    std::vector<std::string> files;  // "s:RU": orvandelle_RU.lng in the installed folder
+    std::int32_t locale;
+    std::string found;  // the file the locale takes; empty: none (-1)
+  };
+  const std::vector<Case> cases = {
+      {{"s:RU", "s:EN"}, 0x0419, "s:RU"},
+      {{"s:RU", "u:RU"}, 0x0419, "u:RU"},
+      {{"s:RU", "u:RU", "b:RU"}, 0x0419, "b:RU"},
+      // An earlier folder wins even over a three-letter file in a later one;
+      // within a folder the three letters come first.
+      {{"s:RUS", "u:RU"}, 0x0419, "u:RU"},
+      {{"u:RU", "u:RUS", "s:RUS"}, 0x0419, "u:RUS"},
+      {{"s:EN", "u:RU"}, 0x0809, "s:EN"},
+      {{"s:EN", "u:RU"}, 0x0407, ""},
+  };
+  // "s:RU" -> prefix/share/orvandelle/orvandelle_RU.lng
+  const auto path = [&](const std::string& f) {
+    return folder.at(f[0]) + "orvandelle_" + f.substr(2) + ".lng";
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.files.front() + " .. " + c.files.back());
+    Installed p;
+    for (const std::string& f : c.files) p.dir.write(path(f), "");
+    Localizer& loc = p.core.localizer();
+    loc.SetLocaleID(c.locale);
+    EXPECT_EQ(loc.LocaleID(), c.found.empty() ? -1 : c.locale);
+    EXPECT_EQ(loc.LangFile(), c.found.empty() ? "" : p.dir.file(path(c.found)));
+  }
+
+  // The language list names each language once, wherever its files are.
+  Installed p;
+  for (const char* f :
+       {"prefix/share/orvandelle/orvandelle_RU.lng", "prefix/share/orvandelle/orvandelle_EN.lng",
+        "home/.local/share/orvandelle/orvandelle_RU.lng", "prefix/bin/orvandelle_EN.lng"}) {
+    p.dir.write(f, "");
+  }
+  test::TempDir one;
+  one.write("orvandelle_RU.lng", "");
+  one.write("orvandelle_EN.lng", "");
+  const auto names = [](const std::vector<SupportedLocale>& list) {
+    std::vector<std::string> out;
+    for (const auto& l : list) out.push_back(l.name);
+    return out;
+  };
+  const std::vector<std::string> listed = names(p.core.localizer().EnumerateLocales());
+  EXPECT_EQ(listed, names(EnumerateLocales(one.file("orvandelle"), RegularFileExists)));
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "Russian"), 1);
+  EXPECT_EQ(std::count(listed.begin(), listed.end(), "English (United States)"), 1);
 }
 
 TEST(FileLocations, FirstStartTakesTheLanguageOfTheLocale) {

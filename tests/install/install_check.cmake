@@ -2,7 +2,7 @@
 # it: the files in their places, the desktop entry and the AppStream file
 # clean under their validators, the icons of their sizes, and the installed
 # program started with a file keeping its settings in the user's config
-# folder while it finds its tables in share/orvandelle.
+# folder while it finds its tables and language files in share/orvandelle.
 # -DBUILD=<build folder> -DWORK=<scratch folder> -DVERSION=<the project's version>
 set(id io.github.orvandelle.Orvandelle)
 file(REMOVE_RECURSE ${WORK})
@@ -15,6 +15,7 @@ endif()
 
 foreach(f bin/orvandelle bin/orvandelle-tool
     share/orvandelle/Latin1.data share/orvandelle/Latin2.data share/orvandelle/Russian.data
+    share/orvandelle/orvandelle_EN.lng share/orvandelle/orvandelle_RU.lng
     share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml
     share/icons/hicolor/scalable/apps/${id}.svg
     share/icons/hicolor/48x48/apps/${id}.png share/icons/hicolor/256x256/apps/${id}.png
@@ -93,19 +94,37 @@ file(MAKE_DIRECTORY ${WORK}/run)
 file(CHMOD ${WORK}/run DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 set(ENV{XDG_RUNTIME_DIR} ${WORK}/run)
 set(ENV{QT_QPA_PLATFORM} offscreen)
-set(ENV{LC_ALL} pl_PL.UTF-8)  # a first start: the language of the locale
 file(WRITE ${WORK}/book.txt "one two three four five ")
-execute_process(COMMAND timeout -s TERM 3 ${P}/bin/orvandelle book.txt
-  WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-set(ini ${WORK}/home/.config/orvandelle/ov.ini)
-if(NOT EXISTS ${ini})
-  message(FATAL_ERROR "no settings file in the user's config folder (${rc}):\n${out}${err}")
-endif()
-file(READ ${ini} settings)
-# (file(READ) leaves the line ends out of the count: compared without them)
-foreach(line "LastFile=${WORK}/book.txt" "Language=Latin2.data" "TimesRun=1")
-  string(FIND "${settings}" "${line}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the settings file lacks ${line}:\n${settings}")
+# Runs the installed program with book.txt for a user whose home is
+# ${WORK}/<home>, in the locale lcAll, and checks that the settings file it
+# leaves holds each of the further arguments (file(READ) leaves the line ends
+# out of the count: compared without them).
+function(run_installed home lcAll)
+  set(ENV{HOME} ${WORK}/${home})
+  set(ENV{XDG_DATA_HOME} ${WORK}/${home}/.local/share)
+  set(ENV{XDG_CONFIG_HOME} ${WORK}/${home}/.config)
+  set(ENV{LC_ALL} ${lcAll})
+  execute_process(COMMAND timeout -s TERM 3 ${P}/bin/orvandelle book.txt
+    WORKING_DIRECTORY ${WORK} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  set(ini ${WORK}/${home}/.config/orvandelle/ov.ini)
+  if(NOT EXISTS ${ini})
+    message(FATAL_ERROR "no settings file in the user's config folder (${rc}):\n${out}${err}")
   endif()
-endforeach()
+  file(READ ${ini} settings)
+  foreach(line ${ARGN})
+    string(FIND "${settings}" "${line}" at)
+    if(at LESS 0)
+      message(FATAL_ERROR "${lcAll}: the settings file lacks ${line}:\n${settings}")
+    endif()
+  endforeach()
+endfunction()
+
+# A first start: the table file of the locale's language; no language file
+# for Polish, so no language chosen.
+run_installed(home pl_PL.UTF-8
+  "LastFile=${WORK}/book.txt" "Language=Latin2.data" "TimesRun=1" "[LOCALE]" "LocaleID=-1")
+# A Russian user's first start takes the installed Russian language file.
+run_installed(home-ru ru_RU.UTF-8 "Language=Russian.data" "[LOCALE]" "LocaleID=1049")
+# A stored choice wins over the locale, and its file is the installed one too.
+file(WRITE ${WORK}/home-en/.config/orvandelle/ov.ini "[LOCALE]\r\nLocaleID=1033\r\n")
+run_installed(home-en ru_RU.UTF-8 "TimesRun=1" "[LOCALE]" "LocaleID=1033")
