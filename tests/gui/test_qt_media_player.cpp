@@ -78,7 +78,10 @@ struct RealMusic {
   explicit RealMusic(bool repeat, std::function<void()> afterTick = {}) {
     settings.SoundRepeat = repeat;
     music.setPlayer(&player);
+    // Looked at before and after each tick: a tick that advances to the
+    // next song comes after the last look at the one that ended.
     QObject::connect(&poll, &QTimer::timeout, [this, afterTick] {
+      if (afterTick && music.MusicStarted()) afterTick();
       music.PlayTimerTick();
       if (afterTick && music.MusicStarted()) afterTick();
     });
