@@ -64,17 +64,18 @@ DelimiterPage::DelimiterPage(TOptionsForm& form)
 
   const struct {
     const char* label;
+    const char* labelName;
     const char* name;
     QLineEdit** edit;
   } edits[] = {
-      {"Name:", "DelimNameEdit", &DelimNameEdit},
-      {"Symbol:", "DelimSymbolEdit", &DelimSymbolEdit},
-      {"Code:", "DelimCodeEdit", &DelimCodeEdit},
-      {"Delay:", "DelimDelayEdit", &DelimDelayEdit},
+      {"Name:", "DelimNameLabel", "DelimNameEdit", &DelimNameEdit},
+      {"Symbol:", "DelimSymbolLabel", "DelimSymbolEdit", &DelimSymbolEdit},
+      {"Code:", "DelimCodeLabel", "DelimCodeEdit", &DelimCodeEdit},
+      {"Delay:", "DelimDelayLabel", "DelimDelayEdit", &DelimDelayEdit},
   };
   int row = 0;
   for (const auto& e : edits) {
-    l->addWidget(new QLabel(QString::fromLatin1(e.label)), row, 1);
+    l->addWidget(Named(new QLabel(QString::fromLatin1(e.label)), e.labelName), row, 1);
     *e.edit = Named(new QLineEdit, e.name);
     (*e.edit)->setFixedWidth(96);
     // Enter saves in every field; each field filters what is typed.

@@ -91,8 +91,8 @@ class PlaylistDelegate : public QStyledItemDelegate {
   const Playlist& playlist_;
 };
 
+// The hint line shows the status tip; the pop-up follows ShowHint (applyShowHint).
 void setHint(QWidget* w, const QString& hint) {
-  w->setToolTip(hint);
   w->setStatusTip(hint);
 }
 
@@ -132,10 +132,11 @@ SoundPage::SoundPage(ReaderCore& core, QWidget* parent)
   buildPlayer();
   buildPlaylist();
   buildMenu();
-  core_.views().Subscribe(this, kViewPlaylist | kViewPlayer | kViewOptionControls);
+  core_.views().Subscribe(this, kViewPlaylist | kViewPlayer | kViewOptionControls | kViewHints);
   refreshChecks();
   refreshList();
   refreshPlayer();
+  applyShowHint();
 }
 
 SoundPage::~SoundPage() {
@@ -297,6 +298,15 @@ void SoundPage::ViewChanged(unsigned what) {
   if (what & kViewOptionControls) refreshChecks();
   if (what & kViewPlaylist) refreshList();
   if (what & kViewPlayer) refreshPlayer();
+  if (what & kViewHints) applyShowHint();
+}
+
+void SoundPage::applyShowHint() {
+  const bool on = core_.settings.ShowHint;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    // The playlist's hints go to the hint line only.
+    if (w != SoundList) w->setToolTip(on ? w->statusTip() : QString());
+  }
 }
 
 void SoundPage::refreshChecks() {
@@ -336,6 +346,7 @@ void SoundPage::refreshPlayer() {
   const SongDisplay& d = music_.display();
   TitleSoundLabel->setText(PathText(d.TitleSoundLabel));
   setHint(TitleSoundLabel, PathText(d.TitleHint));
+  TitleSoundLabel->setToolTip(core_.settings.ShowHint ? TitleSoundLabel->statusTip() : QString());
   FileSizeSoundLabel->setText(UiText(d.FileSizeSoundLabel));
   LengthSoundLabel->setText(UiText(d.LengthSoundLabel));
   // The program moves the bar: that is no seek.
@@ -500,6 +511,8 @@ bool SoundPage::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
+  } else if (watched == SoundList && event->type() == QEvent::ToolTip) {
+    return true;
   } else if (watched == SoundList && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

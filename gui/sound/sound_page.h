@@ -8,7 +8,8 @@
 //
 // Callers may rely on: every control carries its objectName (the localizer
 // and the tests find controls by name); the page draws from the core's view
-// changes only (kViewPlaylist, kViewPlayer and the option controls), so it
+// changes only (kViewPlaylist, kViewPlayer, the option controls and the
+// hint switch: pop-up hints show only while ShowHint is on), so it
 // can be made, hidden and shown at any time; every option goes through the
 // core's apply path. The page does not poll the player: the main window runs
 // the music's poll for the whole run.
@@ -111,6 +112,9 @@ class SoundPage : public QWidget, public ViewSubscriber {
   void refreshList();
   void refreshPlayer();
   void refreshChecks();
+  // Every control's pop-up hint shown or hidden as ShowHint says; the hint
+  // line always has the text.
+  void applyShowHint();
   // The line the single-line commands act on: the focused line when it is
   // selected.
   std::optional<std::size_t> selectedLine() const;
