@@ -123,6 +123,10 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
 SoundPage::SoundPage(ReaderCore& core, QWidget* parent)
     : QWidget(parent), core_(core), music_(core.music()) {
   setObjectName(u"SoundPage"_s);
+  const SongDisplay design;
+  designTitle_ = PathText(design.TitleSoundLabel);
+  designFileSize_ = UiText(design.FileSizeSoundLabel);
+  designLength_ = UiText(design.LengthSoundLabel);
   SoundPageControl = new QTabWidget(this);
   SoundPageControl->setObjectName(u"SoundPageControl"_s);
   SoundPageControl->setDocumentMode(true);
@@ -344,17 +348,40 @@ void SoundPage::refreshList() {
 
 void SoundPage::refreshPlayer() {
   const SongDisplay& d = music_.display();
-  TitleSoundLabel->setText(PathText(d.TitleSoundLabel));
-  setHint(TitleSoundLabel, PathText(d.TitleHint));
-  TitleSoundLabel->setToolTip(core_.settings.ShowHint ? TitleSoundLabel->statusTip() : QString());
-  FileSizeSoundLabel->setText(UiText(d.FileSizeSoundLabel));
-  LengthSoundLabel->setText(UiText(d.LengthSoundLabel));
+  // A text still at its design value shows the page's (translated) one.
+  const SongDisplay design;
+  TitleSoundLabel->setText(
+      d.TitleSoundLabel == design.TitleSoundLabel ? designTitle_ : PathText(d.TitleSoundLabel));
+  if (d.TitleHint != design.TitleHint) {
+    setHint(TitleSoundLabel, PathText(d.TitleHint));
+    TitleSoundLabel->setToolTip(core_.settings.ShowHint ? TitleSoundLabel->statusTip() : QString());
+  }
+  FileSizeSoundLabel->setText(d.FileSizeSoundLabel == design.FileSizeSoundLabel
+                                  ? designFileSize_
+                                  : UiText(d.FileSizeSoundLabel));
+  LengthSoundLabel->setText(
+      d.LengthSoundLabel == design.LengthSoundLabel ? designLength_ : UiText(d.LengthSoundLabel));
   // The program moves the bar: that is no seek.
   settingScroll_ = true;
   PlayerScroll->setMaximum(std::max(0, d.SeekMax));
   // The thumb stays under the pointer while the user drags it.
   if (!PlayerScroll->isSliderDown()) PlayerScroll->setValue(d.SeekPosition);
   settingScroll_ = false;
+}
+
+void SoundPage::SetDesignTitle(const QString& text) {
+  designTitle_ = text;
+  refreshPlayer();
+}
+
+void SoundPage::SetDesignFileSize(const QString& text) {
+  designFileSize_ = text;
+  refreshPlayer();
+}
+
+void SoundPage::SetDesignLength(const QString& text) {
+  designLength_ = text;
+  refreshPlayer();
 }
 
 // --- Handlers ---

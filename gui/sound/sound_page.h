@@ -38,12 +38,25 @@ namespace orv::gui {
 
 class SoundPage : public QWidget, public ViewSubscriber {
   Q_OBJECT
+  // What the song labels show until a song is started ("Unknown", "4683 kb",
+  // "3028 sec"): a language file translates them (SoundPage.DesignTitle=...).
+  // A started song's own texts stay whatever a translation sets.
+  Q_PROPERTY(QString DesignTitle READ DesignTitle WRITE SetDesignTitle)
+  Q_PROPERTY(QString DesignFileSize READ DesignFileSize WRITE SetDesignFileSize)
+  Q_PROPERTY(QString DesignLength READ DesignLength WRITE SetDesignLength)
 
  public:
   explicit SoundPage(ReaderCore& core, QWidget* parent = nullptr);
   ~SoundPage() override;
 
   void ViewChanged(unsigned what) override;
+
+  QString DesignTitle() const { return designTitle_; }
+  QString DesignFileSize() const { return designFileSize_; }
+  QString DesignLength() const { return designLength_; }
+  void SetDesignTitle(const QString& text);
+  void SetDesignFileSize(const QString& text);
+  void SetDesignLength(const QString& text);
 
   // The handlers, under the names the page's controls are bound to.
   void PlaySoundButtonClick();
@@ -123,6 +136,9 @@ class SoundPage : public QWidget, public ViewSubscriber {
   ReaderCore& core_;
   Music& music_;
   bool settingScroll_ = false;  // the program moves the seek bar: no seek
+  QString designTitle_;
+  QString designFileSize_;
+  QString designLength_;
 };
 
 }  // namespace orv::gui

@@ -457,6 +457,7 @@ class LocalizerTest : public QObject {
         {"OptionsForm", "DelimDelayLabel", u"Пауза:"_s},
         {"OptionsForm", "PlayerSheet", u"Плеер"_s},
         {"OptionsForm", "ClearSoundButton", u"Очистить список"_s},
+        {"OptionsForm", "LengthSoundLabel", u"3028 сек"_s},  // until a song is started
         {"OptionsForm", "InfoMenuItem", u"Сведения"_s},
         {"HelpForm", "", u"Orvandelle :: Справка"_s},
         {"HelpForm", "ShortcutsTab", u"Клавиши"_s},
