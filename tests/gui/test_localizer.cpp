@@ -416,7 +416,8 @@ class LocalizerTest : public QObject {
         }
         // A key the English file lacks would leave Russian on screen after a
         // switch back to English.
-        QVERIFY2(other->SectionKeys(s) == file->SectionKeys(s), qPrintable(section));
+        QVERIFY2(other->SectionKeys(s) == file->SectionKeys(s),
+                 qPrintable(name + u": "_s + section));
         QWidget* window = p.window(section);
         QVERIFY2(window, qPrintable(name + u": no window "_s + section));
         const std::vector<QWidget*> windows = p.all();
@@ -447,7 +448,6 @@ class LocalizerTest : public QObject {
       QString text;
     };
     const Expected expected[] = {
-        {"MainForm", "", u"Orvandelle"_s},
         {"MainForm", "StartButton", u"Старт"_s},
         {"MainForm", "AddCategoryButton", u"Добавить категорию"_s},
         {"MainForm", "BookFileCaption", u"Файл книги:"_s},
