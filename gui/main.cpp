@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
   env.locations = where;
   orv::gui::TMainForm form(env);
   // The windows in their order: the main window, the options window, the
-  // dedication, the help window; the help window translates itself.
+  // dedication, the help window; each translates itself.
   orv::gui::TSplashForm splash;
   orv::gui::THelpForm help;
   orv::gui::TLocalizer& localizer = form.localizer();
@@ -104,6 +104,7 @@ int main(int argc, char** argv) {
   form.SetHelpWindow(&help);
   form.SetDedicationWindow([&splash] { splash.exec(); });
   localizer.Translate(form.optionsForm());
+  localizer.Translate(&splash);
   localizer.Translate(&help);
   if (instance.role() == orv::gui::SingleInstance::kAlone ||
       !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {

@@ -431,8 +431,11 @@ void LibraryPanel::arrange() {
   const int buttonH = AddCategoryButton->sizeHint().height();
   const int addW = AddCategoryButton->sizeHint().width();
   const int deleteW = DeleteCategoryButton->sizeHint().width();
-  // The categories take a quarter: the book details need the room more.
-  const int left = std::clamp(W / 4, 110, 260);
+  // The categories take a quarter: the book details need the room more. The
+  // column is never narrower than a button's caption (longer in some
+  // languages) while the panel has room for it.
+  const int left = std::min(std::max(std::clamp(W / 4, 110, 260), std::max(addW, deleteW)),
+                            std::max(110, W / 2));
   // The two buttons side by side when their captions fit, else one above the other.
   int listTop = gap;
   if (addW + deleteW + gap <= left) {

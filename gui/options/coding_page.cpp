@@ -25,12 +25,12 @@ CodingPage::CodingPage(TOptionsForm& form)
                   kViewTables | kViewLanguages | kViewAutodetect | kViewOptionControls) {
   QGridLayout* l = PageGrid(this);
   auto* language = new QHBoxLayout;
-  language->addWidget(new QLabel(u"Language:"_s));
+  language->addWidget(Named(new QLabel(u"Language:"_s), "LanguageLabel"));
   LanguageCombo = Named(new QComboBox, "LanguageCombo");
   connect(LanguageCombo, &QComboBox::activated, this, [this] { LanguageComboChange(); });
   language->addWidget(LanguageCombo, 1);
   l->addLayout(language, 0, 0, 1, 2);
-  l->addWidget(new QLabel(u"Character tables"_s), 1, 0, 1, 2);
+  l->addWidget(Named(new QLabel(u"Character tables"_s), "CodingListLabel"), 1, 0, 1, 2);
   CodingList = Named(new QListWidget, "CodingList");
   setHint(CodingList, u"Click to switch coding"_s);
   connect(CodingList, &QListWidget::currentRowChanged, this, [this] { CodingListClick(); });

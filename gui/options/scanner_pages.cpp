@@ -53,6 +53,27 @@ static bool refusedByCodeEdit(const QKeyEvent* key, const QLineEdit* edit) {
 
 // --- Delimiters ---
 
+namespace {
+
+// A button as wide as its caption, whatever language the caption is in: the
+// list beside it keeps the room for the names.
+class CaptionWideButton : public QPushButton {
+ public:
+  using QPushButton::QPushButton;
+  QSize sizeHint() const override {
+    return {fontMetrics().horizontalAdvance(text()) + 16, QPushButton::sizeHint().height()};
+  }
+  QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+QPushButton* captionWide(QPushButton* b) {
+  b->setAutoDefault(false);
+  b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  return b;
+}
+
+}  // namespace
+
 DelimiterPage::DelimiterPage(TOptionsForm& form)
     : OptionsPage(form, "DelimGroup", " Delimiters ", kViewDelimiters | kViewOptionControls) {
   QGridLayout* l = PageGrid(this);
@@ -64,17 +85,18 @@ DelimiterPage::DelimiterPage(TOptionsForm& form)
 
   const struct {
     const char* label;
+    const char* labelName;
     const char* name;
     QLineEdit** edit;
   } edits[] = {
-      {"Name:", "DelimNameEdit", &DelimNameEdit},
-      {"Symbol:", "DelimSymbolEdit", &DelimSymbolEdit},
-      {"Code:", "DelimCodeEdit", &DelimCodeEdit},
-      {"Delay:", "DelimDelayEdit", &DelimDelayEdit},
+      {"Name:", "DelimNameLabel", "DelimNameEdit", &DelimNameEdit},
+      {"Symbol:", "DelimSymbolLabel", "DelimSymbolEdit", &DelimSymbolEdit},
+      {"Code:", "DelimCodeLabel", "DelimCodeEdit", &DelimCodeEdit},
+      {"Delay:", "DelimDelayLabel", "DelimDelayEdit", &DelimDelayEdit},
   };
   int row = 0;
   for (const auto& e : edits) {
-    l->addWidget(new QLabel(QString::fromLatin1(e.label)), row, 1);
+    l->addWidget(Named(new QLabel(QString::fromLatin1(e.label)), e.labelName), row, 1);
     *e.edit = Named(new QLineEdit, e.name);
     (*e.edit)->setFixedWidth(96);
     // Enter saves in every field; each field filters what is typed.
@@ -87,14 +109,10 @@ DelimiterPage::DelimiterPage(TOptionsForm& form)
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(2);
-  auto* add = Button("NewDelimButton", "New");
-  auto* save = Button("SaveDelimButton", "Save");
-  auto* del = Button("DelDelimButton", "Del");
-  for (QPushButton* b : {add, save, del}) {
-    // As wide as the caption: the list keeps the room for the names.
-    b->setFixedWidth(b->fontMetrics().horizontalAdvance(b->text()) + 16);
-    buttons->addWidget(b);
-  }
+  auto* add = captionWide(Named(new CaptionWideButton(u"New"_s), "NewDelimButton"));
+  auto* save = captionWide(Named(new CaptionWideButton(u"Save"_s), "SaveDelimButton"));
+  auto* del = captionWide(Named(new CaptionWideButton(u"Del"_s), "DelDelimButton"));
+  for (QPushButton* b : {add, save, del}) buttons->addWidget(b);
   connect(add, &QPushButton::clicked, this, &DelimiterPage::NewDelimButtonClick);
   connect(save, &QPushButton::clicked, this, &DelimiterPage::SaveDelimButtonClick);
   connect(del, &QPushButton::clicked, this, &DelimiterPage::DelDelimButtonClick);

@@ -91,8 +91,8 @@ class PlaylistDelegate : public QStyledItemDelegate {
   const Playlist& playlist_;
 };
 
+// The hint line shows the status tip; the pop-up follows ShowHint (applyShowHint).
 void setHint(QWidget* w, const QString& hint) {
-  w->setToolTip(hint);
   w->setStatusTip(hint);
 }
 
@@ -123,6 +123,10 @@ QAction* item(QMenu* menu, const char* name, const QString& caption) {
 SoundPage::SoundPage(ReaderCore& core, QWidget* parent)
     : QWidget(parent), core_(core), music_(core.music()) {
   setObjectName(u"SoundPage"_s);
+  const SongDisplay design;
+  designTitle_ = PathText(design.TitleSoundLabel);
+  designFileSize_ = UiText(design.FileSizeSoundLabel);
+  designLength_ = UiText(design.LengthSoundLabel);
   SoundPageControl = new QTabWidget(this);
   SoundPageControl->setObjectName(u"SoundPageControl"_s);
   SoundPageControl->setDocumentMode(true);
@@ -132,10 +136,11 @@ SoundPage::SoundPage(ReaderCore& core, QWidget* parent)
   buildPlayer();
   buildPlaylist();
   buildMenu();
-  core_.views().Subscribe(this, kViewPlaylist | kViewPlayer | kViewOptionControls);
+  core_.views().Subscribe(this, kViewPlaylist | kViewPlayer | kViewOptionControls | kViewHints);
   refreshChecks();
   refreshList();
   refreshPlayer();
+  applyShowHint();
 }
 
 SoundPage::~SoundPage() {
@@ -297,6 +302,15 @@ void SoundPage::ViewChanged(unsigned what) {
   if (what & kViewOptionControls) refreshChecks();
   if (what & kViewPlaylist) refreshList();
   if (what & kViewPlayer) refreshPlayer();
+  if (what & kViewHints) applyShowHint();
+}
+
+void SoundPage::applyShowHint() {
+  const bool on = core_.settings.ShowHint;
+  for (QWidget* w : findChildren<QWidget*>()) {
+    // The playlist's hints go to the hint line only.
+    if (w != SoundList) w->setToolTip(on ? w->statusTip() : QString());
+  }
 }
 
 void SoundPage::refreshChecks() {
@@ -334,16 +348,40 @@ void SoundPage::refreshList() {
 
 void SoundPage::refreshPlayer() {
   const SongDisplay& d = music_.display();
-  TitleSoundLabel->setText(PathText(d.TitleSoundLabel));
-  setHint(TitleSoundLabel, PathText(d.TitleHint));
-  FileSizeSoundLabel->setText(UiText(d.FileSizeSoundLabel));
-  LengthSoundLabel->setText(UiText(d.LengthSoundLabel));
+  // A text still at its design value shows the page's (translated) one.
+  const SongDisplay design;
+  TitleSoundLabel->setText(
+      d.TitleSoundLabel == design.TitleSoundLabel ? designTitle_ : PathText(d.TitleSoundLabel));
+  if (d.TitleHint != design.TitleHint) {
+    setHint(TitleSoundLabel, PathText(d.TitleHint));
+    TitleSoundLabel->setToolTip(core_.settings.ShowHint ? TitleSoundLabel->statusTip() : QString());
+  }
+  FileSizeSoundLabel->setText(d.FileSizeSoundLabel == design.FileSizeSoundLabel
+                                  ? designFileSize_
+                                  : UiText(d.FileSizeSoundLabel));
+  LengthSoundLabel->setText(
+      d.LengthSoundLabel == design.LengthSoundLabel ? designLength_ : UiText(d.LengthSoundLabel));
   // The program moves the bar: that is no seek.
   settingScroll_ = true;
   PlayerScroll->setMaximum(std::max(0, d.SeekMax));
   // The thumb stays under the pointer while the user drags it.
   if (!PlayerScroll->isSliderDown()) PlayerScroll->setValue(d.SeekPosition);
   settingScroll_ = false;
+}
+
+void SoundPage::SetDesignTitle(const QString& text) {
+  designTitle_ = text;
+  refreshPlayer();
+}
+
+void SoundPage::SetDesignFileSize(const QString& text) {
+  designFileSize_ = text;
+  refreshPlayer();
+}
+
+void SoundPage::SetDesignLength(const QString& text) {
+  designLength_ = text;
+  refreshPlayer();
 }
 
 // --- Handlers ---
@@ -500,6 +538,8 @@ bool SoundPage::eventFilter(QObject* watched, QEvent* event) {
       default:
         break;
     }
+  } else if (watched == SoundList && event->type() == QEvent::ToolTip) {
+    return true;
   } else if (watched == SoundList && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {

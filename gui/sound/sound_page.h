@@ -8,7 +8,8 @@
 //
 // Callers may rely on: every control carries its objectName (the localizer
 // and the tests find controls by name); the page draws from the core's view
-// changes only (kViewPlaylist, kViewPlayer and the option controls), so it
+// changes only (kViewPlaylist, kViewPlayer, the option controls and the
+// hint switch: pop-up hints show only while ShowHint is on), so it
 // can be made, hidden and shown at any time; every option goes through the
 // core's apply path. The page does not poll the player: the main window runs
 // the music's poll for the whole run.
@@ -37,12 +38,25 @@ namespace orv::gui {
 
 class SoundPage : public QWidget, public ViewSubscriber {
   Q_OBJECT
+  // What the song labels show until a song is started ("Unknown", "4683 kb",
+  // "3028 sec"): a language file translates them (SoundPage.DesignTitle=...).
+  // A started song's own texts stay whatever a translation sets.
+  Q_PROPERTY(QString DesignTitle READ DesignTitle WRITE SetDesignTitle)
+  Q_PROPERTY(QString DesignFileSize READ DesignFileSize WRITE SetDesignFileSize)
+  Q_PROPERTY(QString DesignLength READ DesignLength WRITE SetDesignLength)
 
  public:
   explicit SoundPage(ReaderCore& core, QWidget* parent = nullptr);
   ~SoundPage() override;
 
   void ViewChanged(unsigned what) override;
+
+  QString DesignTitle() const { return designTitle_; }
+  QString DesignFileSize() const { return designFileSize_; }
+  QString DesignLength() const { return designLength_; }
+  void SetDesignTitle(const QString& text);
+  void SetDesignFileSize(const QString& text);
+  void SetDesignLength(const QString& text);
 
   // The handlers, under the names the page's controls are bound to.
   void PlaySoundButtonClick();
@@ -111,6 +125,9 @@ class SoundPage : public QWidget, public ViewSubscriber {
   void refreshList();
   void refreshPlayer();
   void refreshChecks();
+  // Every control's pop-up hint shown or hidden as ShowHint says; the hint
+  // line always has the text.
+  void applyShowHint();
   // The line the single-line commands act on: the focused line when it is
   // selected.
   std::optional<std::size_t> selectedLine() const;
@@ -119,6 +136,9 @@ class SoundPage : public QWidget, public ViewSubscriber {
   ReaderCore& core_;
   Music& music_;
   bool settingScroll_ = false;  // the program moves the seek bar: no seek
+  QString designTitle_;
+  QString designFileSize_;
+  QString designLength_;
 };
 
 }  // namespace orv::gui

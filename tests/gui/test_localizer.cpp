@@ -2,10 +2,14 @@
 // files, the main window in Russian and back while reading, the stored
 // choice, one redraw per translation, the language list, and the help and
 // dedication windows.
+#include <QAbstractButton>
+#include <QAction>
 #include <QComboBox>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTabWidget>
@@ -17,6 +21,7 @@
 #include "gui_test_support.h"
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
+#include "options/options_form.h"
 #include "widgets/shader.h"
 #include "windows/help_form.h"
 #include "windows/splash_form.h"
@@ -91,6 +96,62 @@ struct LocalizerFixture {
   Localizer core;
   TLocalizer localizer;
 };
+
+// The program's windows as it makes them, found by their section names.
+struct ProgramWindows {
+  ProgramWindows() {
+    copyData(f.dir, u"orvandelle_RU.lng"_s);
+    copyData(f.dir, u"orvandelle_EN.lng"_s);
+    f.form = f.makeForm();
+    TLocalizer& localizer = f.form->localizer();
+    localizer.AddWindow(f.form->optionsForm());
+    localizer.AddWindow(&splash);
+    localizer.AddWindow(&help);
+    // Each translates itself at creation, as in the program.
+    for (QWidget* w : {static_cast<QWidget*>(f.form->optionsForm()), static_cast<QWidget*>(&splash),
+                       static_cast<QWidget*>(&help)}) {
+      localizer.Translate(w);
+    }
+  }
+  std::vector<QWidget*> all() { return {f.form.get(), f.form->optionsForm(), &help, &splash}; }
+  QWidget* window(const QString& section) {
+    for (QWidget* w : all()) {
+      if (w->objectName().compare(section, Qt::CaseInsensitive) == 0) return w;
+    }
+    return nullptr;
+  }
+  FormFixture f;
+  THelpForm help;
+  TSplashForm splash;
+};
+
+// The section names of a language file, in file order.
+QStringList sectionsOf(const QByteArray& bytes) {
+  QStringList names;
+  for (const QByteArray& line : bytes.split('\n')) {
+    const QByteArray t = line.trimmed();
+    if (t.startsWith('[') && t.contains(']'))
+      names << QString::fromLatin1(t.mid(1, t.indexOf(']') - 1));
+  }
+  return names;
+}
+
+// The text a control shows for its caption.
+QString shownCaption(QObject* o) {
+  auto* w = qobject_cast<QWidget*>(o);
+  if (w && w->isWindow()) return w->windowTitle();
+  if (w && w->parentWidget() && w->parentWidget()->parentWidget()) {
+    if (auto* tabs = qobject_cast<QTabWidget*>(w->parentWidget()->parentWidget())) {
+      return tabs->tabText(tabs->indexOf(w));
+    }
+  }
+  if (auto* b = qobject_cast<QAbstractButton*>(o)) return b->text();
+  if (auto* l = qobject_cast<QLabel*>(o)) return l->text();
+  if (auto* g = qobject_cast<QGroupBox*>(o)) return g->title();
+  if (auto* a = qobject_cast<QAction*>(o)) return a->text();
+  if (auto* m = qobject_cast<QMenu*>(o)) return m->title();
+  return QString();
+}
 
 bool textColorIs(QWidget* w, const QColor& c) {
   return w->palette().color(QPalette::ButtonText) == c &&
@@ -330,6 +391,133 @@ class LocalizerTest : public QObject {
     const std::string saved = f.dir.filePath(u"saved.ini"_s).toStdString();
     f.form->localizer().SaveSettingsTo(saved);
     QCOMPARE(readBytes(QString::fromStdString(saved)), QByteArray("[LOCALE]\r\nLocaleID=2057\r\n"));
+  }
+
+  void languageFilesNameOnlyRealControls() {
+    ProgramWindows p;
+    for (const QString& name : {u"orvandelle_RU.lng"_s, u"orvandelle_EN.lng"_s}) {
+      const QString path = p.f.dir.filePath(name);
+      const auto file = LanguageFile::Read(path.toStdString());
+      QVERIFY(file);
+      const QString otherName =
+          name.contains(u"RU"_s) ? u"orvandelle_EN.lng"_s : u"orvandelle_RU.lng"_s;
+      const auto other = LanguageFile::Read(p.f.dir.filePath(otherName).toStdString());
+      QVERIFY(other);
+      const QStringList sections = sectionsOf(readBytes(path));
+      QVERIFY(sections.size() >= 4);
+      for (const QString& section : sections) {
+        const std::string s = section.toStdString();
+        if (section == u"Custom-Messages"_s) {
+          for (const std::string& key : file->SectionKeys(s)) {
+            QVERIFY2(MessageCatalogue::FindKey(key),
+                     qPrintable(name + u": no message "_s + QString::fromStdString(key)));
+          }
+          continue;
+        }
+        // A key the English file lacks would leave Russian on screen after a
+        // switch back to English.
+        QVERIFY2(other->SectionKeys(s) == file->SectionKeys(s),
+                 qPrintable(name + u": "_s + section));
+        QWidget* window = p.window(section);
+        QVERIFY2(window, qPrintable(name + u": no window "_s + section));
+        const std::vector<QWidget*> windows = p.all();
+        for (const std::string& key : file->SectionKeys(s)) {
+          const QString where = name + u": "_s + section + u"."_s + QString::fromStdString(key);
+          // A control of another window (the options window is a child of
+          // the main window) belongs in that window's section.
+          const QString first = QString::fromStdString(key).section(u'.', 0, 0).trimmed();
+          for (QObject* o = window->findChild<QObject*>(first); o && o != window; o = o->parent()) {
+            QVERIFY2(std::find(windows.begin(), windows.end(), o) == windows.end(),
+                     qPrintable(where));
+          }
+          QVERIFY2(TLocalizer::TranslateProperty(window, QString::fromStdString(key),
+                                                 QString::fromStdString(*file->Value(s, key))),
+                   qPrintable(where));
+        }
+      }
+    }
+  }
+
+  void russianOnEveryWindowAndShortcutsOfEveryKey() {
+    qputenv("LANG", "ru_RU.UTF-8");
+    ProgramWindows p;
+    QCOMPARE(p.f.form->localizer().LocaleID(), 0x0419);
+    struct Expected {
+      const char* window;
+      const char* control;  // empty: the window's own caption
+      QString text;
+    };
+    const Expected expected[] = {
+        {"MainForm", "StartButton", u"Старт"_s},
+        {"MainForm", "AddCategoryButton", u"Добавить категорию"_s},
+        {"MainForm", "BookFileCaption", u"Файл книги:"_s},
+        {"MainForm", "TrashMenuItem", u"Переместить в корзину"_s},
+        {"OptionsForm", "", u"Настройки"_s},
+        {"OptionsForm", "LoadOptionsButton", u"Загрузить настройки ..."_s},
+        {"OptionsForm", "DelimDelayLabel", u"Пауза:"_s},
+        {"OptionsForm", "PlayerSheet", u"Плеер"_s},
+        {"OptionsForm", "ClearSoundButton", u"Очистить список"_s},
+        {"OptionsForm", "LengthSoundLabel", u"3028 сек"_s},  // until a song is started
+        {"OptionsForm", "InfoMenuItem", u"Сведения"_s},
+        {"HelpForm", "", u"Orvandelle :: Справка"_s},
+        {"HelpForm", "ShortcutsTab", u"Клавиши"_s},
+        {"SplashForm", "", u"Orvandelle :: Посвящение"_s},
+    };
+    for (const Expected& e : expected) {
+      QWidget* window = p.window(QString::fromLatin1(e.window));
+      QObject* control =
+          *e.control ? named<QObject>(window, QString::fromLatin1(e.control)) : window;
+      QCOMPARE(shownCaption(control), e.text);
+    }
+
+    // The help's Shortcuts page names every key the program binds, in both
+    // languages, each at the start of a line.
+    const struct {
+      std::int32_t locale;
+      QStringList keys;
+    } shortcuts[] = {
+        {0x0409,
+         {u"Enter"_s,    u"Space"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
+          u"Home"_s,     u"Left"_s,  u"Right"_s,    u"Up"_s,        u"Down"_s,   u"Alt"_s,
+          u"Keypad +"_s, u"-"_s,     u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
+          u"F3"_s,       u"F4"_s,    u"F5"_s,       u"F6"_s,        u"F8"_s,     u"F10"_s,
+          u"F12"_s,      u"X"_s,     u"C"_s,        u"V"_s,         u"B"_s,      u"Z"_s}},
+        {0x0419, {u"Enter"_s,  u"Пробел"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
+                  u"Home"_s,   u"Влево"_s,  u"Вправо"_s,   u"Вверх"_s,     u"Вниз"_s,   u"Alt"_s,
+                  u"Доп. +"_s, u"-"_s,      u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
+                  u"F3"_s,     u"F4"_s,     u"F5"_s,       u"F6"_s,        u"F8"_s,     u"F10"_s,
+                  u"F12"_s,    u"X"_s,      u"C"_s,        u"V"_s,         u"B"_s,      u"Z"_s}},
+    };
+    for (const auto& [locale, keys] : shortcuts) {
+      p.f.form->localizer().SetLocaleID(locale);
+      QStringList heads;
+      for (const QString& line : p.help.ShortcutsMemo->toPlainText().split(u'\n')) {
+        for (const QString& head : line.trimmed().section(u"  "_s, 0, 0).split(u", "_s))
+          heads << head;
+      }
+      for (const QString& key : keys) QVERIFY2(heads.contains(key), qPrintable(key));
+    }
+  }
+
+  void hintsFollowShowHintThroughTranslationsAndThePlayer() {
+    qputenv("LANG", "ru_RU.UTF-8");
+    ProgramWindows p;
+    ReaderCore& core = p.f.form->core();
+    core.ApplyOption(OptionKey::ShowHint, 0);
+    p.f.form->localizer().SetLocaleID(0x0409);
+    core.views().Changed(kViewPlayer);  // the song labels and their hints redrawn
+    for (QWidget* window :
+         {static_cast<QWidget*>(p.f.form.get()), static_cast<QWidget*>(p.f.form->optionsForm())}) {
+      for (const QWidget* w : window->findChildren<QWidget*>()) {
+        QVERIFY2(w->toolTip().isEmpty(), qPrintable(w->objectName()));
+      }
+    }
+    auto* play = named<QWidget>(p.f.form->optionsForm(), u"PlaySoundButton"_s);
+    QCOMPARE(play->statusTip(), u"Open selected bookmark"_s);  // the hint line keeps it
+    core.ApplyOption(OptionKey::ShowHint, 1);
+    QCOMPARE(play->toolTip(), u"Open selected bookmark"_s);
+    p.f.form->localizer().SetLocaleID(0x0419);
+    QCOMPARE(play->toolTip(), u"Играть выбранную композицию"_s);
   }
 
   void helpWindow() {
