@@ -71,9 +71,12 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
   }
   std::string out(text);
   if (insertAt != std::string_view::npos) {
-    // The header may be the file's last line, without a line end.
+    // The header may be the file's last line, without a line end, or with
+    // only the carriage return of one: the line end is completed first.
     std::string add = entry + eol;
-    if (insertAt > 0 && out[insertAt - 1] != '\n') add = eol + entry;
+    if (insertAt > 0 && out[insertAt - 1] != '\n') {
+      add = (out[insertAt - 1] == '\r' ? std::string("\n") : eol) + entry;
+    }
     out.insert(insertAt, add);
     return out;
   }

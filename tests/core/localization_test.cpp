@@ -204,6 +204,7 @@ TEST(ProfileText, SetValueInPlace) {
        "[LOCALE]\r\nX=y\r\nLocaleID=1049\r\n\r\n[B]\r\nK=v\r\n"},
       {"[LOCALE]", "[LOCALE]\nLocaleID=1049"},
       {"[LOCALE]\n", "[LOCALE]\nLocaleID=1049\n"},
+      {"[A]\r\n[LOCALE]\r", "[A]\r\n[LOCALE]\r\nLocaleID=1049"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(SetProfileValue(c.text, "LOCALE", "LocaleID", "1049"), c.out) << c.text;
