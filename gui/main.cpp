@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QIcon>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -93,18 +94,26 @@ int main(int argc, char** argv) {
   orv::gui::MainFormEnvironment env;
   env.locations = where;
   orv::gui::TMainForm form(env);
-  // The windows in their order: the main window, the options window, the
-  // dedication, the help window; the help window translates itself.
-  orv::gui::TSplashForm splash;
-  orv::gui::THelpForm help;
+  // The windows in their order: the main window, the options window (its
+  // pages made and translated when first shown), the dedication and the help
+  // window, each made when first needed; the help window translates itself.
   orv::gui::TLocalizer& localizer = form.localizer();
-  localizer.AddWindow(form.optionsForm());
-  localizer.AddWindow(&splash);
-  localizer.AddWindow(&help);
-  form.SetHelpWindow(&help);
-  form.SetDedicationWindow([&splash] { splash.exec(); });
-  localizer.Translate(form.optionsForm());
-  localizer.Translate(&help);
+  localizer.AddWindow(form.optionsForm(false));
+  std::unique_ptr<orv::gui::TSplashForm> splash;
+  std::unique_ptr<orv::gui::THelpForm> help;
+  form.SetHelpWindowMaker([&help, &localizer]() -> QWidget* {
+    help = std::make_unique<orv::gui::THelpForm>();
+    localizer.AddWindow(help.get());
+    localizer.TranslatePart(help.get(), help.get());
+    return help.get();
+  });
+  form.SetDedicationWindow([&splash, &localizer] {
+    if (!splash) {
+      splash = std::make_unique<orv::gui::TSplashForm>();
+      localizer.AddWindow(splash.get());
+    }
+    splash->exec();
+  });
   if (instance.role() == orv::gui::SingleInstance::kAlone ||
       !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
     std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
@@ -117,7 +126,7 @@ int main(int argc, char** argv) {
   bool ended = false;
   QObject::connect(&terminations, &orv::gui::TerminationSignals::received, &form, [&] {
     ended = true;
-    if (splash.isVisible()) splash.done(0);
+    if (splash && splash->isVisible()) splash->done(0);
     if (form.startedUp()) form.ExitButtonClick();
   });
   form.StartUp(file);

@@ -598,7 +598,9 @@ void LibraryPanelTest::filterIndexRestoredAtStartUp() {
               "[OPTIONS]\r\nFileFilterIndex=9\r\nLastDirectory=" + f.dir.path().toUtf8() + "\r\n");
   auto third = f.makeForm();
   third->StartUp();
-  QCOMPARE(named<QComboBox>(third.get(), u"FilterComboBox"_s)->currentIndex(), 3);
+  // The browser is hidden: it is made when asked for, and takes the settings then.
+  QVERIFY(!third->findChild<BrowsePanel*>());
+  QCOMPARE(third->browsePanel()->FilterComboBox->currentIndex(), 3);
 }
 
 void LibraryPanelTest::fileListMenus() {
