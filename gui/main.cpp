@@ -5,11 +5,15 @@
 // the running window and ends.
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_locations.h"
@@ -36,6 +40,26 @@ std::vector<std::string> argumentsAfterName(const QStringList& arguments) {
   return out;
 }
 
+// Runs its action once, from the event loop, after the first paint of a window.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget& window, std::function<void()> action) : action_(std::move(action)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && action_) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, std::exchange(action_, nullptr));
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 int finish(const orv::gui::CommandLine& line) {
   std::fputs(line.text.c_str(), *line.exitCode == 0 ? stdout : stderr);
   return *line.exitCode;
@@ -58,10 +82,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
   QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
-  QIcon icon;
-  for (const QString& size : {u"48"_s, u"256"_s})
-    icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
-  QApplication::setWindowIcon(icon);
 
   // Qt has taken its own options (-platform, -display, ...) out by now.
   const orv::gui::CommandLine line =
@@ -135,5 +155,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   form.show();
+  // The icon's pictures are decoded once the window is on screen: every
+  // window of the program takes it then, the main window's first paint
+  // does not wait for it.
+  FirstPaint iconAfterMap(form, [] {
+    QIcon icon;
+    for (const QString& size : {u"48"_s, u"256"_s})
+      icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
+    QApplication::setWindowIcon(icon);
+  });
   return app.exec();
 }

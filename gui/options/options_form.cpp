@@ -88,6 +88,16 @@ TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
 
 void TOptionsForm::BuildPages() {
   if (pagesBuilt()) return;
+  // As large as the place lets the name be, whatever the family (each size
+  // tried loads a font: not before the window is wanted).
+  QFont logo = LogoImage->font();
+  logo.setBold(true);
+  logo.setItalic(true);
+  for (int px = 20; px > 8; --px) {
+    logo.setPixelSize(px);
+    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
+  }
+  LogoImage->setFont(logo);
   speedPage_ = new SpeedPage(*this);
   interfacePage_ = new InterfacePage(*this);
   rulesPage_ = new RulesPage(*this);
@@ -133,15 +143,6 @@ void TOptionsForm::buildShell() {
   LogoImage->setGeometry(kListLeft, 6, kListWidth, 44);
   LogoImage->setAlignment(Qt::AlignCenter);
   LogoImage->setText(u"Orvandelle"_s);
-  QFont logo = LogoImage->font();
-  logo.setBold(true);
-  logo.setItalic(true);
-  // As large as the place lets the name be, whatever the family.
-  for (int px = 20; px > 8; --px) {
-    logo.setPixelSize(px);
-    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
-  }
-  LogoImage->setFont(logo);
   LogoImage->setCursor(Qt::PointingHandCursor);
   LogoImage->installEventFilter(this);
 
