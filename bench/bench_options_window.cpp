@@ -42,7 +42,8 @@ void writeLibrary(const QTemporaryDir& dir) {
 
 // F12 to the options window on screen.
 double pressF12(TMainForm& form) {
-  TOptionsForm& options = *form.optionsForm();
+  // As the window is before its first showing: the pages come with the F12.
+  TOptionsForm& options = *form.optionsForm(false);
   const auto start = std::chrono::steady_clock::now();
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &key);

@@ -5,10 +5,15 @@
 // the running window and ends.
 #include <QApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QIcon>
+#include <QTimer>
 #include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/file_locations.h"
@@ -35,6 +40,26 @@ std::vector<std::string> argumentsAfterName(const QStringList& arguments) {
   return out;
 }
 
+// Runs its action once, from the event loop, after the first paint of a window.
+class FirstPaint : public QObject {
+ public:
+  FirstPaint(QWidget& window, std::function<void()> action) : action_(std::move(action)) {
+    window.installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Paint && action_) {
+      watched->removeEventFilter(this);
+      QTimer::singleShot(0, this, std::exchange(action_, nullptr));
+    }
+    return false;
+  }
+
+ private:
+  std::function<void()> action_;
+};
+
 int finish(const orv::gui::CommandLine& line) {
   std::fputs(line.text.c_str(), *line.exitCode == 0 ? stdout : stderr);
   return *line.exitCode;
@@ -57,10 +82,6 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
   QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
-  QIcon icon;
-  for (const QString& size : {u"48"_s, u"256"_s})
-    icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
-  QApplication::setWindowIcon(icon);
 
   // Qt has taken its own options (-platform, -display, ...) out by now.
   const orv::gui::CommandLine line =
@@ -93,19 +114,27 @@ int main(int argc, char** argv) {
   orv::gui::MainFormEnvironment env;
   env.locations = where;
   orv::gui::TMainForm form(env);
-  // The windows in their order: the main window, the options window, the
-  // dedication, the help window; each translates itself.
-  orv::gui::TSplashForm splash;
-  orv::gui::THelpForm help;
+  // The windows in their order: the main window, the options window (its
+  // pages made and translated when first shown), the dedication and the help
+  // window, each made when first needed; each is translated when made.
   orv::gui::TLocalizer& localizer = form.localizer();
-  localizer.AddWindow(form.optionsForm());
-  localizer.AddWindow(&splash);
-  localizer.AddWindow(&help);
-  form.SetHelpWindow(&help);
-  form.SetDedicationWindow([&splash] { splash.exec(); });
-  localizer.Translate(form.optionsForm());
-  localizer.Translate(&splash);
-  localizer.Translate(&help);
+  localizer.AddWindow(form.optionsForm(false));
+  std::unique_ptr<orv::gui::TSplashForm> splash;
+  std::unique_ptr<orv::gui::THelpForm> help;
+  form.SetHelpWindowMaker([&help, &localizer]() -> QWidget* {
+    help = std::make_unique<orv::gui::THelpForm>();
+    localizer.AddWindow(help.get());
+    localizer.TranslatePart(help.get(), help.get());
+    return help.get();
+  });
+  form.SetDedicationWindow([&splash, &localizer] {
+    if (!splash) {
+      splash = std::make_unique<orv::gui::TSplashForm>();
+      localizer.AddWindow(splash.get());
+      localizer.TranslatePart(splash.get(), splash.get());
+    }
+    splash->exec();
+  });
   if (instance.role() == orv::gui::SingleInstance::kAlone ||
       !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
     std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
@@ -118,7 +147,7 @@ int main(int argc, char** argv) {
   bool ended = false;
   QObject::connect(&terminations, &orv::gui::TerminationSignals::received, &form, [&] {
     ended = true;
-    if (splash.isVisible()) splash.done(0);
+    if (splash && splash->isVisible()) splash->done(0);
     if (form.startedUp()) form.ExitButtonClick();
   });
   form.StartUp(file);
@@ -127,5 +156,14 @@ int main(int argc, char** argv) {
     return 0;
   }
   form.show();
+  // The icon's pictures are decoded once the window is on screen: every
+  // window of the program takes it then, the main window's first paint
+  // does not wait for it.
+  FirstPaint iconAfterMap(form, [] {
+    QIcon icon;
+    for (const QString& size : {u"48"_s, u"256"_s})
+      icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
+    QApplication::setWindowIcon(icon);
+  });
   return app.exec();
 }

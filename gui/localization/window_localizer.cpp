@@ -452,6 +452,24 @@ void TLocalizer::Translate(QWidget* window) {
   if (window) translate(window, core_.ReadCurrent());
 }
 
+void TLocalizer::TranslatePart(QWidget* window, QWidget* part) {
+  if (!window || !part) return;
+  const std::optional<LanguageFile> file = core_.ReadCurrent();
+  if (!file) return;
+  const std::string section = window->objectName().toStdString();
+  for (const std::string& key : file->SectionKeys(section)) {
+    if (TrimBlanks(key).empty()) continue;
+    const QString path = QString::fromStdString(key);
+    const QString control = path.trimmed().section(u'.', 0, 0);
+    if (part != window && part->objectName() != control && !part->findChild<QObject*>(control)) {
+      continue;
+    }
+    if (const auto value = file->Value(section, key)) {
+      TranslateProperty(window, path, QString::fromStdString(*value));
+    }
+  }
+}
+
 void TLocalizer::TranslateAll() {
   // Nothing here draws: the changes wait for the event loop, which paints
   // every window once (switching updates off and on would paint it twice).

@@ -47,6 +47,10 @@ class TLocalizer : public QObject {
   // BeforeTranslation and AfterTranslation (which run also without a file).
   void Translate(QWidget* window);
   void TranslateAll();
+  // The window's section applied to part alone (part itself or controls
+  // inside it), without BeforeTranslation and AfterTranslation: for a part
+  // of a window made after the window took its language.
+  void TranslatePart(QWidget* window, QWidget* part);
   // Sets one property of root by its path; false when nothing was set.
   static bool TranslateProperty(QObject* root, const QString& path, const QString& value);
 

@@ -75,6 +75,29 @@ TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
   restTimers_->SetReminderInterval(core_.optionControls.RemindIntervalMs);
 
   buildShell();
+  // The pages are made the first time the window is shown (BuildPages): a
+  // start-up only needs the timers above.
+  OptionsList->setCurrentRow(0);
+  Shape1->moveToPage(0);
+
+  // Escape and F12 hide the window whichever control has the focus.
+  qApp->installEventFilter(this);
+  core_.views().Subscribe(this, kViewOptionControls | kViewColors | kViewHints | kViewFullScreen);
+  ViewChanged(kViewAll);
+}
+
+void TOptionsForm::BuildPages() {
+  if (pagesBuilt()) return;
+  // As large as the place lets the name be, whatever the family (each size
+  // tried loads a font: not before the window is wanted).
+  QFont logo = LogoImage->font();
+  logo.setBold(true);
+  logo.setItalic(true);
+  for (int px = 20; px > 8; --px) {
+    logo.setPixelSize(px);
+    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
+  }
+  LogoImage->setFont(logo);
   speedPage_ = new SpeedPage(*this);
   interfacePage_ = new InterfacePage(*this);
   rulesPage_ = new RulesPage(*this);
@@ -93,22 +116,23 @@ TOptionsForm::TOptionsForm(ReaderCore& core, OptionsFormHost host)
   for (OptionsPage* page : pages_) {
     page->setGeometry(kGroupLeft, 4, kClientWidth - kGroupLeft - 4, groupHeight);
   }
-
-  // Entry 0 is selected without the switch: the Speed group is the one shown.
-  for (int i = 0; i < kPageCount; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == 0);
-  OptionsList->setCurrentRow(0);
-  Shape1->moveToPage(0);
-
-  // Escape and F12 hide the window whichever control has the focus.
-  qApp->installEventFilter(this);
-  core_.views().Subscribe(this, kViewOptionControls | kViewColors | kViewHints | kViewFullScreen);
+  // The selected entry's group is the one shown, without the switch.
+  for (int i = 0; i < kPageCount; ++i) pages_[static_cast<std::size_t>(i)]->setVisible(i == page_);
+  if (localizer_) {
+    SetLocalizer(localizer_);
+    // The window's texts as the language has them, then its state.
+    localizer_->TranslatePart(this, this);
+  }
   RefreshAll();
+  if (host_.mainWindow && host_.mainWindow->isVisible()) SelectSpeedUnit();
 }
 
 TOptionsForm::~TOptionsForm() {
   qApp->removeEventFilter(this);
   core_.views().Unsubscribe(this);
-  if (findChild<QCheckBox*>(u"SaveOptionsCheck"_s)->isChecked()) {
+  const bool save = pagesBuilt() ? findChild<QCheckBox*>(u"SaveOptionsCheck"_s)->isChecked()
+                                 : core_.settings.SaveOptions;
+  if (save) {
     if (!host_.beforeSave || host_.beforeSave()) core_.WriteSettingsFile();
   }
 }
@@ -119,15 +143,6 @@ void TOptionsForm::buildShell() {
   LogoImage->setGeometry(kListLeft, 6, kListWidth, 44);
   LogoImage->setAlignment(Qt::AlignCenter);
   LogoImage->setText(u"Orvandelle"_s);
-  QFont logo = LogoImage->font();
-  logo.setBold(true);
-  logo.setItalic(true);
-  // As large as the place lets the name be, whatever the family.
-  for (int px = 20; px > 8; --px) {
-    logo.setPixelSize(px);
-    if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
-  }
-  LogoImage->setFont(logo);
   LogoImage->setCursor(Qt::PointingHandCursor);
   LogoImage->installEventFilter(this);
 
@@ -158,6 +173,7 @@ void TOptionsForm::buildShell() {
 // --- Showing, hiding and the pages ---
 
 void TOptionsForm::ShowWindow() {
+  BuildPages();
   if (!shownOnce_ && host_.mainWindow) {
     // Centred on the main window the first time; afterwards where it was left.
     const QRect main = host_.mainWindow->frameGeometry();
@@ -185,6 +201,14 @@ void TOptionsForm::OptionsListClick() {
 
 void TOptionsForm::SwitchPage(int page) {
   if (page < 0 || page >= kPageCount) return;
+  if (!pagesBuilt()) {
+    // Taken when the pages are made.
+    page_ = page;
+    const QSignalBlocker block(OptionsList);
+    OptionsList->setCurrentRow(page);
+    Shape1->moveToPage(page);
+    return;
+  }
   for (int i = 0; i < kPageCount; ++i) {
     if (i != page) pages_[static_cast<std::size_t>(i)]->hide();
   }
@@ -280,7 +304,9 @@ QGroupBox* TOptionsForm::group(int page) const {
 }
 
 void TOptionsForm::RefreshAll() {
-  for (OptionsPage* page : pages_) page->ViewChanged(kViewAll);
+  for (OptionsPage* page : pages_) {
+    if (page) page->ViewChanged(kViewAll);
+  }
   ViewChanged(kViewAll);
 }
 
@@ -310,15 +336,16 @@ void TOptionsForm::ViewChanged(unsigned what) {
 }
 
 void TOptionsForm::SelectSpeedUnit() {
-  interfacePage_->SelectSpeedUnit();
+  if (interfacePage_) interfacePage_->SelectSpeedUnit();
 }
 
 void TOptionsForm::DetectCodingButtonClick() {
+  BuildPages();
   codingPage_->DetectCodingButtonClick();
 }
 
 void TOptionsForm::SettingsLoaded(int page) {
-  synchPage_->Clear();
+  if (synchPage_) synchPage_->Clear();
   SwitchPage(page);
 }
 

@@ -10,8 +10,9 @@
 //
 // Callers may rely on: every control carries its objectName; the window is
 // made once and lives until the main window goes, keeping its state between
-// showings; its destruction writes the settings when "Save program' settings
-// on exit" is ticked.
+// showings; its pages (and so their controls) exist from the first showing
+// on, or from BuildPages; its destruction writes the settings when "Save
+// program' settings on exit" is ticked.
 
 #include <QWidget>
 #include <array>
@@ -82,7 +83,12 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   // F8: the window on its Sound page.
   void ShowPage(int page);
   int currentPage() const { return page_; }
+  // A page's group; null before the pages are made.
   QGroupBox* group(int page) const;
+  // Makes the pages, translated and set from the state, once; ShowWindow
+  // does it first.
+  void BuildPages();
+  bool pagesBuilt() const { return pages_[0] != nullptr; }
 
   // The page switch: only the selected group is visible, the rule
   // descriptions are set again, and the marker moves.

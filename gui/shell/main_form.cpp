@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include "app/key_commands.h"
 #include "browser/browse_panel.h"
@@ -238,20 +239,8 @@ void TMainForm::buildControls() {
   }
   MainWord->setAutoFillBackground(true);
 
-  // The side panels: the file browser beside the reading area, the library over it.
-  browsePanel_ = new BrowsePanel(*core_, this);
-  browsePanel_->hide();
-  browsePanel_->openFile = [this](const std::string& path) { OpenTextFile(path); };
-  browsePanel_->addToLibrary = [this](const std::vector<std::string>& paths) {
-    libraryPanel_->AddSelectedFiles(paths);
-  };
-  browsePanel_->importBooks = [this](const std::string& dir) { libraryPanel_->ImportBooks(dir); };
-  browsePanel_->widthChanged = [this](int width) {
-    browseWidth_ = width;
-    setUpdatesEnabled(false);
-    LayoutWindow();
-    setUpdatesEnabled(true);
-  };
+  // The side panels: the library over the reading area; the file browser
+  // beside it is made the first time it is shown (browsePanel()).
   libraryPanel_ = new LibraryPanel(*core_, this);
   libraryPanel_->hide();
   connect(FileButton, &QToolButton::clicked, this, &TMainForm::FileButtonClick);
@@ -413,6 +402,11 @@ void TMainForm::OptionsButtonClick() {
   optionsForm_->ShowWindow();
 }
 
+TOptionsForm* TMainForm::optionsForm(bool withPages) {
+  if (withPages && optionsForm_) optionsForm_->BuildPages();
+  return optionsForm_.get();
+}
+
 void TMainForm::HideOptionsWindow() {
   if (optionsForm_) optionsForm_->hide();
 }
@@ -427,6 +421,7 @@ void TMainForm::SetSlowDownTimer(bool on) {
 
 void TMainForm::HelpButtonClick() {
   HideOptionsWindow();
+  if (!help_ && makeHelp_) help_ = std::exchange(makeHelp_, nullptr)();
   if (!help_) return;
   help_->show();
   help_->raise();
@@ -912,13 +907,48 @@ void TMainForm::LibraryDownButtonClick() {
 }
 
 void TMainForm::AddSelectedFilesToLibrary() {
-  libraryPanel_->AddSelectedFiles(browsePanel_->selectedPaths());
+  // A browser never shown has nothing selected.
+  if (browsePanel_) libraryPanel_->AddSelectedFiles(browsePanel_->selectedPaths());
+}
+
+BrowsePanel* TMainForm::browsePanel() {
+  if (browsePanel_) return browsePanel_;
+  // Its folder model and its listing cost more than the rest of the window;
+  // a start with the browser hidden never pays for them.
+  browsePanel_ = new BrowsePanel(*core_, this);
+  browsePanel_->hide();
+  browsePanel_->openFile = [this](const std::string& path) { OpenTextFile(path); };
+  browsePanel_->addToLibrary = [this](const std::vector<std::string>& paths) {
+    libraryPanel_->AddSelectedFiles(paths);
+  };
+  browsePanel_->importBooks = [this](const std::string& dir) { libraryPanel_->ImportBooks(dir); };
+  browsePanel_->widthChanged = [this](int width) {
+    browseWidth_ = width;
+    setUpdatesEnabled(false);
+    LayoutWindow();
+    setUpdatesEnabled(true);
+  };
+  // What it would have been told so far: the folder and the filter of the
+  // settings, the language's texts for its controls, the hints as shown.
+  browsePanel_->ViewChanged(kViewBrowser);
+  if (localizer_) localizer_->TranslatePart(this, browsePanel_);
+  const bool hints = core_->settings.ShowHint;
+  for (QWidget* w : browsePanel_->findChildren<QWidget*>()) {
+    w->setToolTip(hints ? w->statusTip() : QString());
+  }
+  const int side = std::min(browseWidth_, width());
+  browsePanel_->setGeometry(0, titleStrip_->height(), side,
+                            height() - panelHeight() - titleStrip_->height());
+  return browsePanel_;
 }
 
 void TMainForm::ApplySidePanels() {
-  if (!browsePanel_ || !libraryPanel_) return;  // the panels are being made
+  if (!libraryPanel_) return;  // the panels are being made
   const ReaderSettings& s = core_->settings;
-  browsePanel_->setVisible(!s.BrowseHidden);
+  if (!s.BrowseHidden)
+    browsePanel()->show();
+  else if (browsePanel_)
+    browsePanel_->hide();
   FileButton->setChecked(!s.BrowseHidden);
   libraryPanel_->setVisible(!s.LibraryHidden);
   LibraryButton->setChecked(!s.LibraryHidden);
@@ -996,7 +1026,7 @@ void TMainForm::LayoutWindow() {
   // The browser on the left when shown; the reading area, and the library
   // panel over it, take the rest.
   const int side = s.BrowseHidden ? 0 : std::min(browseWidth_, W);
-  browsePanel_->setGeometry(0, th, side, H - ph - th);
+  if (browsePanel_) browsePanel_->setGeometry(0, th, side, H - ph - th);
   TextWader->setGeometry(side, th, W - side, H - ph - th);
   libraryPanel_->setGeometry(TextWader->geometry());
   const int mh = s.FontSize + 40;

@@ -69,8 +69,10 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // Localizer1: the interface language of every window.
   TLocalizer& localizer() { return *localizer_; }
   // The help window, shown by the help button and F1, and the dedication of
-  // a first run; both are made after the main window.
+  // a first run; both are made after the main window, the help window by
+  // the maker when it is first asked for.
   void SetHelpWindow(QWidget* help) { help_ = help; }
+  void SetHelpWindowMaker(std::function<QWidget*()> make) { makeHelp_ = std::move(make); }
   void SetDedicationWindow(std::function<void()> show) { showDedication_ = std::move(show); }
   // After every translation: the messages and the labels that show them.
   void Localizer1AfterTranslation(QObject* sender);
@@ -109,7 +111,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void LibraryDownButtonClick();
   void AddSelectedFilesToLibrary();
   LibraryPanel* libraryPanel() const { return libraryPanel_; }
-  BrowsePanel* browsePanel() const { return browsePanel_; }
+  // The file browser, made the first time it is shown or asked for.
+  BrowsePanel* browsePanel();
   int browseWidth() const { return browseWidth_; }
 
   // Opens a text as every way of choosing one does. A directory counts as no
@@ -175,7 +178,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   }
   QMenu* optionsMenu() const { return OptionsMenu; }
 
-  TOptionsForm* optionsForm() const { return optionsForm_.get(); }
+  // The options window; withPages: its pages made (they are made when it is
+  // first shown).
+  TOptionsForm* optionsForm(bool withPages = true);
 
   // WindowPort
   void HideOptionsWindow() override;
@@ -219,6 +224,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReadingDriver> driver_;
   std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
   QPointer<QWidget> help_;
+  std::function<QWidget*()> makeHelp_;
   std::function<void()> showDedication_;
   std::unique_ptr<QtMediaPlayer> mediaPlayer_;
   TitleStrip* titleStrip_ = nullptr;

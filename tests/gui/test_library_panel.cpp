@@ -133,6 +133,7 @@ class LibraryPanelTest : public QObject {
   void longWalkStopsOnEscape();
   void addDirectoryAndImportWithTheFolderDialog();
   void filterIndexRestoredAtStartUp();
+  void browserMadeOnFirstShowTakesTheLanguageAlone();
   void fileListMenus();
   void rowsFitTheirFont();
   void booksComingInKeepTheScroll();
@@ -598,7 +599,42 @@ void LibraryPanelTest::filterIndexRestoredAtStartUp() {
               "[OPTIONS]\r\nFileFilterIndex=9\r\nLastDirectory=" + f.dir.path().toUtf8() + "\r\n");
   auto third = f.makeForm();
   third->StartUp();
-  QCOMPARE(named<QComboBox>(third.get(), u"FilterComboBox"_s)->currentIndex(), 3);
+  // The browser is hidden: it is made when asked for, and takes the settings then.
+  QVERIFY(!third->findChild<BrowsePanel*>());
+  QCOMPARE(third->browsePanel()->FilterComboBox->currentIndex(), 3);
+}
+
+void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
+  FormFixture f;
+  QDir(f.dir.path()).mkpath(u"books"_s);
+  f.writeFile(u"books/a.txt"_s, "x");
+  f.writeFile(u"text.txt"_s, "one two three four five six seven eight nine ten");
+  // The language names controls of the browser and of the window around it.
+  f.writeFile(u"orvandelle_RU.lng"_s,
+              "[MainForm]\r\nFileListBox.Hint=Files here\r\nFilterComboBox.Hint=Masks\r\n"
+              "StatusLabel.Caption=Not now\r\n");
+  f.writeFile(u"ov.ini"_s, "[OPTIONS]\r\nLastDirectory=" + f.dir.filePath(u"books"_s).toUtf8() +
+                               "\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  auto form = f.makeForm();
+  form->StartUp();
+  QVERIFY(!form->findChild<BrowsePanel*>());
+  QVERIFY(form->OpenTextFile(f.dir.filePath(u"text.txt"_s).toStdString()));
+  form->StartButtonClick();
+  const QString status = form->StatusLabel->text();
+  QVERIFY(status != u"Not now"_s);
+  form->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_F2);
+  BrowsePanel* browser = form->findChild<BrowsePanel*>();
+  QVERIFY(browser && !browser->isHidden());
+  QCOMPARE(browser->directory(), f.dir.filePath(u"books"_s));
+  QCOMPARE(browser->FileListBox->count(), 1);
+  QCOMPARE(browser->FileListBox->statusTip(), u"Files here"_s);
+  QCOMPARE(browser->FileListBox->toolTip(), u"Files here"_s);
+  QCOMPARE(browser->FilterComboBox->statusTip(), u"Masks"_s);
+  // Only the browser's own controls: the reading's status stays.
+  QCOMPARE(form->StatusLabel->text(), status);
+  QVERIFY(form->reading());
+  form->PauseButtonClick();
 }
 
 void LibraryPanelTest::fileListMenus() {

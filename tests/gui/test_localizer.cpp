@@ -103,6 +103,8 @@ struct ProgramWindows {
     copyData(f.dir, u"orvandelle_RU.lng"_s);
     copyData(f.dir, u"orvandelle_EN.lng"_s);
     f.form = f.makeForm();
+    // Every panel made, so that every control a file names is there.
+    f.form->browsePanel();
     TLocalizer& localizer = f.form->localizer();
     localizer.AddWindow(f.form->optionsForm());
     localizer.AddWindow(&splash);

@@ -88,6 +88,7 @@ class OptionsFormTest : public QObject {
 
  private slots:
   void showingAndHiding();
+  void pagesMadeOnFirstShowTakeTheLanguageAlone();
   void pageSwitching();
   void speedScrollAndItsText_data();
   void speedScrollAndItsText();
@@ -137,6 +138,34 @@ void OptionsFormTest::showingAndHiding() {
   // A click on the word hides it.
   main.MainWordClick();
   QVERIFY(!o.w->isVisible());
+}
+
+void OptionsFormTest::pagesMadeOnFirstShowTakeTheLanguageAlone() {
+  FormFixture f;
+  f.writeFile(u"text.txt"_s, "one two three four five six seven eight nine ten");
+  f.writeFile(u"orvandelle_RU.lng"_s,
+              "[OptionsForm]\r\nSaveOptionsCheck.Caption=Keep them\r\n"
+              "[MainForm]\r\nStatusLabel.Caption=Not now\r\n");
+  f.writeFile(u"ov.ini"_s, "[OPTIONS]\r\nSaveOptions=0\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  auto form = f.makeForm();
+  form->StartUp();
+  TOptionsForm& w = *form->optionsForm(false);
+  QVERIFY(!w.pagesBuilt());
+  QVERIFY(!w.findChild<QCheckBox*>(u"SaveOptionsCheck"_s));
+  QVERIFY(form->OpenTextFile(f.dir.filePath(u"text.txt"_s).toStdString()));
+  form->StartButtonClick();
+  const QString status = form->StatusLabel->text();
+  form->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_F12);
+  QVERIFY(w.isVisible());
+  auto* save = named<QCheckBox>(&w, u"SaveOptionsCheck"_s);
+  QCOMPARE(save->text(), u"Keep them"_s);
+  QVERIFY(!save->isChecked());  // the state, after the language
+  QCOMPARE(visiblePage(w), int(TOptionsForm::kSpeed));
+  // Nothing of the main window is translated again while it reads.
+  QCOMPARE(form->StatusLabel->text(), status);
+  QVERIFY(form->reading());
+  form->PauseButtonClick();
 }
 
 void OptionsFormTest::characterTables() {
