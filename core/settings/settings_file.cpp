@@ -118,7 +118,14 @@ class FieldReader {
       p_ = at + 1;
       return InLine::kLineEnd;
     }
-    if (!hit && span < kFieldMax) {
+    if (hit) {
+      const char* at = static_cast<const char*>(hit);
+      out.assign(p_, at);
+      p_ = at + 1;
+      if (p_ < end_ && *p_ == d) ++p_;
+      return InLine::kField;
+    }
+    if (span < kFieldMax) {
       // The data ends inside the line.
       out.assign(p_, p_ + span);
       p_ += span;
