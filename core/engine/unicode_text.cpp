@@ -1,5 +1,12 @@
 #include "engine/unicode_text.h"
 
+#include <bit>
+#include <cstring>
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orv {
 
 namespace {
@@ -10,6 +17,146 @@ constexpr unsigned char kEndOfText = 26;
 bool isContinuation(unsigned char b) {
   return (b & 0xC0) == 0x80;
 }
+
+// Each ASCII character's key: itself.
+constexpr std::array<unsigned char, 0x80> kAsciiKeys = [] {
+  std::array<unsigned char, 0x80> a{};
+  for (std::size_t k = 0; k < a.size(); ++k) a[k] = static_cast<unsigned char>(k);
+  return a;
+}();
+
+// What 64 bytes of UTF-8 are, one bit per byte: lead bytes of two-byte
+// characters (C2-DF), continuation bytes (80-BF), and bytes the quick steps
+// leave to the careful ones (carriage return, Ctrl-Z, every other byte from
+// 128 on).
+struct Utf8Bits {
+  std::uint64_t lead = 0;
+  std::uint64_t cont = 0;
+  std::uint64_t other = 0;
+};
+
+// The characters of 64 bytes that the quick steps take: where they start,
+// and the bytes they take (64, 65 when the last one ends in q[64], or fewer
+// when a byte needs the careful steps: the characters before it).
+struct QuickRun {
+  std::uint64_t starts = 0;
+  std::size_t length = 0;
+};
+
+[[gnu::always_inline]] inline QuickRun quickRun(const Utf8Bits& b, const unsigned char* q) {
+  // A continuation byte must follow every lead byte, and only them.
+  const std::uint64_t wrong = b.other | (b.cont ^ (b.lead << 1));
+  const std::uint64_t carry = b.lead >> 63;
+  QuickRun run{~b.cont, 64 + carry};
+  if (wrong != 0 || (carry != 0 && !isContinuation(q[64]))) {
+    // A lead byte just before the first wrong byte has lost its continuation.
+    auto first = static_cast<unsigned>(wrong != 0 ? std::countr_zero(wrong) : 64);
+    if (first > 0 && (b.lead >> (first - 1) & 1) != 0) --first;
+    run.starts &= (std::uint64_t{1} << first) - 1;
+    run.length = first;
+  }
+  return run;
+}
+
+// The keys of the run's characters one by one, each found without a branch
+// on its kind: ASCII and two-byte characters mix too often for a branch to
+// guess well. The map gives ASCII itself.
+[[gnu::always_inline]] inline void quickKeys(const unsigned char* q, std::uint64_t starts,
+                                             const unsigned char* table, unsigned char other,
+                                             unsigned char* keys, char32_t* codes,
+                                             unsigned char* widths, std::size_t& out) {
+  for (; starts != 0; starts &= starts - 1) {
+    const auto k = static_cast<unsigned>(std::countr_zero(starts));
+    const unsigned c = q[k];
+    const unsigned c1 = q[k + 1];
+    const unsigned two = 0u - (c >> 7);
+    const unsigned code = (((c & 0x1Fu) << 6 | (c1 & 0x3Fu)) & two) | (c & ~two);
+    const unsigned char key = table[code];
+    keys[out] = key;
+    if (key == other && c >= 0x80) [[unlikely]] {
+      codes[out] = code;
+      widths[out] = 2;
+    }
+    ++out;
+  }
+}
+
+#if defined(__x86_64__)
+// Takes the ASCII and two-byte characters of q[0..64) as far as they go (q[64]
+// must be readable); returns the bytes taken. The bytes are classified in one
+// go with AVX-512, and where the lead bytes of the run are at most four
+// neighbours (as in a text of one alphabet) the keys of all its characters are
+// looked up at once in the 256 map entries of those leads and packed together.
+// Keys writes 64 bytes from out on, however few characters there are.
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")]] std::size_t quick64Avx512(
+    const unsigned char* q, const unsigned char* table, unsigned char other, unsigned char* keys,
+    char32_t* codes, unsigned char* widths, std::size_t& out) {
+  const __m512i v = _mm512_loadu_si512(q);
+  const __mmask64 cont =
+      _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(-64)), _mm512_set1_epi8(-128));
+  const __mmask64 lead = _mm512_cmpge_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xC2))) &
+                         _mm512_cmple_epu8_mask(v, _mm512_set1_epi8(static_cast<char>(0xDF)));
+  const __mmask64 high = _mm512_movepi8_mask(v);
+  const __mmask64 ctl =
+      _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kCarriageReturn))) |
+      _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kEndOfText)));
+  Utf8Bits b;
+  b.lead = lead;
+  b.cont = cont;
+  b.other = ctl | (high & ~(cont | lead));
+  const QuickRun run = quickRun(b, q);
+  const std::uint64_t leads = lead & run.starts;
+  if (leads == 0) {
+    // ASCII only: the keys are the bytes.
+    _mm512_storeu_si512(keys + out, _mm512_maskz_compress_epi8(run.starts, v));
+    out += static_cast<std::size_t>(std::popcount(run.starts));
+    return run.length;
+  }
+  // The leads from the one before the first on: the map's entries of the
+  // characters they begin stand together, 64 for each.
+  const unsigned from = q[std::countr_zero(leads)] - 1u;
+  const __m512i offset = _mm512_sub_epi8(v, _mm512_set1_epi8(static_cast<char>(from)));
+  if ((_mm512_cmplt_epu8_mask(offset, _mm512_set1_epi8(4)) & leads) != leads) {
+    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
+    return run.length;
+  }
+  // Entry of a two-byte character: its lead's place among the four, and the
+  // low six bits of its second byte.
+  const __m512i next = _mm512_loadu_si512(q + 1);
+  const __m512i index =
+      _mm512_or_si512(_mm512_slli_epi16(_mm512_and_si512(offset, _mm512_set1_epi8(3)), 6),
+                      _mm512_and_si512(next, _mm512_set1_epi8(0x3F)));
+  const unsigned char* entries = table + ((from & 0x1Fu) << 6);
+  const __m512i low = _mm512_permutex2var_epi8(_mm512_loadu_si512(entries), index,
+                                               _mm512_loadu_si512(entries + 64));
+  const __m512i upper = _mm512_permutex2var_epi8(_mm512_loadu_si512(entries + 128), index,
+                                                 _mm512_loadu_si512(entries + 192));
+  const __m512i two = _mm512_mask_blend_epi8(_mm512_movepi8_mask(index), low, upper);
+  const __m512i all = _mm512_mask_blend_epi8(leads, v, two);
+  if ((_mm512_cmpeq_epi8_mask(two, _mm512_set1_epi8(static_cast<char>(other))) & leads) != 0) {
+    // A character outside the code page: its character goes beside its key.
+    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
+    return run.length;
+  }
+  _mm512_storeu_si512(keys + out, _mm512_maskz_compress_epi8(run.starts, all));
+  out += static_cast<std::size_t>(std::popcount(run.starts));
+  return run.length;
+}
+#endif
+
+using Quick64 = std::size_t (*)(const unsigned char*, const unsigned char*, unsigned char,
+                                unsigned char*, char32_t*, unsigned char*, std::size_t&);
+// Null where the processor lacks AVX-512: a character at a time is faster
+// there than 64 bytes at a time without it.
+const Quick64 quick64 = []() -> Quick64 {
+#if defined(__x86_64__)
+  if (__builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi") &&
+      __builtin_cpu_supports("avx512bw")) {
+    return &quick64Avx512;
+  }
+#endif
+  return nullptr;
+}();
 
 // One character: its key, and beside an `other` key the character and its bytes.
 inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsigned char* keys,
@@ -121,9 +268,21 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
     r.used = k;
   }
   std::size_t taken = n;  // where the characters end: before a Ctrl-Z
+  const unsigned char* const table = map.key.data();
+  const unsigned char other = map.other;
+  // The quick steps look ASCII up in the map too, which must give it itself.
+  const bool quick =
+      quick64 != nullptr && other >= 0x80 && std::memcmp(table, kAsciiKeys.data(), 0x80) == 0;
   while (i < n) {
-    // ASCII and two-byte characters, the most of most texts, taken by a tight
-    // loop; everything else by the careful steps below.
+    // ASCII and two-byte characters, the most of most texts, are taken 64
+    // bytes at a time (see quick64). The first byte that needs more ends the
+    // run, and the careful steps below take its character.
+    while (quick && i + 64 < n) {
+      const std::size_t length = quick64(in + i, table, other, keys, codes, widths, out);
+      i += length;
+      if (length < 64) break;
+    }
+    // The rest of the block the same way, one character at a time.
     while (i + 1 < n) {
       const unsigned char c = in[i];
       if (c < 0x80) {
@@ -135,8 +294,8 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       const unsigned char c1 = in[i + 1];
       if (c < 0xC2 || c > 0xDF || (c1 & 0xC0) != 0x80) break;
       const char32_t code = (c & 0x1Fu) << 6 | (c1 & 0x3Fu);
-      const unsigned char key = map.key[code];
-      if (key == map.other) {
+      const unsigned char key = table[code];
+      if (key == other) {
         codes[out] = code;
         widths[out] = 2;
       }

@@ -81,10 +81,10 @@ class UnicodeDecoder {
     std::uint32_t lead = 0;
   };
   // Decodes in[0..n). final: no byte follows in, so nothing may wait. Writes
-  // at most n characters to keys, and for the `other` keys their characters
-  // to codes and the bytes they took to widths (the rest of codes and widths
-  // is left as it was: every other key takes the same bytes each time, see
-  // KeyWidths).
+  // at most n characters to keys (the bytes of keys past them, up to n, may
+  // be written too), and for the `other` keys their characters to codes and
+  // the bytes they took to widths (the rest of codes and widths is left as it
+  // was: every other key takes the same bytes each time, see KeyWidths).
   Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
                 unsigned char* keys, char32_t* codes, unsigned char* widths);
 

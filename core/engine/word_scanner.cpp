@@ -178,6 +178,7 @@ void WordScanner::analyze(std::uint64_t block, const unsigned char* from, const 
   bits[full] = m;
   if (full + 1 < static_cast<std::int64_t>(window_.plain.size())) bits[full + 1] = 0;
   window_.codes = codes;
+  window_.others = unicode_ && std::memchr(from, otherKey_, static_cast<std::size_t>(n)) != nullptr;
   unsigned char* drawn = window_.drawn.data();
   if (table_ == identity_.data()) {
     std::memcpy(drawn, from, static_cast<std::size_t>(n));
@@ -316,7 +317,7 @@ bool WordScanner::fastSteps(TText& text, const ScannerOptions& o, ScannerShared&
       scanWord<false>(start, len, limit, extendLimit, o, shared, word_.data(), nullptr);
   // The characters of a Unicode text are needed only beside the keys of the
   // characters outside the code page: the same steps again, for them.
-  if (unicode_ && w.len > len &&
+  if (window_.others && w.len > len &&
       std::memchr(word_.data() + len, otherKey_, static_cast<std::size_t>(w.len - len))) {
     ScannerShared scratch;
     scanWord<true>(start, len, limit, extendLimit, o, scratch, word_.data(), wordCodes_.data());

@@ -190,6 +190,9 @@ class WordScanner {
     // In a Unicode text, the characters beside the keys in the text source's
     // cache, valid while its block is the window's.
     const char32_t* codes = nullptr;
+    // Whether any key of a Unicode text is the map's `other`: only then do
+    // its words need their characters.
+    bool others = false;
   };
   void analyze(std::uint64_t block, const unsigned char* from, const char32_t* codes,
                std::int64_t n);
@@ -258,7 +261,7 @@ class WordScanner {
     }
     wordCodesData_ = wordCodes_.data();
     // Only a word with a character outside the code page needs them.
-    if (std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
+    if (window_.others && std::memchr(wordData_, otherKey_, static_cast<std::size_t>(w.length))) {
       std::memcpy(wordCodes_.data(), window_.codes + ahead_.pos,
                   static_cast<std::size_t>(w.length) * sizeof(char32_t));
     }

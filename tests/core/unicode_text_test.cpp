@@ -97,6 +97,64 @@ TEST(UnicodeText, DecodesTheSameWhereverTheBlocksEnd) {
   }
 }
 
+// Long runs of letters are taken many bytes at a time; a byte that needs more
+// must come out the same wherever in such a run it stands.
+TEST(UnicodeText, LongRunsDecodeTheSameWhereverABadByteStands) {
+  struct Piece {
+    std::string bytes;
+    std::u32string chars;  // the characters they read as
+    int counted;           // the bytes counted
+  };
+  // Letters of neighbouring and distant lead bytes, ASCII, a no-break space.
+  const Piece filler[] = {{"\xd0\xaf", U"\u042f", 2},
+                          {"a", U"a", 1},
+                          {" ", U" ", 1},
+                          {"\xc2\xab", U"\u00ab", 2},
+                          {"\xd1\x91", U"\u0451", 2},
+                          {"\n", U"\n", 1},
+                          {"\xd2\x90", U"\u0490", 2},
+                          {"\xc2\xa0", U"\u00a0", 2}};
+  const Piece odd[] = {
+      {"\r", U"", 0},
+      {"\xe2\x80\x94", U"\u2014", 3},
+      {"\x80", {kBad}, 1},
+      {"\xd0", {kBad}, 1},  // a lead byte without its continuation
+      {"\xc0\x80", {kBad, kBad}, 2},
+      {"\xc3\xa9", U"\u00e9", 2},  // outside the code page
+      {"\xf0\x9f\x98\x80", U"\U0001F600", 4},
+  };
+  auto fill = [&](std::size_t count, std::size_t from, std::string& bytes, std::u32string& chars,
+                  std::int64_t& counted) {
+    for (std::size_t k = 0; k < count; ++k) {
+      const Piece& p = filler[(from + k) % std::size(filler)];
+      bytes += p.bytes;
+      chars += p.chars;
+      counted += p.counted;
+    }
+  };
+  test::TempDir dir;
+  for (const Piece& bad : odd) {
+    for (std::size_t before = 0; before < 90; ++before) {
+      std::string bytes;
+      std::u32string chars;
+      std::int64_t counted = 0;
+      fill(before, before, bytes, chars, counted);
+      bytes += bad.bytes;
+      chars += bad.chars;
+      counted += bad.counted;
+      fill(60, 3 * before, bytes, chars, counted);
+      const std::string file = dir.write("long.txt", bytes);
+      for (const std::int32_t cache : {33, 40, 1000}) {
+        const Taken t = readWith(file, cache);
+        ASSERT_EQ(t.chars, chars) << bad.bytes.size() << " odd bytes after " << before
+                                  << " pieces, cache " << cache;
+        ASSERT_FALSE(t.counts.empty());
+        EXPECT_EQ(t.counts.back(), counted) << before << " pieces, cache " << cache;
+      }
+    }
+  }
+}
+
 TEST(UnicodeText, KeysAreTheWindowsCodePageBytes) {
   const UnicodeKeyMap& map = cyrillicKeys();
   EXPECT_EQ(map.of(U'A'), 'A');
