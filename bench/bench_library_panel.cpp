@@ -24,6 +24,7 @@
 #include "app/library_commands.h"
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "gui_bench.h"
 #include "large_library.h"
 #include "library/library_panel.h"
 #include "shell/main_form.h"
@@ -32,10 +33,6 @@ using namespace orv;
 using namespace orv::gui;
 
 namespace {
-
-void runUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 // ov.ini with the large library and a category "Everything" of all its books.
 void writeLargeSettings(const QTemporaryDir& dir) {
@@ -60,7 +57,7 @@ struct ShownForm {
     form = std::make_unique<TMainForm>(env);
     form->StartUp();
     form->show();
-    runUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); });
+    bench::RunUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); });
     form->repaint();
   }
   SilentDialogs user;
@@ -167,7 +164,7 @@ void BM_AddTreeOf20000Files(benchmark::State& state) {
     TMainForm form(env);
     form.StartUp();
     form.show();
-    runUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
+    bench::RunUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
     form.LibraryButtonClick();
     LibraryPanel* panel = form.libraryPanel();
 
@@ -185,7 +182,7 @@ void BM_AddTreeOf20000Files(benchmark::State& state) {
     panel->AddDirectoryMenuItemClick();
     clock.start();
     turn.start();
-    runUntil([&] { return !panel->walking(); });
+    bench::RunUntil([&] { return !panel->walking(); });
     turn.stop();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
@@ -199,12 +196,3 @@ void BM_AddTreeOf20000Files(benchmark::State& state) {
 BENCHMARK(BM_AddTreeOf20000Files)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

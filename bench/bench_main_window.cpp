@@ -22,6 +22,7 @@
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/reading_session.h"
+#include "gui_bench.h"
 #include "large_library.h"
 #include "platform/qt_step_timer.h"
 #include "shell/main_form.h"
@@ -55,10 +56,6 @@ std::string writeText(const QTemporaryDir& dir, const QByteArray& bytes) {
   return path.toStdString();
 }
 
-void runUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
 void BM_Pacing2000Words(benchmark::State& state) {
   constexpr int kWords = 2000;
   constexpr int kWaitMs = 10;
@@ -77,7 +74,7 @@ void BM_Pacing2000Words(benchmark::State& state) {
     form.OpenTextFile(writeText(dir, text));
     form.core().ApplyOption(OptionKey::ShowStatistics, 0);
     form.StartButtonClick();
-    runUntil([&] { return !form.reading(); });
+    bench::RunUntil([&] { return !form.reading(); });
     // The first display step shows nothing yet (the main word runs one
     // behind); from the first word shown to the last, kWords - 1 waits pass.
     const auto& t = form.shown;
@@ -103,7 +100,7 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
     form.OpenTextFile(writeText(dir, "first second third fourth fifth sixth "));
     form.core().ApplyOption(OptionKey::SpeedMultiplier, 25);  // factor 0.1: waits of a second
     form.StartButtonClick();
-    runUntil([&] { return form.shown.size() >= 2; });
+    bench::RunUntil([&] { return form.shown.size() >= 2; });
     std::int64_t pressedAt = 0;
     form.pausedAt = 0;
     QTimer::singleShot(300, &form, [&] {
@@ -111,7 +108,7 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
       QCoreApplication::postEvent(&form,
                                   new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
     });
-    runUntil([&] { return pressedAt != 0 && form.pausedAt != 0; });
+    bench::RunUntil([&] { return pressedAt != 0 && form.pausedAt != 0; });
     const double latencyMs = static_cast<double>(form.pausedAt - pressedAt) / 1e6;
     state.SetIterationTime(latencyMs / 1000.0);
     state.counters["pause_latency_ms"] = latencyMs;
@@ -149,7 +146,7 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
     TMainForm form(env);
     form.StartUp();
     form.show();
-    runUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
+    bench::RunUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
     form.repaint();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
@@ -169,12 +166,3 @@ BENCHMARK(BM_WindowShownWith1MBText)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -18,6 +18,7 @@
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "gui_bench.h"
 #include "large_library.h"
 #include "options/options_form.h"
 #include "shell/main_form.h"
@@ -26,10 +27,6 @@ using namespace orv;
 using namespace orv::gui;
 
 namespace {
-
-void runUntil(const std::function<bool()>& done) {
-  while (!done()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 // A settings file of the large library beside the program.
 void writeLibrary(const QTemporaryDir& dir) {
@@ -47,7 +44,7 @@ double pressF12(TMainForm& form) {
   const auto start = std::chrono::steady_clock::now();
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F12, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &key);
-  runUntil([&] { return options.windowHandle() && options.windowHandle()->isExposed(); });
+  bench::RunUntil([&] { return options.windowHandle() && options.windowHandle()->isExposed(); });
   options.repaint();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -60,7 +57,7 @@ struct ShownForm {
     form = std::make_unique<TMainForm>(env);
     form->StartUp();
     form->show();
-    runUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); });
+    bench::RunUntil([&] { return form->windowHandle() && form->windowHandle()->isExposed(); });
   }
   SilentDialogs user;
   MainFormEnvironment env;
@@ -93,12 +90,3 @@ void BM_F12AfterTheFirstTime(benchmark::State& state) {
 BENCHMARK(BM_F12AfterTheFirstTime)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
