@@ -43,20 +43,30 @@ std::string makeText(const orv::TCoding& frequency, std::size_t bytes) {
   return text;
 }
 
-void BM_DetectFileTable(benchmark::State& state) {
+// The Russian tables with their frequency data, loaded as the program loads
+// them, and a scratch file for the text to detect.
+struct RussianTables {
+  RussianTables() {
+    settings.Language = "Russian.data";
+    tables.LoadLanguage();
+  }
   orv::ReaderSettings settings;
   orv::MessageCatalogue messages;
   orv::SilentDialogs dialogs;
-  orv::TableRegistry tables(settings, messages, dialogs, exeDir());
-  settings.Language = "Russian.data";
-  tables.LoadLanguage();
+  orv::TableRegistry tables{settings, messages, dialogs, exeDir()};
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
+};
+
+void BM_DetectFileTable(benchmark::State& state) {
+  RussianTables r;
+  orv::TableRegistry& tables = r.tables;
+  const std::string& path = r.path;
   if (!tables.frequency()) {
     state.SkipWithError("Russian.data with frequency data is not beside the benchmark");
     return;
   }
   const std::size_t size = static_cast<std::size_t>(state.range(0));
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
   std::ofstream(path, std::ios::binary) << makeText(*tables.frequency(), size);
   tables.SelectTable(1);
   for (auto _ : state) {
@@ -78,19 +88,14 @@ BENCHMARK(BM_DetectFileTable)
 // the sampling limit: the sample size ends the trials, so the time must stay
 // flat here too.
 void BM_DetectAsciiText(benchmark::State& state) {
-  orv::ReaderSettings settings;
-  orv::MessageCatalogue messages;
-  orv::SilentDialogs dialogs;
-  orv::TableRegistry tables(settings, messages, dialogs, exeDir());
-  settings.Language = "Russian.data";
-  tables.LoadLanguage();
+  RussianTables r;
+  orv::TableRegistry& tables = r.tables;
+  const std::string& path = r.path;
   if (!tables.frequency()) {
     state.SkipWithError("Russian.data with frequency data is not beside the benchmark");
     return;
   }
   const std::size_t size = static_cast<std::size_t>(state.range(0));
-  const std::string path =
-      (std::filesystem::temp_directory_path() / ("orv-bench-" + std::to_string(getpid()))).string();
   {
     std::ofstream out(path, std::ios::binary);
     const std::string sentence = "Reading one word at a time, the eyes stay still. ";
