@@ -44,7 +44,15 @@ TCategory* TLibrary::appendCategory(std::string name) {
 }
 
 TBook* TLibrary::makeBook() {
-  return &bookPool_.emplace_back();
+  if (spareBooks_.empty()) return &bookPool_.emplace_back();
+  TBook* b = spareBooks_.back();
+  spareBooks_.pop_back();
+  return b;
+}
+
+void TLibrary::recycleBook(TBook* book) {
+  *book = TBook{};
+  spareBooks_.push_back(book);
 }
 
 TCategory* FindCategory(const TLibrary& library, const std::string& name) {

@@ -79,12 +79,17 @@ class TLibrary {
   TCategory* appendCategory(std::string name);
   // A new record with NewBook's empty shape, owned by the library and in no list.
   TBook* makeBook();
+  // Gives back a record from makeBook that was never put in a list nor
+  // handed out (a settings line merged into another record): the next
+  // makeBook returns it, emptied.
+  void recycleBook(TBook* book);
 
   // Category 0, made at start-up before anything else; null before that.
   TCategory* history() const { return categories_.empty() ? nullptr : categories_[0]; }
 
  private:
   std::deque<TBook> bookPool_;
+  std::vector<TBook*> spareBooks_;
   std::deque<TCategory> categoryPool_;
   std::vector<TCategory*> categories_;
 };

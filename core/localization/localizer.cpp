@@ -1,6 +1,7 @@
 #include "localization/localizer.h"
 
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 
@@ -85,22 +86,31 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
   return out;
 }
 
-std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
-                                           std::string_view key) {
-  bool inSection = false;
-  for (std::size_t at = 0; at < text.size();) {
-    const Line l = lineAt(text, at);
-    const std::string_view content = text.substr(l.begin, l.end - l.begin);
-    at = l.next;
+namespace {
+
+// ProfileInteger line by line: each line's content (no line end) in order,
+// until done.
+class ProfileIntegerScan {
+ public:
+  ProfileIntegerScan(std::string_view section, std::string_view key)
+      : section_(section), key_(key) {}
+  // False once the answer is known: the key met, or the section over.
+  bool Line(std::string_view content) {
     if (const auto name = headerName(content)) {
-      if (inSection) break;
-      inSection = equalNoCase(*name, section);
-      continue;
+      if (inSection_) return false;
+      inSection_ = equalNoCase(*name, section_);
+      return true;
     }
     const std::size_t eq = content.find('=');
-    if (!inSection || eq == std::string_view::npos) continue;
-    if (!equalNoCase(TrimBlanks(content.substr(0, eq)), key)) continue;
-    std::string_view v = TrimBlanks(content.substr(eq + 1));
+    if (!inSection_ || eq == std::string_view::npos) return true;
+    if (!equalNoCase(TrimBlanks(content.substr(0, eq)), key_)) return true;
+    result_ = parse(TrimBlanks(content.substr(eq + 1)));
+    return false;
+  }
+  std::optional<std::int32_t> result() const { return result_; }
+
+ private:
+  static std::optional<std::int32_t> parse(std::string_view v) {
     int radix = 10;
     bool negative = false;
     if (!v.empty() && (v.front() == '-' || v.front() == '+')) {
@@ -119,7 +129,61 @@ std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_vi
     if (n < INT32_MIN || n > INT32_MAX) return std::nullopt;
     return static_cast<std::int32_t>(n);
   }
-  return std::nullopt;
+
+  std::string_view section_, key_;
+  bool inSection_ = false;
+  std::optional<std::int32_t> result_;
+};
+
+}  // namespace
+
+std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
+                                           std::string_view key) {
+  ProfileIntegerScan scan(section, key);
+  for (std::size_t at = 0; at < text.size();) {
+    const Line l = lineAt(text, at);
+    at = l.next;
+    if (!scan.Line(text.substr(l.begin, l.end - l.begin))) break;
+  }
+  return scan.result();
+}
+
+std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::string_view section,
+                                                 std::string_view key) {
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
+  if (!f) return std::nullopt;
+  // A window at a time: a settings file of thousands of books is never held
+  // whole for one entry. A line cut by the window's end waits in carry.
+  ProfileIntegerScan scan(section, key);
+  std::string carry;
+  unsigned char buffer[1 << 16];
+  bool ended = false;
+  bool more = true;
+  while (more && !ended) {
+    std::size_t n = std::fread(buffer, 1, sizeof buffer, f);
+    if (n == 0) break;
+    n = TextModeFilter(buffer, n, ended);
+    const std::string_view chunk(reinterpret_cast<const char*>(buffer), n);
+    for (std::size_t at = 0; more;) {
+      const std::size_t lf = chunk.find('\n', at);
+      if (lf == std::string_view::npos) {
+        carry.append(chunk.substr(at));
+        break;
+      }
+      if (carry.empty()) {
+        more = scan.Line(chunk.substr(at, lf - at));
+      } else {
+        carry.append(chunk.substr(at, lf - at));
+        more = scan.Line(carry);
+        carry.clear();
+      }
+      at = lf + 1;
+    }
+  }
+  std::fclose(f);
+  if (more && !carry.empty()) scan.Line(carry);
+  return scan.result();
 }
 
 Localizer::Localizer(std::string base)
@@ -154,11 +218,7 @@ void Localizer::FindLocaleDefaultFile() {
 }
 
 void Localizer::LoadSettings() {
-  std::optional<std::int32_t> stored;
-  if (const auto text = ReadTextModeFile(IniPath)) {
-    stored = ProfileInteger(*text, kLocaleSection, kLocaleKey);
-  }
-  const std::int32_t id = stored.value_or(-1);
+  const std::int32_t id = ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey).value_or(-1);
   if (id == -1) {
     FindLocaleDefaultFile();
   } else {

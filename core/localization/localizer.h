@@ -31,6 +31,10 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
 // number (decimal, or hexadecimal after "0x" or "$").
 std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
                                            std::string_view key);
+// The same for a file read in text mode; nothing when it cannot be read or
+// is no regular file.
+std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::string_view section,
+                                                 std::string_view key);
 
 inline constexpr std::string_view kLocaleSection = "LOCALE";
 inline constexpr std::string_view kLocaleKey = "LocaleID";

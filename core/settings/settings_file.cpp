@@ -185,8 +185,14 @@ bool isHeaderLine(std::string_view line) {
 // The title and the comment a record gets when it is made; one the user
 // edited is neither.
 bool defaultTitle(const TBook& b) {
-  const std::string name = FileNamePart(b.FileName);
-  return b.Title.empty() || b.Title == name || b.Title == WithoutExtension(name);
+  if (b.Title.empty()) return true;
+  std::string_view name = b.FileName;
+  if (const auto slash = name.find_last_of('/'); slash != std::string_view::npos) {
+    name.remove_prefix(slash + 1);
+  }
+  if (b.Title == name) return true;
+  const auto dot = name.find_last_of('.');
+  return dot != std::string_view::npos && b.Title == name.substr(0, dot);
 }
 bool defaultComment(const TBook& b, const std::string& createdPrefix) {
   return b.Comment.empty() || b.Comment.rfind(createdPrefix, 0) == 0;
@@ -202,7 +208,7 @@ class SettingsReader {
   SettingsReader(FieldReader in, SettingsModel& m) : in_(std::move(in)), m_(m) {
     for (TCategory* c : m_.library.categories()) categories_.emplace(c->Name, c);
     if (TCategory* h = m_.library.history()) {
-      for (TBook* b : h->books()) historyBooks_.emplace(b->FileName, b);
+      for (TBook* b : h->books()) historyBooks_.emplace(std::string_view(b->FileName), b);
     }
   }
 
@@ -342,23 +348,24 @@ class SettingsReader {
   // table and the date. It is taken whole or not at all: a line that ends
   // early (a damaged file) costs that line only. The records are made at the
   // end of the reading (join), so the order of the lines does not matter.
+  // Each line is read straight into a record of the library's; one that is
+  // not taken goes back to it.
   void books() {
     while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
-      std::string name;
-      TBook line;
-      if (!bookLine(name, line)) {
+      TBook* line = m_.library.makeBook();
+      if (!bookLine(categoryName_, *line) || categoryName_.empty()) {
+        m_.library.recycleBook(line);
         if (result_.status != SettingsReadResult::kComplete) return;
         continue;
       }
-      if (name.empty()) continue;
-      bookLines_.push_back(BookLine{category(name), std::move(line)});
+      bookLines_.push_back(BookLine{category(categoryName_), line});
     }
   }
 
   // False when the line ended before its last field, or a field was too long
   // (the status says which).
   bool bookLine(std::string& category, TBook& b) {
-    std::string number;
+    std::string& number = number_;
     std::string* fields[] = {&category, &b.FileName, &b.Title, &b.Comment, &number,
                              &number,   &number,     &number,  &number,    &b.Coding};
     std::int32_t* numbers[] = {&b.Size, &b.Position, &b.Speed, &b.ReadTime, &b.Read};
@@ -384,10 +391,10 @@ class SettingsReader {
     return true;
   }
 
-  // The book lines become records: the history's first, then the others',
-  // each in its order. A line of a file the history holds shares the
-  // history's record, with the reading state of the one opened last and no
-  // title or comment the user gave lost.
+  // The book lines become the lists' records: the history's first, then the
+  // others', each in its order. A line of a file the history holds shares
+  // the history's record, with the reading state of the one opened last and
+  // no title or comment the user gave lost; its own record goes back.
   void join() {
     if (bookLines_.empty()) return;
     TCategory* history = m_.library.history();
@@ -395,30 +402,35 @@ class SettingsReader {
     for (const bool historyPass : {true, false}) {
       for (BookLine& l : bookLines_) {
         if ((l.category == history) != historyPass) continue;
-        TBook& line = l.book;
-        TBook* book = nullptr;
-        const auto found = historyBooks_.find(line.FileName);
+        TBook* line = l.book;
+        TBook* book = line;
+        const auto found = historyBooks_.find(std::string_view(line->FileName));
         if (found != historyBooks_.end()) {
           book = found->second;
-          const TBook kept = *book;
-          if (later(line.LastOpened, kept.LastOpened)) {
-            *book = line;
-            if (defaultTitle(line) && !defaultTitle(kept)) book->Title = kept.Title;
-            if (defaultComment(line, created) && !defaultComment(kept, created)) {
-              book->Comment = kept.Comment;
-            }
+          // The file name stays the record's own: the map's key is a view of it.
+          if (later(line->LastOpened, book->LastOpened)) {
+            const bool keepTitle = defaultTitle(*line) && !defaultTitle(*book);
+            const bool keepComment =
+                defaultComment(*line, created) && !defaultComment(*book, created);
+            if (!keepTitle) book->Title.swap(line->Title);
+            if (!keepComment) book->Comment.swap(line->Comment);
+            book->Size = line->Size;
+            book->Position = line->Position;
+            book->Speed = line->Speed;
+            book->ReadTime = line->ReadTime;
+            book->Read = line->Read;
+            book->Coding.swap(line->Coding);
+            book->LastOpened = line->LastOpened;
           } else {
-            if (defaultTitle(kept) && !defaultTitle(line)) book->Title = line.Title;
-            if (defaultComment(kept, created) && !defaultComment(line, created)) {
-              book->Comment = line.Comment;
+            if (defaultTitle(*book) && !defaultTitle(*line)) book->Title.swap(line->Title);
+            if (defaultComment(*book, created) && !defaultComment(*line, created)) {
+              book->Comment.swap(line->Comment);
             }
           }
-        } else {
-          book = m_.library.makeBook();
-          *book = std::move(line);
+          m_.library.recycleBook(line);
         }
         l.category->append(book);
-        if (historyPass) historyBooks_.emplace(book->FileName, book);
+        if (historyPass) historyBooks_.emplace(std::string_view(book->FileName), book);
       }
     }
     bookLines_.clear();
@@ -481,13 +493,14 @@ class SettingsReader {
   SettingsReadResult result_;
   unsigned changed_ = 0;
   std::string name_, key_, value_;
+  std::string categoryName_, number_;  // a book line's, kept between lines
   // First category of each name and first history record of each file name,
   // as FindCategory and FindBook would find them.
   std::unordered_map<std::string, TCategory*> categories_;
-  std::unordered_map<std::string, TBook*> historyBooks_;
+  std::unordered_map<std::string_view, TBook*> historyBooks_;
   struct BookLine {
     TCategory* category;
-    TBook book;
+    TBook* book;  // a record of the library's, in no list yet
   };
   std::vector<BookLine> bookLines_;
 };

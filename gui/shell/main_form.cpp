@@ -96,6 +96,7 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   setMinimumSize(kMinWidth, kMinHeight);
   setFocusPolicy(Qt::StrongFocus);
   buildControls();
+  sidePanelsReady_ = true;
   resize(698, 440 + kTitleHeight);
   OptionsFormHost optionsHost;
   optionsHost.mainWindow = this;
@@ -239,10 +240,9 @@ void TMainForm::buildControls() {
   }
   MainWord->setAutoFillBackground(true);
 
-  // The side panels: the library over the reading area; the file browser
-  // beside it is made the first time it is shown (browsePanel()).
-  libraryPanel_ = new LibraryPanel(*core_, this);
-  libraryPanel_->hide();
+  // The side panels, the library over the reading area and the file browser
+  // beside it, are each made the first time they are shown (libraryPanel(),
+  // browsePanel()).
   connect(FileButton, &QToolButton::clicked, this, &TMainForm::FileButtonClick);
   connect(LibraryButton, &QToolButton::clicked, this, &TMainForm::LibraryButtonClick);
   connect(LibraryDownButton, &QToolButton::clicked, this, &TMainForm::LibraryDownButtonClick);
@@ -632,9 +632,9 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
   const ReaderSettings& s = core_->settings;
   // The category list and its in-place edit have the keys to themselves,
   // and the book edits the keys that type.
-  if (libraryPanel_->keyboardGuard(key, modifiers)) return false;
+  if (libraryPanel_ && libraryPanel_->keyboardGuard(key, modifiers)) return false;
   // Escape stops a folder walk before it would minimize the window.
-  if (key == Qt::Key_Escape && libraryPanel_->CancelWalk()) return true;
+  if (key == Qt::Key_Escape && libraryPanel_ && libraryPanel_->CancelWalk()) return true;
   const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
   for (const KeyCommand command : keyCommands.commands) {
     switch (command) {
@@ -903,12 +903,28 @@ void TMainForm::HideLibraryPanel() {
 
 void TMainForm::LibraryDownButtonClick() {
   const QPoint at = LibraryButton->mapToGlobal(QPoint(0, LibraryButton->height()));
-  libraryPanel_->libraryMenu()->popup(at);
+  libraryPanel()->libraryMenu()->popup(at);
 }
 
 void TMainForm::AddSelectedFilesToLibrary() {
   // A browser never shown has nothing selected.
-  if (browsePanel_) libraryPanel_->AddSelectedFiles(browsePanel_->selectedPaths());
+  if (browsePanel_) libraryPanel()->AddSelectedFiles(browsePanel_->selectedPaths());
+}
+
+LibraryPanel* TMainForm::libraryPanel() {
+  if (libraryPanel_) return libraryPanel_;
+  // Its lists, menus and pictures cost more than the rest of the window; a
+  // start with the library hidden never pays for them. It fills itself from
+  // the core when made, and is told of the library's changes from then on.
+  libraryPanel_ = new LibraryPanel(*core_, this);
+  libraryPanel_->hide();
+  if (localizer_) localizer_->TranslatePart(this, libraryPanel_);
+  const bool hints = core_->settings.ShowHint;
+  for (QWidget* w : libraryPanel_->findChildren<QWidget*>()) {
+    w->setToolTip(hints ? w->statusTip() : QString());
+  }
+  libraryPanel_->setGeometry(TextWader->geometry());
+  return libraryPanel_;
 }
 
 BrowsePanel* TMainForm::browsePanel() {
@@ -919,9 +935,9 @@ BrowsePanel* TMainForm::browsePanel() {
   browsePanel_->hide();
   browsePanel_->openFile = [this](const std::string& path) { OpenTextFile(path); };
   browsePanel_->addToLibrary = [this](const std::vector<std::string>& paths) {
-    libraryPanel_->AddSelectedFiles(paths);
+    libraryPanel()->AddSelectedFiles(paths);
   };
-  browsePanel_->importBooks = [this](const std::string& dir) { libraryPanel_->ImportBooks(dir); };
+  browsePanel_->importBooks = [this](const std::string& dir) { libraryPanel()->ImportBooks(dir); };
   browsePanel_->widthChanged = [this](int width) {
     browseWidth_ = width;
     setUpdatesEnabled(false);
@@ -943,16 +959,20 @@ BrowsePanel* TMainForm::browsePanel() {
 }
 
 void TMainForm::ApplySidePanels() {
-  if (!libraryPanel_) return;  // the panels are being made
+  if (!sidePanelsReady_) return;  // the window's controls are being made
   const ReaderSettings& s = core_->settings;
   if (!s.BrowseHidden)
     browsePanel()->show();
   else if (browsePanel_)
     browsePanel_->hide();
   FileButton->setChecked(!s.BrowseHidden);
-  libraryPanel_->setVisible(!s.LibraryHidden);
+  if (!s.LibraryHidden) {
+    libraryPanel()->show();
+    libraryPanel_->raise();
+  } else if (libraryPanel_) {
+    libraryPanel_->hide();
+  }
   LibraryButton->setChecked(!s.LibraryHidden);
-  if (!s.LibraryHidden) libraryPanel_->raise();
 }
 
 void TMainForm::FileDownButtonClick() {
@@ -1028,7 +1048,7 @@ void TMainForm::LayoutWindow() {
   const int side = s.BrowseHidden ? 0 : std::min(browseWidth_, W);
   if (browsePanel_) browsePanel_->setGeometry(0, th, side, H - ph - th);
   TextWader->setGeometry(side, th, W - side, H - ph - th);
-  libraryPanel_->setGeometry(TextWader->geometry());
+  if (libraryPanel_) libraryPanel_->setGeometry(TextWader->geometry());
   const int mh = s.FontSize + 40;
   MainWord->setGeometry(0, (TextWader->height() - mh) / 2, TextWader->width(), mh);
   TextWader->SetMiddle(mh);

@@ -110,7 +110,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void LibraryButtonClick();
   void LibraryDownButtonClick();
   void AddSelectedFilesToLibrary();
-  LibraryPanel* libraryPanel() const { return libraryPanel_; }
+  // The library panel, made the first time it is shown or asked for.
+  LibraryPanel* libraryPanel();
   // The file browser, made the first time it is shown or asked for.
   BrowsePanel* browsePanel();
   int browseWidth() const { return browseWidth_; }
@@ -232,6 +233,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   WindowFrame* frame_ = nullptr;
   bool exiting_ = false;  // the exit button's close, which has paused already
   LibraryPanel* libraryPanel_ = nullptr;
+  bool sidePanelsReady_ = false;  // false while the controls are being made
   BrowsePanel* browsePanel_ = nullptr;
   int browseWidth_ = 200;  // the split position is not stored: each start has the design width
 

@@ -5,8 +5,10 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "app/reader_core.h"
+#include "common/text_mode.h"
 #include "localization/language_file.h"
 #include "localization/locale_table.h"
 #include "localization/localizer.h"
@@ -215,6 +217,41 @@ TEST(ProfileText, SetValueInPlace) {
   EXPECT_FALSE(ProfileInteger("[LOCALE]\nLocaleID=ru\n", "LOCALE", "LocaleID"));
   EXPECT_FALSE(ProfileInteger("[LOCALE]\nLocaleID=99999999999\n", "LOCALE", "LocaleID"));
   EXPECT_FALSE(ProfileInteger("[OTHER]\nLocaleID=5\n", "LOCALE", "LocaleID"));
+}
+
+// The file is read a window at a time: an entry cut by a window's end, text
+// mode's carriage returns and Ctrl-Z, and a last line without its line end
+// read as in the whole text.
+TEST(ProfileText, FileReadsAsTheWholeText) {
+  TempDir dir;
+  const std::string filler = "History\x1e/home/reader/books/a book.txt\x1dA book\r\n";
+  std::vector<std::string> texts;
+  for (const std::size_t cut : {0, 3, 9, 17}) {
+    std::string t = "[OPTIONS]\r\nA=1\r\n[BOOKS]\r\n";
+    // The window is 64 KiB: the header or the entry straddles its end.
+    while (t.size() < 65536 - cut) t += filler;
+    t.resize(65536 - cut, 'x');
+    t += "\r\n[LOCALE]\r\nLocaleID=1049\r\n[PLAYLIST]\r\nLocaleID=5\r\n";
+    texts.push_back(t);
+  }
+  texts.push_back(std::string(70000, 'y') + "\n[LOCALE]\nLocaleID=$419");
+  texts.push_back("[LOCALE]\r\nLocale\rID=7\r\n");
+  texts.push_back("[OPTIONS]\r\nA=1\r\n\x1a[LOCALE]\r\nLocaleID=7\r\n");
+  texts.push_back("[LOCALE]\nX=1\n[OTHER]\nLocaleID=5\n");
+  texts.push_back("");
+  for (const std::string& t : texts) {
+    std::string filtered = t;
+    TextModeFilter(filtered);
+    const std::string path = dir.write("ov.ini", t);
+    EXPECT_EQ(ProfileIntegerOfFile(path, "LOCALE", "LocaleID"),
+              ProfileInteger(filtered, "LOCALE", "LocaleID"))
+        << t.substr(t.size() > 80 ? t.size() - 80 : 0);
+  }
+  EXPECT_EQ(ProfileIntegerOfFile(dir.write("ov.ini", texts[2]), "LOCALE", "LocaleID"), 1049);
+  EXPECT_EQ(ProfileIntegerOfFile(dir.write("ov.ini", texts[5]), "LOCALE", "LocaleID"), 7);
+  EXPECT_FALSE(ProfileIntegerOfFile(dir.write("ov.ini", texts[6]), "LOCALE", "LocaleID"));
+  EXPECT_FALSE(ProfileIntegerOfFile(dir.file("missing.ini"), "LOCALE", "LocaleID"));
+  EXPECT_FALSE(ProfileIntegerOfFile(dir.path(), "LOCALE", "LocaleID"));
 }
 
 struct LocalizerFixture : ::testing::Test {

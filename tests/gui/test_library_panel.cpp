@@ -134,6 +134,7 @@ class LibraryPanelTest : public QObject {
   void addDirectoryAndImportWithTheFolderDialog();
   void filterIndexRestoredAtStartUp();
   void browserMadeOnFirstShowTakesTheLanguageAlone();
+  void libraryMadeOnFirstShowTakesTheLibraryAndTheLanguage();
   void fileListMenus();
   void rowsFitTheirFont();
   void booksComingInKeepTheScroll();
@@ -635,6 +636,37 @@ void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
   QCOMPARE(form->StatusLabel->text(), status);
   QVERIFY(form->reading());
   form->PauseButtonClick();
+}
+
+void LibraryPanelTest::libraryMadeOnFirstShowTakesTheLibraryAndTheLanguage() {
+  FormFixture f;
+  const std::string a = f.writeFile(u"a.txt"_s, "alpha beta ");
+  f.writeFile(u"orvandelle_RU.lng"_s,
+              "[MainForm]\r\nAddCategoryButton.Caption=New one\r\n"
+              "BookList.Hint=The books\r\n");
+  f.writeFile(u"ov.ini"_s,
+              "[OPTIONS]\r\nLoadLast=0\r\nLastCategory=Novels\r\n\r\n"
+              "[CATEGORIES]\r\nNovels\r\n\r\n[BOOKS]\r\n" +
+                  bookLine("Novels", a, "a", 11, 0, 0) + "\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  auto form = f.makeForm();
+  form->StartUp();
+  // Hidden at start: not made, and the keys that reach the window pass it by.
+  QVERIFY(!form->findChild<LibraryPanel*>());
+  form->setFocus();
+  QTest::keyClick(form.get(), Qt::Key_Right);
+  QVERIFY(!form->findChild<LibraryPanel*>());
+  QTest::keyClick(form.get(), Qt::Key_F3);
+  LibraryPanel* panel = form->findChild<LibraryPanel*>();
+  QVERIFY(panel && !panel->isHidden());
+  QCOMPARE(panel->geometry(), form->TextWader->geometry());
+  QCOMPARE(named<QPushButton>(panel, u"AddCategoryButton"_s)->text(), u"New one"_s);
+  QListView* books = named<QListView>(panel, u"BookList"_s);
+  QCOMPARE(books->toolTip(), u"The books"_s);
+  // The category the settings left it at, with its book.
+  QCOMPARE(books->model()->rowCount(), 1);
+  QTest::keyClick(form.get(), Qt::Key_F3);
+  QVERIFY(panel->isHidden());
+  QCOMPARE(form->findChildren<LibraryPanel*>().size(), 1);
 }
 
 void LibraryPanelTest::fileListMenus() {

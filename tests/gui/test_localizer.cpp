@@ -105,6 +105,7 @@ struct ProgramWindows {
     f.form = f.makeForm();
     // Every panel made, so that every control a file names is there.
     f.form->browsePanel();
+    f.form->libraryPanel();
     TLocalizer& localizer = f.form->localizer();
     localizer.AddWindow(f.form->optionsForm());
     localizer.AddWindow(&splash);
