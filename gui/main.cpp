@@ -10,12 +10,14 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "common/date_time.h"
 #include "common/file_locations.h"
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
@@ -23,6 +25,7 @@
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/text_adapter.h"
+#include "settings/settings_file.h"
 #include "shell/main_form.h"
 #include "windows/help_form.h"
 #include "windows/splash_form.h"
@@ -77,6 +80,17 @@ int main(int argc, char** argv) {
       if (a == "-h" || a == "--help" || a == "-v" || a == "--version") asked.push_back(a);
     }
     if (!asked.empty()) return finish(orv::gui::ParseCommandLine(asked));
+  }
+  // The settings file is taken apart on a thread of its own while Qt and the
+  // window are made; the start-up's reading takes the result. The folder is
+  // the one Qt gives as the program's: where /proc/self/exe lies.
+  {
+    std::error_code ec;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) {
+      const orv::FileLocations early = orv::ResolveFileLocations(self.parent_path().string());
+      orv::PrefetchSettingsFile(early.settingsFile, orv::UserDateOrder());
+    }
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Orvandelle"_s);

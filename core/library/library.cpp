@@ -50,6 +50,10 @@ TBook* TLibrary::makeBook() {
   return b;
 }
 
+void TLibrary::adoptBooks(std::unique_ptr<std::deque<TBook>> books) {
+  if (books && !books->empty()) adoptedBooks_.push_back(std::move(books));
+}
+
 void TLibrary::recycleBook(TBook* book) {
   *book = TBook{};
   spareBooks_.push_back(book);

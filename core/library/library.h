@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -83,12 +84,16 @@ class TLibrary {
   // handed out (a settings line merged into another record): the next
   // makeBook returns it, emptied.
   void recycleBook(TBook* book);
+  // Takes records made elsewhere (a settings file's, read ahead) into the
+  // library's keeping; they stay where they are.
+  void adoptBooks(std::unique_ptr<std::deque<TBook>> books);
 
   // Category 0, made at start-up before anything else; null before that.
   TCategory* history() const { return categories_.empty() ? nullptr : categories_[0]; }
 
  private:
   std::deque<TBook> bookPool_;
+  std::vector<std::unique_ptr<std::deque<TBook>>> adoptedBooks_;
   std::vector<TBook*> spareBooks_;
   std::deque<TCategory> categoryPool_;
   std::vector<TCategory*> categories_;

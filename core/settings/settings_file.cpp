@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <mutex>
 #include <tuple>
 #include <unordered_map>
 #include <vector>
@@ -203,20 +205,20 @@ bool later(const DateTime& a, const DateTime& b) {
          std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second);
 }
 
-class SettingsReader {
+// The reading is done in two steps. The parser takes the bytes apart into a
+// ParsedSettings without touching the program's state, so that it may run
+// ahead on a thread of its own (PrefetchSettingsFile). The applier then puts
+// what was read into the model in the order the file gave it: the options
+// through their apply path, the delimiters, the categories, the book records
+// joined with the history, the songs, and every rejected value in its place.
+class SettingsParser {
  public:
-  SettingsReader(FieldReader in, SettingsModel& m) : in_(std::move(in)), m_(m) {
-    for (TCategory* c : m_.library.categories()) categories_.emplace(c->Name, c);
-    if (TCategory* h = m_.library.history()) {
-      for (TBook* b : h->books()) historyBooks_.emplace(std::string_view(b->FileName), b);
-    }
-  }
+  SettingsParser(FieldReader in, ParsedSettings& out) : in_(std::move(in)), out_(out) {}
 
-  SettingsReadResult run() {
-    m_.otherSections.clear();
+  void run() {
     // Whatever stands before the first header belongs to no section.
     while (!in_.atEnd() && !atHeader()) skipLine();
-    while (!in_.atEnd() && result_.status == SettingsReadResult::kComplete) {
+    while (!in_.atEnd() && out_.status == SettingsReadResult::kComplete) {
       // Section names count whatever their case, like the keys.
       std::string header(in_.line());
       name_ = header;
@@ -241,19 +243,19 @@ class SettingsReader {
         other(std::move(header));
       }
       // What a section leaves before the next header is skipped.
-      while (!in_.atEnd() && !atHeader() && result_.status == SettingsReadResult::kComplete) {
+      while (!in_.atEnd() && !atHeader() && out_.status == SettingsReadResult::kComplete) {
         skipLine();
       }
     }
-    join();
-    m_.views.Changed(changed_);
-    return result_;
+    findHistoryLines();
   }
 
  private:
+  using Kind = ParsedSettings::Kind;
+
   bool field(char d, std::string& out) {
     if (in_.field(d, out)) return true;
-    result_.status = SettingsReadResult::kFieldTooLong;
+    out_.status = SettingsReadResult::kFieldTooLong;
     return false;
   }
   // At the start of a line: is it a section header?
@@ -265,10 +267,13 @@ class SettingsReader {
     std::string ignored;
     field('\n', ignored);
   }
-  // A rejected value keeps what the option or field held; the first message
-  // is reported, and the reading goes on.
+  void event(Kind kind, std::size_t index) {
+    out_.events.push_back({kind, static_cast<std::uint32_t>(index)});
+  }
+  // A rejected value keeps what the option or field held; the reading goes on.
   void reject(std::string message) {
-    if (result_.rejected++ == 0) result_.error = std::move(message);
+    out_.rejects.push_back(std::move(message));
+    event(Kind::kReject, out_.rejects.size() - 1);
   }
   bool number(const std::string& text, std::int32_t& out) {
     const auto v = ParseInteger(text);
@@ -295,13 +300,12 @@ class SettingsReader {
     return true;
   }
 
-  TCategory* category(const std::string& name) {
-    const auto it = categories_.find(name);
-    if (it != categories_.end()) return it->second;
-    TCategory* c = m_.library.appendCategory(name);
-    categories_.emplace(name, c);
-    changed_ |= kViewLibrary;
-    return c;
+  // The categories by their first mention; the applier makes them in that order.
+  std::uint32_t category(const std::string& name) {
+    const auto [it, added] =
+        categoryIndex_.emplace(name, static_cast<std::uint32_t>(out_.categoryNames.size()));
+    if (added) out_.categoryNames.push_back(name);
+    return it->second;
   }
 
   void options() {
@@ -316,25 +320,16 @@ class SettingsReader {
       UpperAsciiInPlace(key_);
       const auto key = FindOptionKey(key_);
       if (!key) continue;
-      const Result r = m_.applyOption(*key, value_);
-      if (!r) {
-        reject(r.message());
-        continue;
-      }
-      if (*key == OptionKey::OptionsWindowColor) {
-        m_.playlist.CountColor = m_.settings.OptionsWindowColor;
-      }
+      out_.options.emplace_back(*key, value_);
+      event(Kind::kOption, out_.options.size() - 1);
     }
   }
 
   void delimiter() {
     // The delimiter editor's New, then its Save with the three fields.
-    const std::size_t at = NewDelimiter(m_.delimiters);
-    changed_ |= kViewDelimiters;
-    std::string name, code, delay;
-    if (!field('\n', name) || !field('\n', code) || !field('\n', delay)) return;
-    const Result saved = SaveDelimiter(m_.delimiters, at, name, code, delay);
-    if (!saved) reject(saved.message());
+    ParsedSettings::Delimiter& d = out_.delimiters.emplace_back();
+    event(Kind::kDelimiter, out_.delimiters.size() - 1);
+    d.complete = field('\n', d.name) && field('\n', d.code) && field('\n', d.delay);
   }
 
   void categories() {
@@ -346,19 +341,18 @@ class SettingsReader {
 
   // A book line: category, file name, title, comment, the five numbers, the
   // table and the date. It is taken whole or not at all: a line that ends
-  // early (a damaged file) costs that line only. The records are made at the
-  // end of the reading (join), so the order of the lines does not matter.
-  // Each line is read straight into a record of the library's; one that is
-  // not taken goes back to it.
+  // early (a damaged file) costs that line only. Each line is read straight
+  // into a record of its own; the applier joins the records with the history.
   void books() {
+    std::deque<TBook>& records = *out_.books;
     while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
-      TBook* line = m_.library.makeBook();
-      if (!bookLine(categoryName_, *line) || categoryName_.empty()) {
-        m_.library.recycleBook(line);
-        if (result_.status != SettingsReadResult::kComplete) return;
+      TBook& line = records.emplace_back();
+      if (!bookLine(categoryName_, line) || categoryName_.empty()) {
+        records.pop_back();
+        if (out_.status != SettingsReadResult::kComplete) return;
         continue;
       }
-      bookLines_.push_back(BookLine{category(categoryName_), line});
+      out_.bookLines.push_back({category(categoryName_), &line, -1});
     }
   }
 
@@ -374,7 +368,7 @@ class SettingsReader {
     for (std::size_t i = 0; i < std::size(fields); ++i) {
       const auto r = in_.fieldInLine(separator, *fields[i]);
       if (r == FieldReader::InLine::kTooLong) {
-        result_.status = SettingsReadResult::kFieldTooLong;
+        out_.status = SettingsReadResult::kFieldTooLong;
         return false;
       }
       if (r == FieldReader::InLine::kLineEnd) return false;
@@ -382,7 +376,7 @@ class SettingsReader {
       separator = separator == kRS ? kGS : kRS;
     }
     if (!field('\n', value_)) return false;
-    const auto date = ParseDateTime(value_, m_.dateOrder);
+    const auto date = ParseDateTime(value_, out_.dateOrder);
     if (date) {
       b.LastOpened = *date;
     } else {
@@ -391,50 +385,27 @@ class SettingsReader {
     return true;
   }
 
-  // The book lines become the lists' records: the history's first, then the
-  // others', each in its order. A line of a file the history holds shares
-  // the history's record, with the reading state of the one opened last and
-  // no title or comment the user gave lost; its own record goes back.
-  void join() {
-    if (bookLines_.empty()) return;
-    TCategory* history = m_.library.history();
-    const std::string& created = m_.createdPrefix;
+  // For each book line, the first line of the history's with its file name:
+  // the record they share when the history holds nothing before the reading.
+  void findHistoryLines() {
+    const auto history = categoryIndex_.find(TLibrary::kHistoryName);
+    if (history == categoryIndex_.end()) return;
+    out_.historyCategory = static_cast<std::int32_t>(history->second);
+    std::unordered_map<std::string_view, std::int32_t> first;
+    first.reserve(out_.bookLines.size());
     for (const bool historyPass : {true, false}) {
-      for (BookLine& l : bookLines_) {
-        if ((l.category == history) != historyPass) continue;
-        TBook* line = l.book;
-        TBook* book = line;
-        const auto found = historyBooks_.find(std::string_view(line->FileName));
-        if (found != historyBooks_.end()) {
-          book = found->second;
-          // The file name stays the record's own: the map's key is a view of it.
-          if (later(line->LastOpened, book->LastOpened)) {
-            const bool keepTitle = defaultTitle(*line) && !defaultTitle(*book);
-            const bool keepComment =
-                defaultComment(*line, created) && !defaultComment(*book, created);
-            if (!keepTitle) book->Title.swap(line->Title);
-            if (!keepComment) book->Comment.swap(line->Comment);
-            book->Size = line->Size;
-            book->Position = line->Position;
-            book->Speed = line->Speed;
-            book->ReadTime = line->ReadTime;
-            book->Read = line->Read;
-            book->Coding.swap(line->Coding);
-            book->LastOpened = line->LastOpened;
-          } else {
-            if (defaultTitle(*book) && !defaultTitle(*line)) book->Title.swap(line->Title);
-            if (defaultComment(*book, created) && !defaultComment(*line, created)) {
-              book->Comment.swap(line->Comment);
-            }
-          }
-          m_.library.recycleBook(line);
+      for (std::size_t i = 0; i < out_.bookLines.size(); ++i) {
+        ParsedSettings::BookLine& l = out_.bookLines[i];
+        if ((static_cast<std::int32_t>(l.category) == out_.historyCategory) != historyPass)
+          continue;
+        const std::string_view name = l.book->FileName;
+        if (historyPass) {
+          l.historyLine = first.emplace(name, static_cast<std::int32_t>(i)).first->second;
+        } else if (const auto found = first.find(name); found != first.end()) {
+          l.historyLine = found->second;
         }
-        l.category->append(book);
-        if (historyPass) historyBooks_.emplace(std::string_view(book->FileName), book);
       }
     }
-    bookLines_.clear();
-    changed_ |= kViewLibrary | kViewHistoryMenu;
   }
 
   // A song line: the path, then its size, play count and length. The three
@@ -465,22 +436,21 @@ class SettingsReader {
       number(times, playTimes);
       number(length, song.Length);
       song.PlayTimes = static_cast<std::uint8_t>(static_cast<std::uint32_t>(playTimes) & 0xFF);
-      std::string line = song.Title;
-      m_.playlist.Append(std::move(song), std::move(line));
-      changed_ |= kViewPlaylist;
+      out_.songs.push_back(std::move(song));
+      event(Kind::kSong, out_.songs.size() - 1);
     }
   }
 
   // A section this reader does not know (the localizer's, another program's):
   // kept as it stands, for the writer to carry over.
   void other(std::string header) {
-    std::string& out = m_.otherSections;
+    std::string& out = out_.otherSections;
     out += header;
     out += '\n';
     std::string line;
     while (!in_.atEnd() && !atHeader()) {
       if (!in_.rawLine(line)) {
-        result_.status = SettingsReadResult::kFieldTooLong;
+        out_.status = SettingsReadResult::kFieldTooLong;
         return;
       }
       out += line;
@@ -489,20 +459,173 @@ class SettingsReader {
   }
 
   FieldReader in_;
+  ParsedSettings& out_;
+  std::string name_, key_, value_;
+  std::string categoryName_, number_;  // a book line's, kept between lines
+  std::unordered_map<std::string, std::uint32_t> categoryIndex_;
+};
+
+class SettingsApplier {
+ public:
+  SettingsApplier(ParsedSettings& in, SettingsModel& m) : in_(in), m_(m) {}
+
+  SettingsReadResult run() {
+    result_.status = in_.status;
+    m_.otherSections = std::move(in_.otherSections);
+    // The records are the library's from here on, whether a list takes them or not.
+    m_.library.adoptBooks(std::move(in_.books));
+    for (const ParsedSettings::Event& e : in_.events) {
+      switch (e.kind) {
+        case ParsedSettings::Kind::kOption:
+          option(in_.options[e.index].first, in_.options[e.index].second);
+          break;
+        case ParsedSettings::Kind::kDelimiter:
+          delimiter(in_.delimiters[e.index]);
+          break;
+        case ParsedSettings::Kind::kSong: {
+          TSong& song = in_.songs[e.index];
+          std::string line = song.Title;
+          m_.playlist.Append(std::move(song), std::move(line));
+          changed_ |= kViewPlaylist;
+          break;
+        }
+        case ParsedSettings::Kind::kReject:
+          reject(std::move(in_.rejects[e.index]));
+          break;
+      }
+    }
+    makeCategories();
+    join();
+    m_.views.Changed(changed_);
+    return result_;
+  }
+
+ private:
+  void reject(std::string message) {
+    if (result_.rejected++ == 0) result_.error = std::move(message);
+  }
+
+  void option(OptionKey key, const std::string& value) {
+    const Result r = m_.applyOption(key, value);
+    if (!r) {
+      reject(r.message());
+      return;
+    }
+    if (key == OptionKey::OptionsWindowColor) {
+      m_.playlist.CountColor = m_.settings.OptionsWindowColor;
+    }
+  }
+
+  void delimiter(const ParsedSettings::Delimiter& d) {
+    const std::size_t at = NewDelimiter(m_.delimiters);
+    changed_ |= kViewDelimiters;
+    if (!d.complete) return;
+    const Result saved = SaveDelimiter(m_.delimiters, at, d.name, d.code, d.delay);
+    if (!saved) reject(saved.message());
+  }
+
+  // The first category of each name, as FindCategory finds it, or a new one
+  // at the end, in the order the file first named them.
+  void makeCategories() {
+    if (in_.categoryNames.empty()) return;
+    std::unordered_map<std::string_view, TCategory*> existing;
+    for (TCategory* c : m_.library.categories()) existing.emplace(c->Name, c);
+    categories_.reserve(in_.categoryNames.size());
+    for (const std::string& name : in_.categoryNames) {
+      const auto it = existing.find(name);
+      if (it != existing.end()) {
+        categories_.push_back(it->second);
+        continue;
+      }
+      categories_.push_back(m_.library.appendCategory(name));
+      changed_ |= kViewLibrary;
+    }
+  }
+
+  // Whether a book line's record is the same as the history's of that file;
+  // line is then merged into book and given back.
+  void merge(TBook* line, TBook* book) {
+    const std::string& created = m_.createdPrefix;
+    // The file name stays the record's own: a map's key may be a view of it.
+    if (later(line->LastOpened, book->LastOpened)) {
+      const bool keepTitle = defaultTitle(*line) && !defaultTitle(*book);
+      const bool keepComment = defaultComment(*line, created) && !defaultComment(*book, created);
+      if (!keepTitle) book->Title.swap(line->Title);
+      if (!keepComment) book->Comment.swap(line->Comment);
+      book->Size = line->Size;
+      book->Position = line->Position;
+      book->Speed = line->Speed;
+      book->ReadTime = line->ReadTime;
+      book->Read = line->Read;
+      book->Coding.swap(line->Coding);
+      book->LastOpened = line->LastOpened;
+    } else {
+      if (defaultTitle(*book) && !defaultTitle(*line)) book->Title.swap(line->Title);
+      if (defaultComment(*book, created) && !defaultComment(*line, created)) {
+        book->Comment.swap(line->Comment);
+      }
+    }
+    m_.library.recycleBook(line);
+  }
+
+  // The book lines become the lists' records: the history's first, then the
+  // others', each in its order. A line of a file the history holds shares
+  // the history's record, with the reading state of the one opened last and
+  // no title or comment the user gave lost.
+  void join() {
+    std::vector<ParsedSettings::BookLine>& lines = in_.bookLines;
+    if (lines.empty()) return;
+    TCategory* history = m_.library.history();
+    changed_ |= kViewLibrary | kViewHistoryMenu;
+    // A history empty before the reading, whose lines are those of its name:
+    // the parser found which lines share a record.
+    bool sameHistory = history && history->empty();
+    for (std::size_t i = 0; sameHistory && i < categories_.size(); ++i) {
+      sameHistory =
+          (categories_[i] == history) == (static_cast<std::int32_t>(i) == in_.historyCategory);
+    }
+    if (sameHistory) {
+      for (const bool historyPass : {true, false}) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+          ParsedSettings::BookLine& l = lines[i];
+          TCategory* category = categories_[l.category];
+          if ((category == history) != historyPass) continue;
+          TBook* book = l.book;
+          if (l.historyLine >= 0 && static_cast<std::size_t>(l.historyLine) != i) {
+            book = lines[l.historyLine].book;
+            merge(l.book, book);
+          }
+          category->append(book);
+        }
+      }
+      return;
+    }
+    // Otherwise the history's records, by file name, as FindBook finds them.
+    std::unordered_map<std::string_view, TBook*> historyBooks;
+    if (history) {
+      for (TBook* b : history->books()) historyBooks.emplace(std::string_view(b->FileName), b);
+    }
+    for (const bool historyPass : {true, false}) {
+      for (ParsedSettings::BookLine& l : lines) {
+        TCategory* category = categories_[l.category];
+        if ((category == history) != historyPass) continue;
+        TBook* book = l.book;
+        const auto found = historyBooks.find(std::string_view(l.book->FileName));
+        if (found != historyBooks.end()) {
+          book = found->second;
+          merge(l.book, book);
+        }
+        category->append(book);
+        if (historyPass) historyBooks.emplace(std::string_view(book->FileName), book);
+      }
+    }
+  }
+
+  ParsedSettings& in_;
   SettingsModel& m_;
   SettingsReadResult result_;
   unsigned changed_ = 0;
-  std::string name_, key_, value_;
-  std::string categoryName_, number_;  // a book line's, kept between lines
-  // First category of each name and first history record of each file name,
-  // as FindCategory and FindBook would find them.
-  std::unordered_map<std::string, TCategory*> categories_;
-  std::unordered_map<std::string_view, TBook*> historyBooks_;
-  struct BookLine {
-    TCategory* category;
-    TBook* book;  // a record of the library's, in no list yet
-  };
-  std::vector<BookLine> bookLines_;
+  std::vector<TCategory*> categories_;  // by the parser's category index
 };
 
 void appendInt(std::string& out, std::int64_t v) {
@@ -604,8 +727,89 @@ void appendOtherSections(std::string& out, std::string_view sections) {
 
 }  // namespace
 
+namespace {
+
+std::int64_t modifiedNs(const struct stat& st) {
+  return static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+ParsedSettings::Identity identityOf(const struct stat& st) {
+  return {st.st_dev, st.st_ino, st.st_size, modifiedNs(st)};
+}
+
+// The one parse running ahead, for one path.
+struct Prefetch {
+  std::mutex mutex;
+  std::string path;
+  DateOrder order = DateOrder::kMonthFirst;
+  std::future<std::unique_ptr<ParsedSettings>> result;
+};
+
+Prefetch& prefetch() {
+  static Prefetch p;
+  return p;
+}
+
+// The prefetched parse of path, when there is one for it and the file is
+// still the one it read. A parse made ahead is taken by the first read after
+// it, whichever file that reads.
+std::unique_ptr<ParsedSettings> takePrefetched(const std::string& path, DateOrder order) {
+  Prefetch& p = prefetch();
+  std::future<std::unique_ptr<ParsedSettings>> result;
+  {
+    const std::lock_guard lock(p.mutex);
+    if (!p.result.valid()) return nullptr;
+    result = std::move(p.result);
+  }
+  // Another file's parse is of no use to anyone now.
+  if (p.path != path || p.order != order) return nullptr;
+  std::unique_ptr<ParsedSettings> parsed = result.get();
+  struct stat st {};
+  if (!parsed || ::stat(path.c_str(), &st) != 0 || identityOf(st) != parsed->identity) {
+    return nullptr;
+  }
+  return parsed;
+}
+
+SettingsReadResult applyParsed(ParsedSettings& parsed, SettingsModel& model) {
+  return SettingsApplier(parsed, model).run();
+}
+
+}  // namespace
+
+std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateOrder order) {
+  // Only a regular file: a pipe would block, and a folder holds no settings.
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
+  if (!f) return nullptr;
+  auto parsed = std::make_unique<ParsedSettings>();
+  parsed->dateOrder = order;
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0) parsed->identity = identityOf(st);
+  SettingsParser(FieldReader(f), *parsed).run();
+  std::fclose(f);
+  return parsed;
+}
+
+SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& model) {
+  return applyParsed(parsed, model);
+}
+
+void PrefetchSettingsFile(const std::string& path, DateOrder order) {
+  Prefetch& p = prefetch();
+  const std::lock_guard lock(p.mutex);
+  if (p.result.valid()) return;  // one at a time
+  p.path = path;
+  p.order = order;
+  p.result =
+      std::async(std::launch::async, [path, order] { return ParseSettingsFile(path, order); });
+}
+
 SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model) {
-  return SettingsReader(FieldReader(text), model).run();
+  ParsedSettings parsed;
+  parsed.dateOrder = model.dateOrder;
+  SettingsParser(FieldReader(text), parsed).run();
+  return applyParsed(parsed, model);
 }
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
@@ -614,13 +818,10 @@ SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {
-  // Only a regular file: a pipe would block, and a folder holds no settings.
-  int error = 0;
-  std::FILE* f = OpenRegularFile(path, error);
-  if (!f) return {SettingsReadResult::kMissing, 0, {}};
-  SettingsReadResult r = SettingsReader(FieldReader(f), model).run();
-  std::fclose(f);
-  return r;
+  std::unique_ptr<ParsedSettings> parsed = takePrefetched(path, model.dateOrder);
+  if (!parsed) parsed = ParseSettingsFile(path, model.dateOrder);
+  if (!parsed) return {SettingsReadResult::kMissing, 0, {}};
+  return applyParsed(*parsed, model);
 }
 
 std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& live) {

@@ -13,22 +13,33 @@
 // file meet in one record with the reading state of the one opened last. The
 // writer produces the whole file from the live state; it is replaced
 // atomically, so a failed write leaves the previous file in place.
+//
+// A read is done in two steps: the file is taken apart (ParsedSettings)
+// without touching the program's state, then applied to the model. At
+// start-up the first step runs ahead on a thread of its own while the
+// window is being made (PrefetchSettingsFile), and the read takes its work
+// when the file is still the one parsed.
 
+#include <sys/types.h>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "common/date_time.h"
 #include "common/result.h"
 #include "engine/delimiters.h"
+#include "library/library.h"
 #include "settings/option_table.h"
+#include "sound/song.h"
 
 namespace orv {
 
 class MessageCatalogue;
-class TLibrary;
-struct Playlist;
 struct ReaderSettings;
 
 // The longest field the file holds (a path is at most 4 095 bytes).
@@ -68,6 +79,58 @@ struct SettingsReadResult {
   std::string error;
   bool whole() const { return status == kComplete && rejected == 0; }
 };
+
+// A settings file taken apart, nothing of it applied yet.
+struct ParsedSettings {
+  // What must reach the model in the file's order.
+  enum class Kind : std::uint8_t { kOption, kDelimiter, kSong, kReject };
+  struct Event {
+    Kind kind;
+    std::uint32_t index;  // into the list of its kind
+  };
+  struct Delimiter {
+    bool complete = false;  // false: the file ended inside it (made, not saved)
+    std::string name, code, delay;
+  };
+  struct BookLine {
+    std::uint32_t category;  // index into categoryNames
+    TBook* book;             // its own record, in books
+    // The first line of the history's category with this file name (maybe
+    // this one), or -1.
+    std::int32_t historyLine;
+  };
+  SettingsReadResult::Status status = SettingsReadResult::kComplete;
+  DateOrder dateOrder = DateOrder::kMonthFirst;
+  std::vector<Event> events;
+  std::vector<std::pair<OptionKey, std::string>> options;
+  std::vector<Delimiter> delimiters;
+  std::vector<TSong> songs;
+  std::vector<std::string> rejects;
+  // Every category named, once, in the order of first mention.
+  std::vector<std::string> categoryNames;
+  std::int32_t historyCategory = -1;  // the index of the history's name, or -1
+  std::unique_ptr<std::deque<TBook>> books = std::make_unique<std::deque<TBook>>();
+  std::vector<BookLine> bookLines;
+  std::string otherSections;
+  // The file read: device, inode, size and modification time.
+  struct Identity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    std::int64_t modifiedNs = 0;
+    bool operator==(const Identity&) const = default;
+  } identity;
+};
+
+// The file taken apart; null when it cannot be opened or is no regular file.
+std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateOrder order);
+// Puts what was parsed into the model; the parse is used up.
+SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& model);
+// Starts ParseSettingsFile on a thread of its own. The next ReadSettingsFile
+// takes its result when it reads the same path with the same date order and
+// the file is still the one parsed (the same inode, size and time);
+// otherwise the parse is dropped and the file read then.
+void PrefetchSettingsFile(const std::string& path, DateOrder order);
 
 // Reads the file into the model. Everything applied before a fault stays.
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model);

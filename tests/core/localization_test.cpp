@@ -224,7 +224,9 @@ TEST(ProfileText, SetValueInPlace) {
 // read as in the whole text.
 TEST(ProfileText, FileReadsAsTheWholeText) {
   TempDir dir;
-  const std::string filler = "History\x1e/home/reader/books/a book.txt\x1dA book\r\n";
+  const std::string filler =
+      "History\x1e/home/reader/books/a book.txt\x1d"
+      "A book\r\n";
   std::vector<std::string> texts;
   for (const std::size_t cut : {0, 3, 9, 17}) {
     std::string t = "[OPTIONS]\r\nA=1\r\n[BOOKS]\r\n";

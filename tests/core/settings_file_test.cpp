@@ -8,6 +8,8 @@
 #include <random>
 
 #include "app/reader_core.h"
+#include "common/date_time.h"
+#include "common/file_replace.h"
 #include "settings/settings_file.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
@@ -473,6 +475,86 @@ TEST(SettingsFile, AHistoryLineAfterItsCategorysLineKeepsTheReadingState) {
   ASSERT_EQ(lib.at(1)->count(), 1u);
   EXPECT_EQ(lib.at(1)->at(0), lib.history()->at(0));
   EXPECT_EQ(lib.history()->at(0)->Position, 6);
+}
+
+// A read into a history that holds records already (Load settings ...) and
+// one into an empty history share records alike: the same lines meet, the
+// same reading state and the same edited title and comment win.
+TEST(SettingsFile, AHistoryHoldingRecordsJoinsTheLinesAsAnEmptyOne) {
+  const std::string later = "02.02.2024 10:11:12";
+  const std::string numbers6 =
+      "10\x1E"
+      "6\x1D"
+      "250\x1E"
+      "7\x1D"
+      "0";
+  const std::string files[] = {
+      // A category's line before the history's, the history's opened later.
+      bookLine("Novels", "/a.txt", "Edited", "") +
+          bookLine("History", "/a.txt", "", "Created: x", numbers6, "", later),
+      // Two history lines of one file, the first one opened later.
+      bookLine("History", "/a.txt", "", "Mine", numbers6, "KOI8-R", later) +
+          bookLine("History", "/a.txt", "a", "Created: y") + bookLine("Poems", "/a.txt", "", ""),
+      // Two categories' lines of one file and no history line: two records.
+      bookLine("Novels", "/b.txt", "", "") + bookLine("Poems", "/b.txt", "", ""),
+      // Equal dates: the first one read keeps its state.
+      bookLine("History", "/c.txt", "", "") + bookLine("Novels", "/c.txt", "T", "", numbers6),
+  };
+  const std::string kept = bookLine("History", "/kept.txt", "Kept", "");
+  for (const std::string& lines : files) {
+    Core empty, holding;
+    empty.read("[BOOKS]\n" + lines);
+    holding.read("[BOOKS]\n" + kept);
+    ASSERT_EQ(holding.core.library().history()->count(), 1u);
+    holding.read("[BOOKS]\n" + lines);
+    // The record that was there stands first; the rest is written alike.
+    std::string written = holding.write();
+    std::string keptLine = kept;
+    keptLine.insert(keptLine.size() - 1, "\r");
+    const std::size_t at = written.find(keptLine.substr(0, 20));
+    ASSERT_NE(at, std::string::npos) << lines;
+    written.erase(at, written.find('\n', at) + 1 - at);
+    EXPECT_EQ(written, empty.write()) << lines;
+  }
+}
+
+// The read at start-up takes the parse made ahead only while the file is the
+// one it parsed.
+TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
+  TempDir dir;
+  const std::string path = dir.file("ov.ini");
+  const std::string first = "[OPTIONS]\r\nSpeedMultiplier=480\r\n[BOOKS]\r\n" +
+                            bookLine("Novels", "/a.txt", "A", "") +
+                            bookLine("History", "/a.txt", "", "");
+  ReplaceFileAtomically(path, first);
+  Core plain;
+  ASSERT_TRUE(plain.core.ReadSettingsFile(path).whole());
+
+  PrefetchSettingsFile(path, UserDateOrder());
+  Core ahead;
+  ASSERT_TRUE(ahead.core.ReadSettingsFile(path).whole());
+  EXPECT_EQ(ahead.write(), plain.write());
+  ASSERT_EQ(ahead.core.library().count(), 2u);
+  EXPECT_EQ(ahead.core.library().at(1)->at(0), ahead.core.library().history()->at(0));
+
+  // Replaced after the parse: the new file is read.
+  PrefetchSettingsFile(path, UserDateOrder());
+  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"));
+  Core replaced;
+  replaced.core.ReadSettingsFile(path);
+  EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
+
+  // Another file's parse is not taken, and is not left for a later read.
+  const std::string other = dir.file("other.ini");
+  ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=300\r\n"));
+  PrefetchSettingsFile(other, UserDateOrder());
+  Core elsewhere;
+  elsewhere.core.ReadSettingsFile(path);
+  EXPECT_EQ(elsewhere.core.settings.SpeedMultiplier, 120);
+  ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=310\r\n"));
+  Core afterwards;
+  afterwards.core.ReadSettingsFile(other);
+  EXPECT_EQ(afterwards.core.settings.SpeedMultiplier, 310);
 }
 
 TEST(SettingsFile, ARejectedNumberCostsThatValueAlone) {
