@@ -1,26 +1,26 @@
 #pragma once
-// The music's player over Qt Multimedia: a QMediaPlayer with a QAudioOutput,
-// on the GStreamer backend unless QT_MEDIA_BACKEND names another. Both are
-// made on the first Open, so a run that plays no music never starts the
-// media framework, and a machine without a sound device or without a media
-// backend starts and reads as any other (every Open then fails, which the
-// music treats like any file it cannot play).
+// The music's player: the media module (sound/media_backend.h), loaded the
+// first time a song is opened. A run that plays no music never loads it, nor
+// Qt Multimedia. The module is looked for beside the program, then where an
+// installation puts it (lib/orvandelle beside bin); without it every Open
+// fails, which the music treats like any file it cannot play.
 
-#include <QObject>
+#include <QLibrary>
 #include <QString>
+#include <QStringList>
+#include <memory>
 
+#include "sound/media_backend.h"
 #include "sound/media_player.h"
-
-class QAudioOutput;
-class QMediaPlayer;
 
 namespace orv::gui {
 
-class QtMediaPlayer : public QObject, public MediaPlayer {
-  Q_OBJECT
+// Where the module may be, in the order tried.
+QStringList MediaModulePaths();
 
+class QtMediaPlayer : public MediaPlayer {
  public:
-  explicit QtMediaPlayer(QObject* parent = nullptr);
+  QtMediaPlayer();
   ~QtMediaPlayer() override;
 
   Result Open(const std::string& path) override;
@@ -34,13 +34,12 @@ class QtMediaPlayer : public QObject, public MediaPlayer {
   std::string ErrorText() const override;
 
  private:
-  // False when no media backend is there to play through.
-  bool makePlayer();
+  // False, with errorText_, when the module cannot be had.
+  bool load();
 
-  QMediaPlayer* player_ = nullptr;
-  QAudioOutput* output_ = nullptr;
-  bool failed_ = false;  // the open file could not be decoded or played
-  QString errorText_;
+  QLibrary library_;
+  std::unique_ptr<MediaBackend> backend_;
+  QString errorText_;  // why the module is not there
 };
 
 }  // namespace orv::gui

@@ -13,7 +13,7 @@ if(NOT rc EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${rc}")
 endif()
 
-foreach(f bin/orvandelle bin/orvandelle-tool
+foreach(f bin/orvandelle bin/orvandelle-tool lib/orvandelle/liborvandelle-media.so
     share/orvandelle/Latin1.data share/orvandelle/Latin2.data share/orvandelle/Russian.data
     share/orvandelle/orvandelle_EN.lng share/orvandelle/orvandelle_RU.lng
     share/applications/${id}.desktop share/metainfo/${id}.metainfo.xml
