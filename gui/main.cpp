@@ -81,6 +81,7 @@ int main(int argc, char** argv) {
     }
     if (!asked.empty()) return finish(orv::gui::ParseCommandLine(asked));
   }
+  QApplication app(argc, argv);
   // The settings file is taken apart on a thread of its own while Qt and the
   // window are made; the start-up's reading takes the result. The folder is
   // the one Qt gives as the program's: where /proc/self/exe lies.
@@ -92,7 +93,6 @@ int main(int argc, char** argv) {
       orv::PrefetchSettingsFile(early.settingsFile, orv::UserDateOrder());
     }
   }
-  QApplication app(argc, argv);
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
   QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
