@@ -4,15 +4,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QLockFile>
+#include <QSocketNotifier>
 #include <QThread>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include "common/file_locations.h"
@@ -36,6 +40,22 @@ bool isPrivateFolder(const QString& dir) {
   struct stat st {};
   return ::lstat(QFile::encodeName(dir).constData(), &st) == 0 && S_ISDIR(st.st_mode) &&
          st.st_uid == ::getuid() && (st.st_mode & 077) == 0;
+}
+
+QString errnoText() {
+  return QString::fromLocal8Bit(std::strerror(errno));
+}
+
+// The socket's address; false when the path does not fit in one.
+bool socketAddress(const QString& path, sockaddr_un& address) {
+  const QByteArray bytes = QFile::encodeName(path);
+  address = {};
+  address.sun_family = AF_UNIX;
+  if (bytes.isEmpty() || static_cast<std::size_t>(bytes.size()) >= sizeof address.sun_path) {
+    return false;
+  }
+  std::memcpy(address.sun_path, bytes.constData(), static_cast<std::size_t>(bytes.size()));
+  return true;
 }
 
 }  // namespace
@@ -80,7 +100,7 @@ QString InstanceFolder(QString* error) {
   // must really be ours (not made by someone else beforehand).
   const QString dir = QDir::tempPath() + u"/orvandelle-"_s + QString::number(::getuid());
   if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
-    if (error) *error = dir + u": "_s + QString::fromLocal8Bit(std::strerror(errno));
+    if (error) *error = dir + u": "_s + errnoText();
     return {};
   }
   if (!isPrivateFolder(dir)) {
@@ -104,122 +124,199 @@ SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent)
   // The lock stands beside the settings file it guards, so that two starts
   // that see different runtime folders still find each other's lock.
   const QString settings = PathText(settingsFile);
-  const QString lockPath = settings + u".lock"_s;
+  lockPath_ = settings + u".lock"_s;
   MakeFolders(PathBytes(QFileInfo(settings).absolutePath()), 0700);
   const QString folder = InstanceFolder(&error_);
   if (!folder.isEmpty()) socketPath_ = InstanceSocketPath(folder, settingsFile);
-  lock_ = std::make_unique<QLockFile>(lockPath);
-  // Held for the whole run: only a lock whose process is gone is stale.
-  lock_->setStaleLockTime(0);
-  if (lock_->tryLock(0)) {
+  // The kernel's lock on the open file: held while this process lives, and
+  // gone with it however it ends, so a crash leaves nothing to clear.
+  lockFd_ = ::open(QFile::encodeName(lockPath_).constData(),
+                   O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (lockFd_ < 0) {
+    error_ = lockPath_ + u" cannot be made: "_s + errnoText();
+    return;
+  }
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
     role_ = kPrimary;
-  } else if (lock_->error() == QLockFile::LockFailedError) {
+    // Who holds it, for a person who looks.
+    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+    if (::ftruncate(lockFd_, 0) == 0) {
+      [[maybe_unused]] const ssize_t written = ::pwrite(lockFd_, pid.constData(), pid.size(), 0);
+    }
+  } else if (errno == EWOULDBLOCK) {
     role_ = kSecondary;
   } else {
-    error_ = lockPath + u" cannot be made"_s;
+    error_ = lockPath_ + u" cannot be locked: "_s + errnoText();
   }
 }
 
 SingleInstance::~SingleInstance() {
-  if (server_) server_->close();
+  // Each notifier goes before its descriptor does.
+  for (const auto& c : connections_) {
+    delete c->notifier;
+    delete c->timer;
+    ::close(c->fd);
+  }
+  connections_.clear();
+  if (listenFd_ >= 0) {
+    delete listener_;
+    ::close(listenFd_);
+    ::unlink(QFile::encodeName(socketPath_).constData());
+  }
+  // The lock file stays: unlinking it would let a start that opened it just
+  // before lock a file nobody else finds.
+  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SingleInstance::Listen(std::function<void(const std::string& path)> onHandOver) {
   if (role_ != kPrimary || socketPath_.isEmpty()) return false;
   onHandOver_ = std::move(onHandOver);
-  server_ = new QLocalServer(this);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  // We hold the lock: a socket there is a crashed run's.
-  QLocalServer::removeServer(socketPath_);
-  if (!server_->listen(socketPath_)) {
-    error_ = socketPath_ + u": "_s + server_->errorString();
+  sockaddr_un address;
+  if (!socketAddress(socketPath_, address)) {
+    error_ = socketPath_ + u": the name is too long for a socket"_s;
     return false;
   }
-  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::accept);
+  const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) {
+    error_ = socketPath_ + u": "_s + errnoText();
+    return false;
+  }
+  // We hold the lock: a socket there is a crashed run's.
+  ::unlink(address.sun_path);
+  // Only the user may connect, whatever the folder allows.
+  const mode_t mask = ::umask(0077);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  ::umask(mask);
+  if (!bound || ::listen(fd, kMaxConnections) != 0) {
+    error_ = socketPath_ + u": "_s + errnoText();
+    ::close(fd);
+    return false;
+  }
+  listenFd_ = fd;
+  listener_ = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+  connect(listener_, &QSocketNotifier::activated, this, &SingleInstance::accept);
   return true;
 }
 
 void SingleInstance::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (open_ >= kMaxConnections) {
-      socket->abort();
-      socket->deleteLater();
+  for (;;) {
+    const int fd = ::accept4(listenFd_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;  // none waiting (or one that went away)
+    // Another user's process is never heard, whatever the socket's mode.
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    if (connections_.size() >= kMaxConnections ||
+        ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::getuid()) {
+      ::close(fd);
       continue;
     }
-    ++open_;
-    // Nothing larger than a message is ever held.
-    socket->setReadBufferSize(kHeader + kMaxHandOverPath);
-    // One message per connection; whatever follows it is not looked at.
-    struct Reading {
-      HandOverDecoder decoder;
-      bool finished = false;
-    };
-    auto reading = std::make_shared<Reading>();
-    auto* timer = new QTimer(socket);
-    timer->setSingleShot(true);
+    auto c = std::make_unique<Connection>();
+    Connection* raw = c.get();
+    raw->fd = fd;
+    raw->notifier = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(raw->notifier, &QSocketNotifier::activated, this, [this, raw] { read(raw); });
     // Half a message, or nothing at all: given up after a while.
-    connect(timer, &QTimer::timeout, socket, &QLocalSocket::abort);
-    connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
-      --open_;
-      socket->deleteLater();
-    });
-    connect(socket, &QLocalSocket::readyRead, this, [this, socket, reading] {
-      if (reading->finished) {
-        socket->readAll();
-        return;
-      }
-      const HandOverDecoder::State state = reading->decoder.Feed(socket->readAll());
-      if (state == HandOverDecoder::kMore) return;
-      reading->finished = true;
-      if (state == HandOverDecoder::kDone) {
-        socket->write("K", 1);
-        socket->flush();
-      }
-      socket->disconnectFromServer();
-      if (state == HandOverDecoder::kDone && onHandOver_) {
-        const std::string path = reading->decoder.path();
-        // The opening may show a box: the sender has its answer already.
-        QTimer::singleShot(0, this, [this, path] { onHandOver_(path); });
-      }
-    });
-    timer->start(kHandOverTimeoutMs);
-    if (socket->state() != QLocalSocket::ConnectedState) {
-      --open_;
-      socket->deleteLater();
-    } else if (socket->bytesAvailable() > 0) {
-      emit socket->readyRead();
-    }
+    raw->timer = new QTimer(this);
+    raw->timer->setSingleShot(true);
+    connect(raw->timer, &QTimer::timeout, this, [this, raw] { drop(raw); });
+    raw->timer->start(kHandOverTimeoutMs);
+    connections_.push_back(std::move(c));
   }
+}
+
+void SingleInstance::read(Connection* c) {
+  // Nothing larger than a message is ever held.
+  char buffer[4096];
+  const ssize_t n = ::recv(c->fd, buffer, sizeof buffer, 0);
+  if (n < 0 && (errno == EAGAIN || errno == EINTR)) return;
+  if (n <= 0) {
+    drop(c);  // hung up (or broke) before a whole message
+    return;
+  }
+  // One message per connection; whatever follows it is not looked at.
+  const HandOverDecoder::State state =
+      c->decoder.Feed(QByteArray(buffer, static_cast<qsizetype>(n)));
+  if (state == HandOverDecoder::kMore) return;
+  if (state == HandOverDecoder::kDone) {
+    [[maybe_unused]] const ssize_t sent = ::send(c->fd, "K", 1, MSG_NOSIGNAL);
+    const std::string path = c->decoder.path();
+    // The opening may show a box: the sender has its answer already.
+    if (onHandOver_) QTimer::singleShot(0, this, [this, path] { onHandOver_(path); });
+  }
+  drop(c);
+}
+
+void SingleInstance::drop(Connection* c) {
+  const auto it = std::find_if(connections_.begin(), connections_.end(),
+                               [c](const std::unique_ptr<Connection>& p) { return p.get() == c; });
+  if (it == connections_.end()) return;
+  c->notifier->setEnabled(false);
+  c->notifier->deleteLater();
+  c->timer->stop();
+  c->timer->deleteLater();
+  ::close(c->fd);
+  connections_.erase(it);
 }
 
 bool SingleInstance::HandOver(const std::string& path, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
-  QLocalSocket socket;
+  sockaddr_un address;
+  const bool addressed = socketAddress(socketPath_, address);
+  int fd = -1;
   // The running program may be starting: its socket comes a moment after
   // its lock.
   for (;;) {
-    socket.connectToServer(socketPath_);
-    if (socket.waitForConnected(500)) break;
-    if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs) || socketPath_.isEmpty()) {
+    if (addressed) {
+      fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      if (fd >= 0 &&
+          ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        break;
+      }
+      if (fd >= 0) ::close(fd);
+      fd = -1;
+    }
+    if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs) || !addressed) {
       // Another machine's run (a shared home folder), or one that could not
       // listen: the lock says who holds the settings file.
       error_ = u"the running Orvandelle cannot be reached at "_s + socketPath_ +
-               u"; if none runs, remove "_s + lock_->fileName();
+               u"; if none runs, remove "_s + lockPath_;
       return false;
     }
     QThread::msleep(100);
   }
-  socket.write(HandOverMessage(path));
-  socket.flush();
-  while (socket.bytesAvailable() < 1) {
-    const int left = timeoutMs - static_cast<int>(clock.elapsed());
-    if (left <= 0 || !socket.waitForReadyRead(left)) {
+  const QByteArray message = HandOverMessage(path);
+  for (qsizetype sent = 0; sent < message.size();) {
+    const ssize_t n = ::send(fd, message.constData() + sent,
+                             static_cast<std::size_t>(message.size() - sent), MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ::close(fd);
       error_ = u"the running Orvandelle does not answer"_s;
       return false;
     }
+    sent += n;
   }
-  return socket.read(1) == "K";
+  char answer = 0;
+  for (;;) {
+    const int left = timeoutMs - static_cast<int>(clock.elapsed());
+    pollfd p{fd, POLLIN, 0};
+    if (left <= 0 || ::poll(&p, 1, left) <= 0) {
+      if (left > 0 && errno == EINTR) continue;
+      ::close(fd);
+      error_ = u"the running Orvandelle does not answer"_s;
+      return false;
+    }
+    const ssize_t n = ::recv(fd, &answer, 1, 0);
+    if (n < 0 && errno == EINTR) continue;
+    break;
+  }
+  ::close(fd);
+  if (answer != 'K') {
+    error_ = u"the running Orvandelle does not answer"_s;
+    return false;
+  }
+  return true;
 }
 
 }  // namespace orv::gui

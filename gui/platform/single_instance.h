@@ -1,12 +1,13 @@
 #pragma once
 // One program per user and settings file, so that two never write the same
-// ov.ini. The first start holds a lock file beside the settings file
-// ("ov.ini.lock") for its whole run and listens on a local socket in a folder
-// only the user may enter ($XDG_RUNTIME_DIR, /run/user/UID without it, or a
-// folder of the user's own in the temporary folder). A later start finds the
-// lock held and hands its file over the socket (no file: the running window
-// just comes to the front), then ends. A lock left by a crash names a process
-// that is gone: the next start takes it over and replaces the socket.
+// ov.ini. The first start holds a lock on a file beside the settings file
+// ("ov.ini.lock", the kernel's flock, which ends with the process however it
+// ends) for its whole run and listens on a local socket in a folder only the
+// user may enter ($XDG_RUNTIME_DIR, /run/user/UID without it, or a folder of
+// the user's own in the temporary folder); only the user's own processes are
+// heard on it. A later start finds the lock held and hands its file over the
+// socket (no file: the running window just comes to the front), then ends.
+// A run that crashed leaves its socket: the next start replaces it.
 //
 // A message is "ORV1", the path's length as four bytes (most significant
 // first) and the path's bytes; the answer is the byte 'K'. A connection that
@@ -19,10 +20,10 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
-class QLocalServer;
-class QLocalSocket;
-class QLockFile;
+class QSocketNotifier;
+class QTimer;
 
 namespace orv::gui {
 
@@ -76,15 +77,25 @@ class SingleInstance : public QObject {
   bool HandOver(const std::string& path, int timeoutMs);
 
  private:
+  struct Connection {
+    int fd = -1;
+    QSocketNotifier* notifier = nullptr;
+    QTimer* timer = nullptr;
+    HandOverDecoder decoder;
+  };
   void accept();
+  void read(Connection* connection);
+  void drop(Connection* connection);
 
   Role role_ = kAlone;
   QString error_;
   QString socketPath_;
-  std::unique_ptr<QLockFile> lock_;
-  QLocalServer* server_ = nullptr;
+  QString lockPath_;
+  int lockFd_ = -1;
+  int listenFd_ = -1;
+  QSocketNotifier* listener_ = nullptr;
   std::function<void(const std::string&)> onHandOver_;
-  int open_ = 0;  // connections being read
+  std::vector<std::unique_ptr<Connection>> connections_;  // being read
 };
 
 }  // namespace orv::gui
