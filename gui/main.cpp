@@ -10,7 +10,6 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -82,17 +81,6 @@ int main(int argc, char** argv) {
     if (!asked.empty()) return finish(orv::gui::ParseCommandLine(asked));
   }
   QApplication app(argc, argv);
-  // The settings file is taken apart on a thread of its own while Qt and the
-  // window are made; the start-up's reading takes the result. The folder is
-  // the one Qt gives as the program's: where /proc/self/exe lies.
-  {
-    std::error_code ec;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec) {
-      const orv::FileLocations early = orv::ResolveFileLocations(self.parent_path().string());
-      orv::PrefetchSettingsFile(early.settingsFile, orv::UserDateOrder());
-    }
-  }
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
   QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
@@ -124,6 +112,9 @@ int main(int argc, char** argv) {
     }
     return fileRefused ? 1 : 0;
   }
+  // The settings file is taken apart on a thread of its own while the window
+  // is made; the start-up's reading takes the result.
+  orv::PrefetchSettingsFile(where.settingsFile, orv::UserDateOrder());
 
   orv::gui::MainFormEnvironment env;
   env.locations = where;
