@@ -2,7 +2,9 @@
 // (the rules, then the file, then the default delimiters when it named none)
 // and written as `orvandelle-tool resave` writes it. The written file, read
 // into a fresh core and written again, must come out the same: what the
-// program writes, it reads back.
+// program writes, it reads back. And the same bytes read into a core whose
+// history holds a record already (a Load settings ...) must give the same
+// file, that record's line aside: the lines meet in records alike.
 
 #include <cstddef>
 #include <cstdint>
@@ -16,10 +18,22 @@
 
 namespace {
 
-std::string ReadAndWrite(const std::string& baseDir, std::string data) {
+constexpr char kKeptFile[] = "/orvandelle-fuzz/kept.txt";
+
+std::string ReadAndWrite(const std::string& baseDir, std::string data, bool holding = false) {
   orv::test::ScriptedDialogs dialogs;
   orv::ReaderCore core(dialogs, baseDir);
   core.InstallRules();
+  if (holding) {
+    core.ReadSettingsData(std::string("[BOOKS]\nHistory\x1E") + kKeptFile +
+                          "\x1DKept\x1E\x1D"
+                          "1\x1E"
+                          "0\x1D"
+                          "250\x1E"
+                          "0\x1D"
+                          "0\x1E\x1D"
+                          "01.02.2024 10:11:12\n");
+  }
   core.ReadSettingsData(std::move(data));
   core.InstallDefaultDelimitersIfNone();
   // No text is open: LastFile is written as read.
@@ -67,6 +81,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (first != second) {
     ReportDifference(first, second);
     __builtin_trap();
+  }
+  if (first.find(kKeptFile) == std::string::npos) {
+    std::string held =
+        ReadAndWrite(dir.path(), std::string(reinterpret_cast<const char*>(data), size), true);
+    const std::size_t at = held.find(std::string("History\x1E") + kKeptFile);
+    if (at == std::string::npos) __builtin_trap();
+    held.erase(at, held.find('\n', at) + 1 - at);
+    if (held != first) {
+      ReportDifference(first, held);
+      __builtin_trap();
+    }
   }
   return 0;
 }
