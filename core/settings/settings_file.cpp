@@ -771,10 +771,6 @@ std::unique_ptr<ParsedSettings> takePrefetched(const std::string& path, DateOrde
   return parsed;
 }
 
-SettingsReadResult applyParsed(ParsedSettings& parsed, SettingsModel& model) {
-  return SettingsApplier(parsed, model).run();
-}
-
 }  // namespace
 
 std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateOrder order) {
@@ -792,7 +788,7 @@ std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateO
 }
 
 SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& model) {
-  return applyParsed(parsed, model);
+  return SettingsApplier(parsed, model).run();
 }
 
 void PrefetchSettingsFile(const std::string& path, DateOrder order) {
@@ -809,7 +805,7 @@ SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model)
   ParsedSettings parsed;
   parsed.dateOrder = model.dateOrder;
   SettingsParser(FieldReader(text), parsed).run();
-  return applyParsed(parsed, model);
+  return ApplyParsedSettings(parsed, model);
 }
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
@@ -821,7 +817,7 @@ SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& mode
   std::unique_ptr<ParsedSettings> parsed = takePrefetched(path, model.dateOrder);
   if (!parsed) parsed = ParseSettingsFile(path, model.dateOrder);
   if (!parsed) return {SettingsReadResult::kMissing, 0, {}};
-  return applyParsed(*parsed, model);
+  return ApplyParsedSettings(*parsed, model);
 }
 
 std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& live) {
