@@ -80,9 +80,9 @@ class TLibrary {
   TCategory* appendCategory(std::string name);
   // A new record with NewBook's empty shape, owned by the library and in no list.
   TBook* makeBook();
-  // Gives back a record from makeBook that was never put in a list nor
-  // handed out (a settings line merged into another record): the next
-  // makeBook returns it, emptied.
+  // Gives back a record of the library's (made by makeBook or adopted) that
+  // was never put in a list nor handed out (a settings line merged into
+  // another record): the next makeBook returns it, emptied.
   void recycleBook(TBook* book);
   // Takes records made elsewhere (a settings file's, read ahead) into the
   // library's keeping; they stay where they are.
