@@ -164,11 +164,16 @@ int main(int argc, char** argv) {
   // The icon's pictures are decoded once the window is on screen: every
   // window of the program takes it then, the main window's first paint
   // does not wait for it.
-  FirstPaint iconAfterMap(form, [] {
+  FirstPaint iconAfterMap(form, [&form] {
     QIcon icon;
     for (const QString& size : {u"48"_s, u"256"_s})
       icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);
     QApplication::setWindowIcon(icon);
+    // The history is merged with the listed files once the window is on
+    // screen, so the merge never holds up its appearance.
+    QTimer::singleShot(0, &form, [&form] {
+      if (form.core().settings.SyncAuto) form.core().Synchronize(true);
+    });
   });
   return app.exec();
 }

@@ -8,5 +8,6 @@ int RunTables(int argc, char** argv);
 int RunDetect(int argc, char** argv);
 int RunGenFreq(int argc, char** argv);
 int RunResave(int argc, char** argv);
+int RunSync(int argc, char** argv);
 
 }  // namespace orv::tool

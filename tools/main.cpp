@@ -56,6 +56,15 @@ void printHelp() {
       "      is off in IN, so the program would write nothing (nothing written).\n"
       "      A rejected value stops the reading at its line with a message on\n"
       "      standard error, and what was read before it is written.\n"
+      "  sync --ini MINE [OTHER...]\n"
+      "      Merges the reading history of MINE and of every OTHER settings\n"
+      "      file (without OTHER: the files MINE lists in [SYNCHRONIZATION]), as\n"
+      "      the options window's Synchronize does: a book two files hold gets\n"
+      "      the reading state of the record opened last in each of them;\n"
+      "      nothing else of a file changes, and a file that would not change is\n"
+      "      not written. Prints the summary line; one line on standard error\n"
+      "      for each file skipped, with its reason. Exit status 0 when every\n"
+      "      file was merged, 1 when one was skipped, 2 bad usage.\n"
       "\n"
       "options (words and resave take all; the others take those named above):\n"
       "%s"
@@ -86,6 +95,7 @@ int main(int argc, char** argv) {
   if (command == "detect") return orv::tool::RunDetect(argc, argv);
   if (command == "gen-freq") return orv::tool::RunGenFreq(argc, argv);
   if (command == "resave") return orv::tool::RunResave(argc, argv);
+  if (command == "sync") return orv::tool::RunSync(argc, argv);
   std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
   return 2;
 }

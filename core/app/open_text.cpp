@@ -46,6 +46,7 @@ void ReaderCore::applyHistory(const std::string& path) {
   if (settings_.DetectTable) DetectFileTable(path);
   tables_->FollowByteOrderMark(path);
   history_->AddRecord(path, CurrentTableName(), settings_.SpeedMultiplier, clock());
+  if (!book) resumeFromSyncedFiles(path);
 }
 
 void ReaderCore::DetectFileTable(const std::string& path) {

@@ -32,6 +32,7 @@
 #include "library/library.h"
 #include "localization/localizer.h"
 #include "localization/message_catalogue.h"
+#include "settings/history_sync.h"
 #include "settings/option_table.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
@@ -225,6 +226,20 @@ class ReaderCore : public ReadingSteps {
   void DetectCurrentTable();
   // A second of the slow-down timer: the counter's triangle wave.
   void SlowDownTimerTick();
+  // --- Synchronization (app/synchronize.cpp) ---
+  // The other settings files whose reading history is kept in step with the
+  // program's ([SYNCHRONIZATION] of the settings file, one path a line).
+  std::vector<std::string> SyncFiles() const;
+  // Adds a file to the list; a name with a line break, which the list cannot
+  // hold, is refused with a message.
+  bool AddSyncFile(const std::string& path);
+  void RemoveSyncFile(std::size_t index);
+  // "Synchronize": the history merged with every listed file's
+  // (settings/history_sync.h); the open text, when it is not being read,
+  // moves to its record's new place. One box tells how many files were
+  // processed and updated and why any was skipped; quiet shows it only when
+  // one was. The program's settings file is written when its records changed.
+  HistorySyncResult Synchronize(bool quiet = false);
   // --- The interface language (app/after_translation.cpp) ---
   // The language choice: its file, its stored identifier, the messages'
   // lookups. The files are named "orvandelle_XX.lng", in baseDir or in the
@@ -252,6 +267,11 @@ class ReaderCore : public ReadingSteps {
   OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
   void mirrorRulesToSettings();
   void applyHistory(const std::string& path);
+  // A file without a record here resumes from the newest record of it in the
+  // listed files (with UseHistory on).
+  void resumeFromSyncedFiles(const std::string& path);
+  void resume(const TBook& book);
+  HistorySyncResult synchronize(bool quiet, bool write);
   void endOfText();
   ReadingProgress progress() const;
   void setStatus(const std::string& text);

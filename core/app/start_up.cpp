@@ -56,6 +56,7 @@ void ReaderCore::Close() {
   // to the program's folder must still find their files.
   std::error_code ec;
   std::filesystem::current_path(baseDir_, ec);
+  if (settings_.SyncAuto) synchronize(true, false);
   WriteSettingsFile();
 }
 

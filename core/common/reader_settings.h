@@ -83,6 +83,9 @@ struct ReaderSettings {
   // when the default delimiters are installed, that is when the settings file
   // held no delimiter, which is how a first run ends up with it.
   std::vector<std::string> ExclusionTags;
+  // The history is merged with the listed settings files after the start-up
+  // and before the exit.
+  bool SyncAuto = false;
 };
 
 // The speed factor, the divisor of every word wait. The multiplier counts only

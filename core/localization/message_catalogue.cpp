@@ -85,6 +85,14 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"No", "No"},
     {"SelectDirectory", "Please, select directory:"},
     {"CannotSaveConfigFile", "Cannot save config file "},
+    {"SyncCannotOpen", ": cannot be opened"},
+    {"SyncNotAFile", ": is no file (a folder, a pipe or a device)"},
+    {"SyncOwnFile", ": is this program's own settings file"},
+    {"SyncListedTwice", ": is listed twice"},
+    {"SyncInUse", ": is in use by another running Orvandelle, not written"},
+    {"SyncUnmatched", ": its books could not be told apart line by line, not written"},
+    {"SyncNotWritten", ": could not be written: "},
+    {"SyncLineBreak", "A file whose name holds a line break cannot be listed: "},
 }};
 
 }  // namespace

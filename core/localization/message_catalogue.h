@@ -86,6 +86,14 @@ enum class Msg : std::size_t {
   No,
   SelectDirectory,
   CannotSaveConfigFile,
+  SyncCannotOpen,
+  SyncNotAFile,
+  SyncOwnFile,
+  SyncListedTwice,
+  SyncInUse,
+  SyncUnmatched,
+  SyncNotWritten,
+  SyncLineBreak,
   kCount
 };
 

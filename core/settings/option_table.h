@@ -104,7 +104,8 @@ inline constexpr unsigned kCtl = kViewOptionControls;
   X(LastDirectory, Text, Plain, kViewBrowser, "", kNone)                                       \
   X(FileFilterIndex, Integer, Plain, kViewBrowser, "", kNone)                                  \
   X(TimesRun, Integer, Plain, 0, "", kNone)                                                    \
-  X(ExclusionTags, Tags, Own, 0, "", kNone)
+  X(ExclusionTags, Tags, Own, 0, "", kNone)                                                    \
+  X(SyncAuto, Flag, Plain, kCtl, "SyncAutoCheck", kCheckBox)
 
 enum class OptionKey : std::size_t {
 #define ORV_OPTION_KEY(key, ...) key,

@@ -801,11 +801,15 @@ void PrefetchSettingsFile(const std::string& path, DateOrder order) {
       std::async(std::launch::async, [path, order] { return ParseSettingsFile(path, order); });
 }
 
+std::unique_ptr<ParsedSettings> ParseSettingsText(std::string_view text, DateOrder order) {
+  auto parsed = std::make_unique<ParsedSettings>();
+  parsed->dateOrder = order;
+  SettingsParser(FieldReader(text), *parsed).run();
+  return parsed;
+}
+
 SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model) {
-  ParsedSettings parsed;
-  parsed.dateOrder = model.dateOrder;
-  SettingsParser(FieldReader(text), parsed).run();
-  return ApplyParsedSettings(parsed, model);
+  return ApplyParsedSettings(*ParseSettingsText(text, model.dateOrder), model);
 }
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {

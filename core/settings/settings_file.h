@@ -124,6 +124,8 @@ struct ParsedSettings {
 
 // The file taken apart; null when it cannot be opened or is no regular file.
 std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateOrder order);
+// The same from bytes already through the text-mode translation.
+std::unique_ptr<ParsedSettings> ParseSettingsText(std::string_view text, DateOrder order);
 // Puts what was parsed into the model; the parse is used up.
 SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& model);
 // Starts ParseSettingsFile on a thread of its own. The next ReadSettingsFile

@@ -345,7 +345,6 @@ void TOptionsForm::DetectCodingButtonClick() {
 }
 
 void TOptionsForm::SettingsLoaded(int page) {
-  if (synchPage_) synchPage_->Clear();
   SwitchPage(page);
 }
 

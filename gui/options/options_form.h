@@ -108,7 +108,8 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   // The main window's commands that reach the pages.
   void SelectSpeedUnit();
   void DetectCodingButtonClick();
-  // "Load settings ...": the page shown stays, the synchronization list empties.
+  // "Load settings ...": the page shown stays (the synchronization list is
+  // the loaded file's).
   void SettingsLoaded(int page);
 
   // ViewSubscriber: the window's own colour, hints and stay-on-top state.

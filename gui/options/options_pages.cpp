@@ -342,7 +342,8 @@ SoundOptionsPage::SoundOptionsPage(TOptionsForm& form)
 
 // --- Synch ---
 
-SynchPage::SynchPage(TOptionsForm& form) : OptionsPage(form, "SynchGroup", " Synchronization ", 0) {
+SynchPage::SynchPage(TOptionsForm& form)
+    : OptionsPage(form, "SynchGroup", " Synchronization ", kViewOptionControls) {
   auto* l = PageGrid(this);
   FileList = Named(new QListWidget, "FileList");
   FileList->setMouseTracking(true);
@@ -360,25 +361,39 @@ SynchPage::SynchPage(TOptionsForm& form) : OptionsPage(form, "SynchGroup", " Syn
   l->addWidget(add, 0, 1);
   l->addWidget(del, 1, 1);
   l->addWidget(synch, 2, 1);
+  auto* automatic = Named(new QCheckBox(u"Synchronize at start-up and exit"_s), "SyncAutoCheck");
+  setHint(automatic,
+          u"Merge the history with the listed files after the start and before the exit"_s);
+  l->addWidget(automatic, 4, 0, 1, 2);
   l->setRowStretch(3, 1);
   l->setColumnStretch(0, 1);
-  // Synchronization is not offered: every control of the page is disabled,
-  // and its caption stays readable.
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) w->setEnabled(false);
+  bindOptions();
+  refresh(kViewOptionControls);
+}
+
+void SynchPage::refresh(unsigned what) {
+  if (!(what & kViewOptionControls)) return;
+  const std::vector<std::string> files = core().SyncFiles();
+  const int row = FileList->currentRow();
+  FileList->clear();
+  for (const std::string& f : files) FileList->addItem(PathText(f));
+  if (row >= 0 && FileList->count() > 0)
+    FileList->setCurrentRow(std::min(row, FileList->count() - 1));
 }
 
 void SynchPage::AddFileButtonClick() {
   const auto chosen =
       core().dialogs().ChooseFile("Add file with history items", "ov.ini|ov.ini|All files|*.*");
-  if (chosen) FileList->addItem(PathText(*chosen));
+  if (chosen) core().AddSyncFile(*chosen);
 }
 
 void SynchPage::DelFileButtonClick() {
-  delete FileList->takeItem(FileList->currentRow());
+  const int row = FileList->currentRow();
+  if (row >= 0) core().RemoveSyncFile(static_cast<std::size_t>(row));
 }
 
-void SynchPage::Clear() {
-  FileList->clear();
+void SynchPage::SynchronizeButtonClick() {
+  core().Synchronize();
 }
 
 bool SynchPage::eventFilter(QObject* watched, QEvent* event) {

@@ -191,14 +191,14 @@ class SynchPage : public OptionsPage {
   explicit SynchPage(TOptionsForm& form);
   void AddFileButtonClick();
   void DelFileButtonClick();
-  void SynchronizeButtonClick() {}
-  // "Load settings ..." empties the list.
-  void Clear();
+  void SynchronizeButtonClick();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The list follows the core's, which a settings load replaces.
+  void refresh(unsigned what) override;
   void FileListMouseMove(const QPoint& at);
   QListWidget* FileList = nullptr;
 };
