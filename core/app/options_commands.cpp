@@ -26,7 +26,8 @@ std::optional<std::string> ReaderCore::LoadSettings() {
   history_->Clear();
   history_->ResetFileMenu();
   applyOption(OptionKey::SoundPosition, "0");
-  views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary);
+  // The synchronization list is the loaded file's.
+  views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary | kViewOptionControls);
   ReadSettingsFile(*chosen);
   tables_->SelectLanguageEntry();
   tables_->LoadLanguage();

@@ -49,10 +49,12 @@ bool isHeaderNamed(std::string_view line, std::string_view upperName) {
   return upper == upperName;
 }
 
-// A book line as it stands in a file's bytes: what tells it apart, and where
-// its reading state (the fields from Position to LastOpened) stands.
+// A book line as it stands in a file's bytes: what tells it apart (views of
+// the bytes; a field with a carriage return in it never matches the reader's,
+// which drops them, so such a file is not rewritten), and where its reading
+// state (the fields from Position to LastOpened) stands.
 struct RawBookLine {
-  std::string category, fileName, coding;
+  std::string_view category, fileName, coding;
   std::size_t stateBegin = 0, stateEnd = 0;
 };
 
@@ -105,36 +107,31 @@ class RawBooks {
     p_ = lf == std::string_view::npos ? d_.size() : lf + 1;
   }
 
-  enum class Ended { kField, kLine };
-  // Up to the separator d (taken, with a second d right after it), or to the
-  // line's end, which is taken too.
-  Ended field(char d, std::string& out) {
-    out.clear();
-    while (p_ < d_.size()) {
-      const char c = d_[p_];
-      if (c == '\n') {
-        ++p_;
-        return Ended::kLine;
-      }
-      ++p_;
-      if (c == d) {
-        if (peek() == d) ++p_;
-        return Ended::kField;
-      }
-      if (c != '\r') out.push_back(c);
-    }
-    return Ended::kLine;
+  // Up to the separator d (taken, with a second d right after it): true; or
+  // to the line's end, which is taken too: false.
+  bool field(char d, std::string_view& out) {
+    const char* const begin = d_.data() + p_;
+    const char* const end = d_.data() + d_.size();
+    const char* q = begin;
+    while (q < end && *q != d && *q != '\n') ++q;
+    out = std::string_view(begin, static_cast<std::size_t>(q - begin));
+    p_ = static_cast<std::size_t>(q - d_.data());
+    if (q == end) return false;
+    ++p_;
+    if (*q == '\n') return false;
+    if (peek() == d) ++p_;
+    return true;
   }
 
   void bookLines() {
-    std::string fields[10];
+    std::string_view fields[10];
     while (!atEnd() && peek() != '\n' && !atHeader()) {
       char d = kRS;
       bool whole = true;
       std::size_t stateBegin = 0;
       for (std::size_t i = 0; i < 10 && whole; ++i) {
         if (i == 5) stateBegin = p_;
-        whole = field(d, fields[i]) == Ended::kField;
+        whole = field(d, fields[i]);
         d = d == kRS ? kGS : kRS;
       }
       if (!whole) continue;  // a line that ends early is no book
@@ -351,23 +348,46 @@ void merge(std::vector<Source>& sources, const std::vector<TBook*>& own) {
   Groups g;
   g.parent.resize(records.size());
   std::iota(g.parent.begin(), g.parent.end(), std::size_t{0});
+  struct PartAndSize {
+    std::string_view part;
+    std::int32_t size;
+    bool operator==(const PartAndSize&) const = default;
+  };
+  struct PartAndSizeHash {
+    std::size_t operator()(const PartAndSize& k) const {
+      return std::hash<std::string_view>()(k.part) * 31 + static_cast<std::size_t>(k.size);
+    }
+  };
   std::unordered_map<std::string_view, std::size_t> byName;
-  std::unordered_map<std::string, std::size_t> byPartAndSize;
+  std::unordered_map<PartAndSize, std::size_t, PartAndSizeHash> byPartAndSize;
   byName.reserve(records.size());
   byPartAndSize.reserve(records.size());
-  std::string key;
   for (std::size_t i = 0; i < records.size(); ++i) {
     const TBook& b = *records[i].book;
     if (const auto [it, added] = byName.emplace(b.FileName, i); !added) g.join(i, it->second);
     if (b.Size <= 0) continue;
-    key = FileNamePart(b.FileName);
-    key.push_back('\0');
-    key += std::to_string(b.Size);
-    if (const auto [it, added] = byPartAndSize.emplace(key, i); !added) g.join(i, it->second);
+    std::string_view part = b.FileName;
+    if (const auto slash = part.find_last_of('/'); slash != std::string_view::npos) {
+      part.remove_prefix(slash + 1);
+    }
+    if (const auto [it, added] = byPartAndSize.emplace(PartAndSize{part, b.Size}, i); !added) {
+      g.join(i, it->second);
+    }
   }
-  std::unordered_map<std::size_t, std::vector<std::size_t>> members;
-  for (std::size_t i = 0; i < records.size(); ++i) members[g.find(i)].push_back(i);
-  for (auto& [root, group] : members) {
+  // The records of each book side by side.
+  std::vector<std::size_t> order(records.size());
+  std::iota(order.begin(), order.end(), std::size_t{0});
+  for (std::size_t& r : g.parent) r = g.find(r);
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::tie(g.parent[a], a) < std::tie(g.parent[b], b);
+  });
+  std::vector<std::size_t> group;
+  for (std::size_t at = 0; at < order.size();) {
+    std::size_t next = at;
+    while (next < order.size() && g.parent[order[next]] == g.parent[order[at]]) ++next;
+    group.assign(order.begin() + static_cast<std::ptrdiff_t>(at),
+                 order.begin() + static_cast<std::ptrdiff_t>(next));
+    at = next;
     if (group.size() < 2) continue;
     const std::size_t firstSource = records[group.front()].source;
     const bool shared = std::any_of(group.begin(), group.end(), [&](std::size_t r) {

@@ -101,6 +101,7 @@ class OptionsFormTest : public QObject {
   void fontAndColours();
   void loadAndSaveSettings();
   void settingsWrittenAtExitOnlyAfterTheStartUp();
+  void synchPageKeepsItsListAndMerges();
   void restReminderAfterAMinuteOfReading();
   void slowDownWave();
   void everyCaptionFitsItsPage_data();
@@ -629,6 +630,47 @@ void OptionsFormTest::settingsWrittenAtExitOnlyAfterTheStartUp() {
   f.form.reset();
   QVERIFY(readBack().contains("\r\nMinLength=7\r\n"));
   QVERIFY(readBack().contains("\r\n[BOOKS]\r\n"));
+}
+
+// The Synch page: its list lives in the settings file, "Synchronize" merges
+// the history with the listed files and says so, and a load brings the
+// loaded file's list.
+void OptionsFormTest::synchPageKeepsItsListAndMerges() {
+  Options o;
+  o.w->ShowPage(TOptionsForm::kSynch);
+  auto* list = o.at<QListWidget>("FileList");
+  auto* sync = o.at<QPushButton>("SynchronizeButton");
+  QVERIFY(sync->isEnabled() && o.at<QPushButton>("AddFileButton")->isEnabled());
+  const std::string laptop = o.f.writeFile(u"laptop.ini"_s, "[OPTIONS]\r\n");
+  const std::string phone = o.f.writeFile(u"phone.ini"_s, "[OPTIONS]\r\n");
+  for (const std::string& f : {laptop, phone}) {
+    o.f.dialogs.files.push_back(f);
+    o.at<QPushButton>("AddFileButton")->click();
+  }
+  QCOMPARE(o.f.dialogs.fileDialogs.back().caption, "Add file with history items");
+  QCOMPARE(list->count(), 2);
+  list->setCurrentRow(0);
+  o.at<QPushButton>("DelFileButton")->click();
+  QCOMPARE(list->count(), 1);
+  QCOMPARE(list->item(0)->text(), QString::fromStdString(phone));
+  o.at<QCheckBox>("SyncAutoCheck")->click();
+  QVERIFY(o.f.form->core().settings.SyncAuto);
+
+  sync->click();
+  QCOMPARE(o.f.dialogs.messages.back().text,
+           "               Synchroniztion done.         \n2 files processed and 0 files "
+           "updated.");
+  o.f.form->core().WriteSettingsFile();
+  QFile saved(o.f.dir.filePath(u"ov.ini"_s));
+  QVERIFY(saved.open(QIODevice::ReadOnly));
+  const QByteArray bytes = saved.readAll();
+  QVERIFY(bytes.contains("\r\nSyncAuto=1\r\n"));
+  QVERIFY(bytes.contains("[SYNCHRONIZATION]\r\n" + QByteArray::fromStdString(phone) + "\r\n"));
+
+  o.w->ShowPage(TOptionsForm::kService);
+  o.f.dialogs.files.push_back(laptop);
+  o.at<QPushButton>("LoadOptionsButton")->click();
+  QCOMPARE(list->count(), 0);
 }
 
 void OptionsFormTest::restReminderAfterAMinuteOfReading() {
