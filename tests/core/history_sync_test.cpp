@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -141,6 +142,9 @@ TEST(HistorySync, FilesThatCannotTakePartAreNamedAndLeftAsTheyAre) {
       dir.write("long.ini", settingsFile({history(std::string(70000, 'p'), 10, 1, 1, "01.01.2026"),
                                           history("/x/book.txt", 10, 1, 1, "01.01.2026")}));
   const std::string source = dir.write("b.ini", newer);
+  // Cut inside its only book line: read, with no book.
+  const std::string whole = settingsFile({history("/x/book.txt", 10, 1, 1, "01.01.2026")});
+  const std::string cut = dir.write("cut.ini", whole.substr(0, whole.find("/x/book.txt") + 5));
   fs::create_symlink(a, dir.file("link.ini"));
   const int lock = ::open((locked + ".lock").c_str(), O_RDWR | O_CREAT, 0600);
   ASSERT_EQ(::flock(lock, LOCK_EX), 0);
@@ -148,7 +152,7 @@ TEST(HistorySync, FilesThatCannotTakePartAreNamedAndLeftAsTheyAre) {
 
   const HistorySyncResult r =
       syncFiles({a, dir.file("missing.ini"), pipe, dir.file("folder.ini"), garbage, readOnly,
-                 locked, longField, source, dir.file("link.ini"), a},
+                 locked, longField, source, cut, dir.file("link.ini"), a},
                 50);
   ::close(lock);
   std::vector<std::pair<std::string, SyncSkip>> expected = {
@@ -166,8 +170,8 @@ TEST(HistorySync, FilesThatCannotTakePartAreNamedAndLeftAsTheyAre) {
   std::sort(got.begin(), got.end());
   std::sort(expected.begin(), expected.end());
   EXPECT_EQ(got, expected);
-  // a, garbage, the read-only, the locked, the long one and b were read.
-  EXPECT_EQ(r.processed, 6);
+  // a, garbage, the read-only, the locked, the long one, b and the cut one were read.
+  EXPECT_EQ(r.processed, 7);
   EXPECT_EQ(r.updated, 1);
   EXPECT_EQ(ReadAll(a), newer);
   EXPECT_EQ(ReadAll(readOnly), unchanged[0]);
@@ -176,6 +180,28 @@ TEST(HistorySync, FilesThatCannotTakePartAreNamedAndLeftAsTheyAre) {
   EXPECT_TRUE(fs::is_symlink(dir.file("link.ini")));
   for (const auto& e : fs::directory_iterator(dir.path())) {
     EXPECT_EQ(e.path().filename().string().find(".tmp-"), std::string::npos);
+  }
+}
+
+// Two merges at once over a shared file: each takes its lock for its whole
+// read, merge and write, so neither writes over what the other brought.
+TEST(HistorySync, TwoMergesAtOnceLoseNoUpdate) {
+  TempDir dir;
+  for (int round = 0; round < 20; ++round) {
+    const std::string a =
+        dir.write("a.ini", settingsFile({history("/x/one.txt", 10, 100, 1, "05.12.2026")}));
+    const std::string b =
+        dir.write("b.ini", settingsFile({history("/x/two.txt", 20, 200, 1, "05.12.2026")}));
+    const std::string shared =
+        dir.write("shared.ini", settingsFile({history("/x/one.txt", 10, 1, 1, "01.12.2026"),
+                                              history("/x/two.txt", 20, 2, 1, "01.12.2026")}));
+    std::thread first([&] { syncFiles({a, shared}); });
+    std::thread second([&] { syncFiles({b, shared}); });
+    first.join();
+    second.join();
+    EXPECT_EQ(ReadAll(shared), settingsFile({history("/x/one.txt", 10, 100, 1, "05.12.2026"),
+                                             history("/x/two.txt", 20, 200, 1, "05.12.2026")}))
+        << "round " << round;
   }
 }
 
@@ -270,6 +296,17 @@ TEST(HistorySync, TheProgramMergesItsOwnRecordsAndMovesTheTextNotBeingRead) {
   Program next(dir);
   next.core.ReadSettingsFile(next.core.settingsPath());
   EXPECT_EQ(next.core.SyncFiles(), std::vector<std::string>{other});
+
+  // The program's own file listed again is not read as another machine's.
+  fs::create_symlink(p.core.settingsPath(), dir.file("own-link.ini"));
+  p.core.AddSyncFile(dir.file("own-link.ini"));
+  const HistorySyncResult own = p.core.Synchronize();
+  ASSERT_EQ(own.skipped.size(), 1u);
+  EXPECT_EQ(own.skipped[0].why, SyncSkip::kOwnFile);
+  EXPECT_EQ(own.updated, 0);
+  EXPECT_NE(p.dialogs.messages.back().text.find(dir.file("own-link.ini") +
+                                                ": is this program's own settings file"),
+            std::string::npos);
 }
 
 TEST(HistorySync, ABookFirstOpenedHereResumesFromTheListedFiles) {
