@@ -17,6 +17,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <map>
+#include <set>
 
 #include "gui_test_support.h"
 #include "localization/locale_combo_box.h"
@@ -439,6 +440,64 @@ class LocalizerTest : public QObject {
         }
       }
     }
+  }
+
+  // The other way round: every control of every window that shows a caption
+  // or a hint has its keys in both files, so no control stays in English
+  // under another language (a new control without lines fails here).
+  void everyCaptionedControlIsInBothFiles() {
+    ProgramWindows p;
+    // Texts the program sets at run time (the clock, the file, the status,
+    // the song's facts, the version and addresses) or that are names.
+    const std::set<QString> runTimeTexts = {
+        u"ClockLabel"_s,      u"FileLabel"_s,       u"StatusLabel"_s,        u"TimeLabel"_s,
+        u"Label13"_s,         u"TitleSoundLabel"_s, u"FileSizeSoundLabel"_s, u"LengthSoundLabel"_s,
+        u"Label2"_s,          u"WebLabel"_s,        u"MailLabel"_s,          u"LogoImage"_s,
+        u"DedicationLabel"_s, u"Label1"_s};
+    // A caption of one sign ("?", "x", "▾") is a symbol, not a word.
+    auto hasWord = [](const QString& t) {
+      return t.trimmed().size() > 1 &&
+             std::any_of(t.begin(), t.end(), [](QChar c) { return c.isLetter(); });
+    };
+    std::vector<QString> missing;
+    for (const QString& name : {u"orvandelle_RU.lng"_s, u"orvandelle_EN.lng"_s}) {
+      const auto file = LanguageFile::Read(p.f.dir.filePath(name).toStdString());
+      QVERIFY(file);
+      const std::vector<QWidget*> windows = p.all();
+      for (QWidget* window : windows) {
+        const std::string section = window->objectName().toStdString();
+        std::set<QString> keys;
+        for (const std::string& k : file->SectionKeys(section)) {
+          keys.insert(QString::fromStdString(k).toLower());
+        }
+        for (QObject* o : window->findChildren<QObject*>()) {
+          if (o->objectName().isEmpty() || o->objectName().startsWith(u"qt_"_s)) continue;
+          if (std::find(windows.begin(), windows.end(), o) != windows.end()) continue;
+          // A control of another window is looked at with that window.
+          QObject* owner = o->parent();
+          while (owner && std::find(windows.begin(), windows.end(), owner) == windows.end()) {
+            owner = owner->parent();
+          }
+          if (owner != window) continue;
+          const QString control = o->objectName();
+          const bool shows = hasWord(shownCaption(o)) && !runTimeTexts.count(control);
+          auto* w = qobject_cast<QWidget*>(o);
+          const bool hints = w && !(w->toolTip().isEmpty() && w->statusTip().isEmpty());
+          if (shows && !keys.count(control.toLower() + u".caption"_s) &&
+              !keys.count(control.toLower() + u".lines"_s) &&
+              !keys.count(control.toLower() + u".text"_s)) {
+            missing.push_back(name + u": "_s + window->objectName() + u"."_s + control +
+                              u".Caption \""_s + shownCaption(o) + u"\""_s);
+          }
+          if (hints && !keys.count(control.toLower() + u".hint"_s)) {
+            missing.push_back(name + u": "_s + window->objectName() + u"."_s + control +
+                              u".Hint"_s);
+          }
+        }
+      }
+    }
+    for (const QString& m : missing) qWarning("%s", qPrintable(m));
+    QVERIFY2(missing.empty(), qPrintable(QString::number(missing.size()) + u" missing"_s));
   }
 
   void russianOnEveryWindowAndShortcutsOfEveryKey() {
