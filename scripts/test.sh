@@ -4,8 +4,10 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
-# A source that clang-format would change fails at once.
+# A source that clang-format would change fails at once, and so does an
+# include against the layer order.
 "$root/scripts/check-format.sh"
+"$root/scripts/check-layers.sh"
 
 jobs=$(nproc)
 "$root/scripts/build.sh" "$root/build"

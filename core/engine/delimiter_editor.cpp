@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "settings/option_table.h"
+#include "common/integer_text.h"
 
 namespace orv {
 

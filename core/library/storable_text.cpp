@@ -1,6 +1,8 @@
 #include "library/storable_text.h"
 
-#include "settings/settings_file.h"
+#include <string>
+
+#include "common/storage_limits.h"
 
 namespace orv {
 

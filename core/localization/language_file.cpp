@@ -3,10 +3,10 @@
 #include <cstdio>
 
 #include "common/ascii.h"
+#include "common/code_page_text.h"
 #include "common/file_names.h"
 #include "common/file_system.h"
 #include "localization/locale_table.h"
-#include "tables/code_pages.h"
 
 namespace orv {
 
@@ -114,8 +114,8 @@ LanguageFile LanguageFile::Parse(std::string_view bytes, int codePage) {
   } else if (isUtf8Text(bytes)) {
     utf8 = bytes;
   } else {
-    ScreenTextDecoder decoder;
-    utf8 = decoder.Decode(bytes, 1, CodePagePair{0, codePage});
+    CodePageDecoder decoder;
+    utf8 = decoder.Decode(bytes, codePage);
   }
 
   LanguageFile file;

@@ -15,6 +15,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/integer_text.h"
 #include "common/reader_settings.h"
 #include "common/result.h"
 #include "common/view_change.h"
@@ -185,14 +186,8 @@ inline std::string_view OptionKeyName(OptionKey key) {
 // upper-cases what it reads); nothing for an unknown key.
 std::optional<OptionKey> FindOptionKey(std::string_view upperCaseKey);
 
-// The integer parser of the settings file: optional leading blanks, an
-// optional sign, then decimal digits, or hexadecimal digits after "$" or "0x"
-// (also a bare "x" when allowBareX), and nothing after them. Decimal values must
-// fit 32 bits; up to eight hexadecimal digits wrap into them ("0xFFFFFFFF" is -1).
-std::optional<std::int32_t> ParseInteger(std::string_view text, bool allowBareX = false);
-// The run-time library's message for a rejected number or date; it quotes the text.
-std::string NotAnIntegerMessage(std::string_view text);
-std::string NotADateMessage(std::string_view text);
+// The integer parser (ParseInteger) and its messages are in
+// common/integer_text.h.
 
 // The reading font's sizes, as the font dialog offers them.
 inline constexpr std::int32_t kMinFontSize = 2;

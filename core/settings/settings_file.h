@@ -32,6 +32,7 @@
 
 #include "common/date_time.h"
 #include "common/result.h"
+#include "common/storage_limits.h"
 #include "engine/delimiters.h"
 #include "library/library.h"
 #include "settings/option_table.h"
@@ -42,8 +43,8 @@ namespace orv {
 class MessageCatalogue;
 struct ReaderSettings;
 
-// The longest field the file holds (a path is at most 4 095 bytes).
-inline constexpr std::size_t kSettingsFieldLimit = 65535;
+// kSettingsFieldLimit, the longest field the file holds, is in
+// common/storage_limits.h.
 
 // Everything the settings file reads into and writes from.
 struct SettingsModel {

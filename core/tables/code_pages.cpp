@@ -1,7 +1,5 @@
 #include "tables/code_pages.h"
 
-#include <iconv.h>
-
 #include <cerrno>
 #include <cstdlib>
 #include <string>
@@ -36,47 +34,6 @@ constexpr LocalePair kLocalePairs[] = {
 
 constexpr CodePagePair kFallbackPair{437, 1252};
 
-bool isMultiByte(int page) {
-  return page == 932 || page == 936 || page == 949 || page == 950 || page == 1361;
-}
-
-class Iconv {
- public:
-  Iconv(const std::string& to, const std::string& from)
-      : cd_(iconv_open(to.c_str(), from.c_str())) {}
-  ~Iconv() {
-    if (ok()) iconv_close(cd_);
-  }
-  Iconv(const Iconv&) = delete;
-  Iconv& operator=(const Iconv&) = delete;
-  bool ok() const { return cd_ != reinterpret_cast<iconv_t>(-1); }
-  // Converts all of in; false when a byte could not be converted.
-  bool convert(std::string_view in, std::string& out) {
-    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-    out.clear();
-    char* src = const_cast<char*>(in.data());
-    std::size_t srcLeft = in.size();
-    char buffer[64];
-    while (srcLeft > 0) {
-      char* dst = buffer;
-      std::size_t dstLeft = sizeof buffer;
-      const std::size_t r = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
-      out.append(buffer, static_cast<std::size_t>(dst - buffer));
-      if (r == static_cast<std::size_t>(-1) && errno != E2BIG) return false;
-    }
-    char* dst = buffer;
-    std::size_t dstLeft = sizeof buffer;
-    iconv(cd_, nullptr, nullptr, &dst, &dstLeft);
-    out.append(buffer, static_cast<std::size_t>(dst - buffer));
-    return true;
-  }
-
- private:
-  iconv_t cd_;
-};
-
-const std::string kReplacement = "\xEF\xBF\xBD";
-
 }  // namespace
 
 std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale) {
@@ -107,37 +64,6 @@ CodePagePair UserLocaleCodePages() {
   return kFallbackPair;
 }
 
-std::string IconvCodePageName(int codePage) {
-  switch (codePage) {
-    case 10000:
-      return "MACINTOSH";
-    case 10007:
-      return "MAC-CYRILLIC";
-    case 10017:
-      return "MAC-UK";
-    case 10029:
-      return "MAC-CENTRALEUROPE";
-    case 20866:
-      return "KOI8-R";
-    case 21866:
-      return "KOI8-U";
-    case 936:
-      return "GBK";
-    case 949:
-      return "UHC";
-    case 950:
-      return "BIG5";
-    case 1361:
-      return "JOHAB";
-    default:
-      break;
-  }
-  if (codePage >= 28591 && codePage <= 28606) {
-    return "ISO-8859-" + std::to_string(codePage - 28590);
-  }
-  return "CP" + std::to_string(codePage);
-}
-
 bool BuildConversionTable(int from, int to, std::array<unsigned char, 256>& out) {
   for (int b = 0; b < 256; ++b) out[static_cast<std::size_t>(b)] = static_cast<unsigned char>(b);
   Iconv cd(IconvCodePageName(to) + "//TRANSLIT", IconvCodePageName(from));
@@ -160,7 +86,7 @@ bool BuildUnicodeKeyMap(int windowsPage, UnicodeKeyMap& out) {
     defined[static_cast<std::size_t>(b)] = true;
   }
   Iconv cd("UTF-32LE", IconvCodePageName(windowsPage));
-  const bool known = cd.ok() && !isMultiByte(windowsPage);
+  const bool known = cd.ok() && !IsMultiByteCodePage(windowsPage);
   if (known) {
     std::string converted;
     for (int b = 128; b < 256; ++b) {
@@ -239,33 +165,7 @@ int CodePageForCharset(int charset, CodePagePair pages) {
 }
 
 std::string ScreenTextDecoder::Decode(std::string_view drawn, int charset, CodePagePair pages) {
-  const int page = CodePageForCharset(charset, pages);
-  if (isMultiByte(page)) {
-    Iconv cd("UTF-8", IconvCodePageName(page));
-    std::string out;
-    if (cd.ok() && cd.convert(drawn, out)) return out;
-    // Fall through to the byte-wise decoding, which marks what does not decode.
-  }
-  if (page != cachedPage_) {
-    cachedPage_ = page;
-    Iconv cd("UTF-8", IconvCodePageName(page));
-    std::string out;
-    for (int b = 0; b < 256; ++b) {
-      const char in = static_cast<char>(b);
-      auto& slot = cache_[static_cast<std::size_t>(b)];
-      if (b < 128 && !isMultiByte(page)) {
-        slot.assign(1, in);
-      } else if (cd.ok() && cd.convert(std::string_view(&in, 1), out) && !out.empty()) {
-        slot = out;
-      } else {
-        slot = kReplacement;
-      }
-    }
-  }
-  std::string text;
-  text.reserve(drawn.size() * 2);
-  for (const char c : drawn) text += cache_[static_cast<unsigned char>(c)];
-  return text;
+  return decoder_.Decode(drawn, CodePageForCharset(charset, pages));
 }
 
 }  // namespace orv

@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/code_page_text.h"
 #include "engine/unicode_text.h"
 #include "tables/coding.h"
 
@@ -28,9 +29,6 @@ std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale);
 // first set and not empty); empty when none is.
 std::string UserLanguageLocale();
 
-// The iconv name of a code page number (866 -> "CP866", 10007 -> "MAC-CYRILLIC").
-std::string IconvCodePageName(int codePage);
-
 // entry b = the byte of code page `to` for byte b of code page `from` (with
 // iconv's transliteration); bytes that have no single-byte counterpart become
 // "?". False, with the identity, when iconv knows either page not.
@@ -47,16 +45,14 @@ bool BuildUnicodeKeyMap(int windowsPage, UnicodeKeyMap& out);
 // character-set codes their own pages.
 int CodePageForCharset(int charset, CodePagePair pages);
 
-// Drawn bytes as UTF-8 screen text, decoded through the code page of charset.
-// Bytes the page does not define become U+FFFD. Keeps a small cache of the
-// last single-byte page, so a word costs no iconv call.
+// Drawn bytes as UTF-8 screen text, decoded through the code page of charset
+// (common/code_page_text.h).
 class ScreenTextDecoder {
  public:
   std::string Decode(std::string_view drawn, int charset, CodePagePair pages);
 
  private:
-  int cachedPage_ = -1;
-  std::array<std::string, 256> cache_;
+  CodePageDecoder decoder_;
 };
 
 }  // namespace orv

@@ -25,7 +25,7 @@
 #include "localization/message_catalogue.h"
 #include "platform/drag_mime.h"
 #include "platform/text_adapter.h"
-#include "shell/menu_items.h"
+#include "widgets/menu_items.h"
 
 namespace orv::gui {
 

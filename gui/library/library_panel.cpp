@@ -30,9 +30,9 @@
 #include "platform/drag_mime.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "shell/flat_controls.h"
-#include "shell/menu_items.h"
+#include "widgets/flat_controls.h"
 #include "widgets/folder_dialog.h"
+#include "widgets/menu_items.h"
 
 namespace orv::gui {
 

@@ -19,7 +19,7 @@
 #include <algorithm>
 
 #include "platform/stored_color.h"
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 
 namespace orv::gui {
 

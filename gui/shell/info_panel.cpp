@@ -5,7 +5,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 
 namespace orv::gui {

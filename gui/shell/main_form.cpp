@@ -34,12 +34,12 @@
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "shell/flat_controls.h"
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
 #include "shell/title_strip.h"
 #include "shell/window_frame.h"
 #include "sound/qt_media_player.h"
+#include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 

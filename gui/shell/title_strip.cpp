@@ -4,7 +4,7 @@
 #include <QToolButton>
 #include <algorithm>
 
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 
 namespace orv::gui {
 

@@ -27,9 +27,9 @@
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "shell/flat_controls.h"
 #include "sound/music.h"
 #include "sound/playlist_rows.h"
+#include "widgets/flat_controls.h"
 
 namespace orv::gui {
 

@@ -15,7 +15,7 @@
 #include <QUrl>
 
 #include "platform/stored_color.h"
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 #include "windows/gradient_strip.h"
 

@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "platform/stored_color.h"
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 #include "windows/gradient_strip.h"
 

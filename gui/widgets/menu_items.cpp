@@ -1,4 +1,4 @@
-#include "shell/menu_items.h"
+#include "widgets/menu_items.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,4 +1,4 @@
-#include "shell/flat_controls.h"
+#include "widgets/flat_controls.h"
 
 #include <QLabel>
 #include <QToolButton>
