@@ -106,11 +106,13 @@ int main(int argc, char** argv) {
       orv::ResolveFileLocations(orv::gui::PathBytes(QCoreApplication::applicationDirPath()));
   orv::gui::SingleInstance instance(where.settingsFile);
   if (instance.role() == orv::gui::SingleInstance::kSecondary) {
-    if (!instance.HandOver(file.value_or(std::string()), kHandOverWaitMs)) {
+    if (instance.HandOver(file.value_or(std::string()), kHandOverWaitMs))
+      return fileRefused ? 1 : 0;
+    // The running one ended meanwhile: this start goes on as the program.
+    if (instance.role() != orv::gui::SingleInstance::kPrimary) {
       std::fprintf(stderr, "orvandelle: %s\n", qPrintable(instance.error()));
       return 1;
     }
-    return fileRefused ? 1 : 0;
   }
   // The settings file is taken apart on a thread of its own while the window
   // is made; the start-up's reading takes the result.
@@ -145,6 +147,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
                  qPrintable(instance.error()));
   }
+  // A window destroyed from outside takes no more files: a second start
+  // waits for this one to end and runs in its place.
+  QObject::connect(&form, &orv::gui::TMainForm::lost, &instance,
+                   &orv::gui::SingleInstance::StopListening);
   // A logout or a kill runs the program's exit, so the settings are written.
   // One that comes during the start-up (the dedication on screen) ends the
   // dedication, and the exit follows the start-up.

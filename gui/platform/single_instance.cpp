@@ -136,13 +136,8 @@ SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent)
     error_ = lockPath_ + u" cannot be made: "_s + errnoText();
     return;
   }
-  if (::flock(lockFd_, LOCK_EX | LOCK_NB) == 0) {
+  if (tryLock()) {
     role_ = kPrimary;
-    // Who holds it, for a person who looks.
-    const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
-    if (::ftruncate(lockFd_, 0) == 0) {
-      [[maybe_unused]] const ssize_t written = ::pwrite(lockFd_, pid.constData(), pid.size(), 0);
-    }
   } else if (errno == EWOULDBLOCK) {
     role_ = kSecondary;
   } else {
@@ -150,7 +145,24 @@ SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent)
   }
 }
 
+bool SingleInstance::tryLock() {
+  if (::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) return false;
+  // Who holds it, for a person who looks.
+  const QByteArray pid = QByteArray::number(static_cast<qint64>(::getpid())) + '\n';
+  if (::ftruncate(lockFd_, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::pwrite(lockFd_, pid.constData(), pid.size(), 0);
+  }
+  return true;
+}
+
 SingleInstance::~SingleInstance() {
+  StopListening();
+  // The lock file stays: unlinking it would let a start that opened it just
+  // before lock a file nobody else finds.
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+void SingleInstance::StopListening() {
   // Each notifier goes before its descriptor does.
   for (const auto& c : connections_) {
     delete c->notifier;
@@ -158,14 +170,14 @@ SingleInstance::~SingleInstance() {
     ::close(c->fd);
   }
   connections_.clear();
+  onHandOver_ = nullptr;
   if (listenFd_ >= 0) {
     delete listener_;
+    listener_ = nullptr;
     ::close(listenFd_);
+    listenFd_ = -1;
     ::unlink(QFile::encodeName(socketPath_).constData());
   }
-  // The lock file stays: unlinking it would let a start that opened it just
-  // before lock a file nobody else finds.
-  if (lockFd_ >= 0) ::close(lockFd_);
 }
 
 bool SingleInstance::Listen(std::function<void(const std::string& path)> onHandOver) {
@@ -241,7 +253,11 @@ void SingleInstance::read(Connection* c) {
     [[maybe_unused]] const ssize_t sent = ::send(c->fd, "K", 1, MSG_NOSIGNAL);
     const std::string path = c->decoder.path();
     // The opening may show a box: the sender has its answer already.
-    if (onHandOver_) QTimer::singleShot(0, this, [this, path] { onHandOver_(path); });
+    if (onHandOver_) {
+      QTimer::singleShot(0, this, [this, path] {
+        if (onHandOver_) onHandOver_(path);
+      });
+    }
   }
   drop(c);
 }
@@ -275,6 +291,13 @@ bool SingleInstance::HandOver(const std::string& path, int timeoutMs) {
       }
       if (fd >= 0) ::close(fd);
       fd = -1;
+    }
+    // The running program ended (or lost its window and stopped listening
+    // on its way out): once its lock is free, this start is the program.
+    if (role_ == kSecondary && tryLock()) {
+      role_ = kPrimary;
+      error_.clear();
+      return false;
     }
     if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs) || !addressed) {
       // Another machine's run (a shared home folder), or one that could not

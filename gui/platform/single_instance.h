@@ -72,8 +72,13 @@ class SingleInstance : public QObject {
   // kPrimary: listens; every path handed over reaches onHandOver, from the
   // event loop. False, with error(), when the socket cannot be made.
   bool Listen(std::function<void(const std::string& path)> onHandOver);
+  // kPrimary: no more hand-overs are taken (the window is gone); the lock
+  // stays until the program ends.
+  void StopListening();
   // kSecondary: hands path over, waiting at most timeoutMs for the running
-  // program to take it. False, with error(), when it does not.
+  // program to take it. False, with error(), when it does not; false with
+  // role() kPrimary when the running program ended meanwhile and this one
+  // holds the lock now.
   bool HandOver(const std::string& path, int timeoutMs);
 
  private:
@@ -86,6 +91,7 @@ class SingleInstance : public QObject {
   void accept();
   void read(Connection* connection);
   void drop(Connection* connection);
+  bool tryLock();
 
   Role role_ = kAlone;
   QString error_;

@@ -34,6 +34,7 @@
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "platform/window_loss.h"
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
 #include "shell/title_strip.h"
@@ -116,18 +117,16 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   frame_ = new WindowFrame(
       this, Shader4, TextWader, [this] { return !core_->settings.FullScreen; },
       [this](const std::string& path) { OpenChosenFile(path); });
+  frame_->systemMoveStarted = [this] { OwnMoveOrResizeStarted(); };
+  // Another client may destroy the window outright, which no close event
+  // tells.
+  auto* loss = new NativeWindowLoss(this);
+  connect(loss, &NativeWindowLoss::lost, this, &TMainForm::WindowDestroyed);
   // Another application took over: checked a moment later, because the
   // program's own window changes (full screen, a dialog) pass through an
   // inactive state too.
-  connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState st) {
-    if (st != Qt::ApplicationInactive || !shownOnce_) return;
-    QTimer::singleShot(250, this, [this] {
-      if (QGuiApplication::applicationState() == Qt::ApplicationInactive && !switchingMode_ &&
-          isVisible() && !isMinimized()) {
-        ApplicationEvents1Deactivate();
-      }
-    });
-  });
+  connect(qApp, &QGuiApplication::applicationStateChanged, this,
+          &TMainForm::ApplicationStateChange);
 
   QPalette tips = QToolTip::palette();
   tips.setColor(QPalette::ToolTipBase, StoredToColor(kHintColor));
@@ -384,10 +383,48 @@ void TMainForm::ExitButtonClick() {
   exiting_ = false;
 }
 
+void TMainForm::WindowDestroyed() {
+  if (windowLost_) return;
+  windowLost_ = true;
+  emit lost();
+  QTimer::singleShot(0, this, [this] { ExitButtonClick(); });
+}
+
 void TMainForm::MinimizeButtonClick() {
   if (core_->settings.PauseOnMinimize) driver_->Stop();
   core_->Minimize();
   showMinimized();
+}
+
+void TMainForm::ApplicationStateChange(Qt::ApplicationState state) {
+  if (state == Qt::ApplicationActive) {
+    // The window manager gives the focus back when a move or resize ends.
+    ownMoveOrResize_ = false;
+    return;
+  }
+  if (state != Qt::ApplicationInactive || !shownOnce_) return;
+  QTimer::singleShot(250, this, &TMainForm::CheckDeactivation);
+}
+
+void TMainForm::OwnMoveOrResizeStarted() {
+  ownMoveOrResize_ = true;
+}
+
+bool TMainForm::DeactivationCounts() const {
+  const Qt::ApplicationState state =
+      env_.applicationState ? env_.applicationState() : QGuiApplication::applicationState();
+  if (state != Qt::ApplicationInactive || switchingMode_ || !isVisible() || isMinimized())
+    return false;
+  // The window manager holds the pointer and the keyboard while it moves or
+  // resizes the window for us: the window is not left for another program.
+  if (ownMoveOrResize_) return false;
+  // One of the program's own dialogs or menus is up (one of its windows
+  // with the focus keeps the application active).
+  return !QApplication::activeModalWidget() && !QApplication::activePopupWidget();
+}
+
+void TMainForm::CheckDeactivation() {
+  if (DeactivationCounts()) ApplicationEvents1Deactivate();
 }
 
 void TMainForm::ApplicationEvents1Deactivate() {
@@ -483,6 +520,7 @@ void TMainForm::OpenChosenFile(const std::string& path) {
 }
 
 void TMainForm::OpenHandedFile(const std::string& path) {
+  if (windowLost_) return;
   if (!path.empty()) OpenChosenFile(path);
   setWindowState(windowState() & ~Qt::WindowMinimized);
   show();

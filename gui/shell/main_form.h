@@ -56,6 +56,8 @@ struct MainFormEnvironment {
   std::optional<FileLocations> locations;
   StepTimer* restTimer = nullptr;  // the rest reminder's and the slow-down's
   MediaPlayer* player = nullptr;   // the music's player over Qt Multimedia
+  // The application's state (Qt's).
+  std::function<Qt::ApplicationState()> applicationState;
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -125,6 +127,23 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // A file a second start handed over (empty: none): opened as a chosen
   // one, and the window comes to the front.
   void OpenHandedFile(const std::string& path);
+  // The window was destroyed from outside: the program ends as its exit
+  // does (posted, since the news comes from inside the event delivery).
+  void WindowDestroyed();
+  bool windowLost() const { return windowLost_; }
+
+  // The application's state changed. Another program taking over counts a
+  // moment later (CheckDeactivation), since the window's own changes (full
+  // screen, a dialog) pass through an inactive state too.
+  void ApplicationStateChange(Qt::ApplicationState state);
+  // The window manager moves or resizes the window at the window's asking
+  // (the title strip or an edge dragged): until the window is active again,
+  // losing the focus is no deactivation.
+  void OwnMoveOrResizeStarted();
+  // Whether the program is deactivated now: inactive, shown, and neither
+  // moving, nor in one of its own dialogs, menus or windows.
+  bool DeactivationCounts() const;
+  void CheckDeactivation();
 
   // Key dispatch of the main window; true when the key was consumed.
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
@@ -194,6 +213,10 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
+ signals:
+  // The window is gone (WindowDestroyed): nothing may be handed to it now.
+  void lost();
+
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
@@ -232,6 +255,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   InformationPanel* infoPanel_ = nullptr;
   WindowFrame* frame_ = nullptr;
   bool exiting_ = false;  // the exit button's close, which has paused already
+  bool windowLost_ = false;
+  bool ownMoveOrResize_ = false;
   LibraryPanel* libraryPanel_ = nullptr;
   bool sidePanelsReady_ = false;  // false while the controls are being made
   BrowsePanel* browsePanel_ = nullptr;

@@ -113,12 +113,16 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
     return false;
   }
   if (mouse->button() != Qt::LeftButton || !window_->windowHandle()) return false;
-  if (edges) return window_->windowHandle()->startSystemResize(edges);
-  // The strip itself and the clock on it, not its buttons.
-  if (widget == strip_ ||
-      (widget->parentWidget() == strip_ && !widget->inherits("QAbstractButton")))
-    return window_->windowHandle()->startSystemMove();
-  return false;
+  bool started = false;
+  if (edges) {
+    started = window_->windowHandle()->startSystemResize(edges);
+  } else if (widget == strip_ ||
+             (widget->parentWidget() == strip_ && !widget->inherits("QAbstractButton"))) {
+    // The strip itself and the clock on it, not its buttons.
+    started = window_->windowHandle()->startSystemMove();
+  }
+  if (started && systemMoveStarted) systemMoveStarted();
+  return started;
 }
 
 }  // namespace orv::gui

@@ -28,6 +28,8 @@ class WindowFrame : public QObject {
   // The edges of the window a point (in the window's coordinates) lies on.
   static Qt::Edges EdgesAt(const QPoint& at, const QSize& size);
   static constexpr int kGrip = 5;
+  // Told when the window manager took over a move or a resize.
+  std::function<void()> systemMoveStarted;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

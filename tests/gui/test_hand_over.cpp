@@ -7,10 +7,14 @@
 #include <QFile>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <csignal>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/single_instance.h"
 
@@ -113,6 +117,7 @@ class HandOverTest : public QObject {
  private slots:
   void secondStartsHandTheirFilesOver();
   void aKilledRunDoesNotStopTheNext();
+  void aRunThatStoppedListeningTakesNoFile();
 };
 
 void HandOverTest::secondStartsHandTheirFilesOver() {
@@ -176,6 +181,38 @@ void HandOverTest::aKilledRunDoesNotStopTheNext() {
   QCOMPARE(i.run({u"book.txt"_s}), 0);
   QVERIFY(Installation::ends(*running));
   QVERIFY(i.settings().contains("LastFile=" + QFile::encodeName(book) + "\r\n"));
+}
+
+void HandOverTest::aRunThatStoppedListeningTakesNoFile() {
+  // Two starts in this process: the lock is the kernel's per open file, so
+  // they meet as two processes would.
+  Installation i;
+  const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(i.dir.filePath(u"run"_s)));
+  const auto restore = qScopeGuard([&runtime] { qputenv("XDG_RUNTIME_DIR", runtime); });
+  const std::string settings = i.dir.filePath(u"bin/ov.ini"_s).toStdString();
+  auto running = std::make_unique<SingleInstance>(settings);
+  QCOMPARE(running->role(), SingleInstance::kPrimary);
+  std::vector<std::string> taken;
+  QVERIFY(running->Listen([&taken](const std::string& path) { taken.push_back(path); }));
+
+  // Its window is gone: nothing is handed to it any more, and while it
+  // still ends, a second start cannot run either.
+  running->StopListening();
+  QVERIFY(!QFile::exists(i.socket));
+  SingleInstance second(settings);
+  QCOMPARE(second.role(), SingleInstance::kSecondary);
+  QVERIFY(!second.HandOver("/tmp/book.txt", 300));
+  QCOMPARE(second.role(), SingleInstance::kSecondary);
+  QCoreApplication::processEvents();
+  QVERIFY(taken.empty());
+
+  // Once it ended, the waiting start is the program.
+  running.reset();
+  QVERIFY(!second.HandOver("/tmp/book.txt", 300));
+  QCOMPARE(second.role(), SingleInstance::kPrimary);
+  QVERIFY(second.Listen([](const std::string&) {}));
+  QVERIFY(QFile::exists(i.socket));
 }
 
 QTEST_MAIN(HandOverTest)

@@ -1,0 +1,122 @@
+// The main window's life among other programs: when leaving it for a moment
+// minimizes it, and what happens when another client destroys it.
+#include <QAbstractEventDispatcher>
+#include <QDialog>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include <xcb/xcb.h>
+
+#include "gui_test_support.h"
+
+using namespace orv;
+using namespace orv::gui;
+using namespace orv::gui::test;
+
+namespace {
+
+// A DestroyNotify for the window, as the X server sends it, through the
+// application's native event filters.
+void deliverDestroyNotify(xcb_window_t window) {
+  xcb_destroy_notify_event_t e{};
+  e.response_type = XCB_DESTROY_NOTIFY;
+  e.event = window;
+  e.window = window;
+  qintptr result = 0;
+  QAbstractEventDispatcher::instance()->filterNativeEvent("xcb_generic_event_t", &e, &result);
+}
+
+QByteArray fileBytes(const QString& path) {
+  QFile f(path);
+  f.open(QIODevice::ReadOnly);
+  return f.readAll();
+}
+
+}  // namespace
+
+class WindowLifeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void deactivation_data();
+  void deactivation();
+  void destroyedWindowEndsTheProgram();
+};
+
+void WindowLifeTest::deactivation_data() {
+  QTest::addColumn<QString>("what");
+  QTest::addColumn<bool>("minimized");
+  QTest::newRow("another program") << u"other"_s << true;
+  QTest::newRow("the title strip dragged") << u"move"_s << false;
+  QTest::newRow("active again after the move, then another program") << u"moved"_s << true;
+  QTest::newRow("an own modal dialog") << u"dialog"_s << false;
+  QTest::newRow("minimizing on deactivation off") << u"off"_s << false;
+}
+
+void WindowLifeTest::deactivation() {
+  QFETCH(QString, what);
+  QFETCH(bool, minimized);
+  FormFixture f;
+  Qt::ApplicationState state = Qt::ApplicationActive;
+  MainFormEnvironment env;
+  env.dialogs = &f.dialogs;
+  env.baseDir = f.dir.path();
+  env.stepTimer = &f.timer;
+  env.restTimer = &f.restTimer;
+  env.applicationState = [&state] { return state; };
+  f.form.reset();
+  TMainForm w(env);
+  w.StartUp();
+  QVERIFY(w.core().settings.MinimizeOnDeactivate);
+  w.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&w));
+  // The window's own settling (its place and size taken at start-up) is over.
+  QTest::qWait(600);
+
+  if (what == u"off"_s) w.core().ApplyOption(OptionKey::MinimizeOnDeactivate, 0);
+  if (what == u"move"_s || what == u"moved"_s) w.OwnMoveOrResizeStarted();
+  if (what == u"moved"_s) w.ApplicationStateChange(Qt::ApplicationActive);
+  QDialog dialog(&w);
+  if (what == u"dialog"_s) {
+    dialog.setModal(true);
+    dialog.show();
+    QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+  }
+  state = Qt::ApplicationInactive;
+  w.ApplicationStateChange(Qt::ApplicationInactive);
+  QTRY_COMPARE_WITH_TIMEOUT(w.isMinimized(), minimized, 1000);
+  QTest::qWait(400);
+  QCOMPARE(w.isMinimized(), minimized);
+}
+
+void WindowLifeTest::destroyedWindowEndsTheProgram() {
+  FormFixture f;
+  f.form->StartUp();
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QSignalSpy lost(f.form.get(), &TMainForm::lost);
+  const auto own = static_cast<xcb_window_t>(f.form->winId());
+
+  // Another window's end is none of the program's business.
+  deliverDestroyNotify(own + 1000);
+  QCoreApplication::processEvents();
+  QCOMPARE(lost.count(), 0);
+  QVERIFY(f.form->isVisible());
+
+  deliverDestroyNotify(own);
+  QCOMPARE(lost.count(), 1);
+  // Nothing is handed over to a window that is gone.
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three ");
+  f.form->OpenHandedFile(book);
+  QVERIFY(f.form->session().fileName().empty());
+  // The exit runs: the window closes and the settings are written.
+  QTRY_VERIFY(!f.form->isVisible());
+  const QByteArray ini = fileBytes(f.dir.filePath(u"ov.ini"_s));
+  QVERIFY2(ini.contains("TimesRun=1\r\n"), ini.constData());
+  QCOMPARE(lost.count(), 1);
+}
+
+QTEST_MAIN(WindowLifeTest)
+#include "test_window_life.moc"
