@@ -53,6 +53,20 @@ int LibraryCommands::SelectStartCategory() {
   return currentRow();
 }
 
+void LibraryCommands::EmptyForLoad() {
+  TLibrary& lib = core_.library();
+  while (lib.count() > 1) lib.removeAt(lib.count() - 1);
+  current_ = lib.history();
+  selected_ = nullptr;
+  changed();
+}
+
+void LibraryCommands::SelectLoadedCategory() {
+  TCategory* c = FindCategory(core_.library(), core_.settings.LastCategory);
+  setCurrent(c ? c : core_.library().history());
+  changed();
+}
+
 bool LibraryCommands::SelectCategory(int row) {
   TCategory* c = category(row);
   if (!c) return false;

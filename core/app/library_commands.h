@@ -46,6 +46,12 @@ class LibraryCommands {
   // The start-up step: the category that LastCategory names (made when
   // missing), else the history, becomes current. Returns its row.
   int SelectStartCategory();
+  // "Load settings ...": every category but the history leaves the library
+  // (the history is current meanwhile, nothing selected); once the file is
+  // read, the category that LastCategory names is current when the file
+  // has it, else the history.
+  void EmptyForLoad();
+  void SelectLoadedCategory();
   // A category row selected: it becomes current, LastCategory follows, and
   // its first book is selected (SelectedBook stays when it has none). False
   // for a row that is no category.

@@ -1,6 +1,7 @@
 // The commands of the options window that reach across subsystems: loading
 // and saving whole settings files, detecting the open text's table, and the
 // slow-down timer's second.
+#include "app/library_commands.h"
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "engine/rest_timers.h"
@@ -25,12 +26,16 @@ std::optional<std::string> ReaderCore::LoadSettings() {
   playlist_.Clear();
   history_->Clear();
   history_->ResetFileMenu();
+  // The categories and their books are the file's too: kept, each book
+  // would be listed twice.
+  libraryCommands_->EmptyForLoad();
   applyOption(OptionKey::SoundPosition, "0");
   // The synchronization list is the loaded file's.
   views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary | kViewOptionControls);
   ReadSettingsFile(*chosen);
   tables_->SelectLanguageEntry();
   tables_->LoadLanguage();
+  libraryCommands_->SelectLoadedCategory();
   history_->BuildFileMenu();
   return chosen;
 }

@@ -152,6 +152,10 @@ class ReaderCore : public ReadingSteps {
   // Closing the main window: the options window goes, AutoSave pauses, the
   // current folder goes back to the program's and the settings are written.
   void Close();
+  // Whether the exit lets the localizer write its choice into the settings
+  // file: while the settings are saved, and with saving off only when the
+  // interface language changed since the start-up.
+  bool LocaleWantedAtExit() const;
   // Minimizing: PauseOnMinimize pauses, and the options window goes.
   void Minimize();
 
@@ -216,8 +220,10 @@ class ReaderCore : public ReadingSteps {
   // --- The options window's commands (app/options_commands.cpp) ---
   // "Load settings ...": asks for a file, empties what a settings file fills
   // (the delimiters, the exclusion tags, the playlist, the history and its
-  // file-menu entries), reads the file and loads its language, rebuilds the
-  // file menu; one batch of view changes. The file chosen; none when the dialog was cancelled.
+  // file-menu entries, the other categories and their books), reads the file
+  // and loads its language, selects the category the file was left at,
+  // rebuilds the file menu; one batch of view changes. The file chosen; none when the dialog was
+  // cancelled.
   std::optional<std::string> LoadSettings();
   // "Save settings ...": asks for a file and writes the settings there (which
   // writes nothing while SaveOptions is off). The file chosen; none when cancelled.
@@ -302,6 +308,7 @@ class ReaderCore : public ReadingSteps {
   // The interface language's identifier, kept in the LOCALE section of every
   // settings file written, once the localizer has one.
   std::optional<std::int32_t> keptLocale_;
+  std::int32_t localeAtStart_ = -1;
   void keepLocaleSection();
   DateOrder dateOrder_;
   std::set<std::string> readOnlyReported_;

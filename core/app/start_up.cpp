@@ -13,13 +13,20 @@ namespace orv {
 void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   // The window is told once, at the end, and lays itself out then.
   const ViewNotifier::Batch batch(views_);
+  // The interface language the run starts with (the localizer has read it).
+  localeAtStart_ = localizer_.LocaleID();
   // The table files; the history category came with the core.
   if (plan.tables) tables_->ScanTableFiles();
   InstallRules();
-  // A first start takes the language of the user's locale when a table file
+  // A new user's settings file resumes books where the reading stopped; a
+  // file that exists keeps what it says.
+  if (start.firstStart) applyOption(OptionKey::UseHistory, "1");
+  // The language is the settings file's. A first start, or a file that
+  // names none, takes the language of the user's locale when a table file
   // is made for it, and the last one listed otherwise.
-  if (plan.tables && start.firstStart) tables_->ChooseLocaleLanguage();
+  if (plan.tables && (plan.settingsFile || start.firstStart)) settings_.Language.clear();
   if (plan.settingsFile) ReadSettingsFile(*plan.settingsFile);
+  if (plan.tables && settings_.Language.empty()) tables_->ChooseLocaleLanguage();
   if (plan.tables) tables_->LoadLanguage();
   // The category the user left the library at (made again when missing).
   libraryCommands_->SelectStartCategory();
@@ -58,6 +65,10 @@ void ReaderCore::Close() {
   std::filesystem::current_path(baseDir_, ec);
   if (settings_.SyncAuto) synchronize(true, false);
   WriteSettingsFile();
+}
+
+bool ReaderCore::LocaleWantedAtExit() const {
+  return settings_.SaveOptions || localizer_.LocaleID() != localeAtStart_;
 }
 
 void ReaderCore::Minimize() {

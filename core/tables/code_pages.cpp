@@ -33,11 +33,14 @@ constexpr LocalePair kLocalePairs[] = {
 };
 
 constexpr CodePagePair kFallbackPair{437, 1252};
+constexpr CodePagePair kEnglishPair{437, 1252};
 
 }  // namespace
 
 std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale) {
   const std::string_view language = locale.substr(0, locale.find_first_of("_.@"));
+  // The C library's own locale is English.
+  if (language.empty() || language == "C" || language == "POSIX") return kEnglishPair;
   for (const auto& entry : kLocalePairs) {
     if (language == entry.language) return entry.pages;
   }

@@ -22,8 +22,9 @@ namespace orv {
 CodePagePair CodePagesForLocale(std::string_view locale);
 // The pair of the environment's locale (LC_ALL, then LC_CTYPE, then LANG).
 CodePagePair UserLocaleCodePages();
-// The pair of a locale whose language the program knows; nothing for "C",
-// "POSIX" and unknown languages.
+// The pair of a locale whose language the program knows; nothing for
+// unknown languages. "C" and "POSIX" (also "C.UTF-8") are English, and so is
+// no locale at all (the empty name), which the C library takes as "C".
 std::optional<CodePagePair> KnownCodePagesForLocale(std::string_view locale);
 // The locale of the user's language: LC_ALL, then LC_MESSAGES, then LANG (the
 // first set and not empty); empty when none is.

@@ -257,6 +257,7 @@ std::string TableRegistry::LocaleTableFile() const {
 
 void TableRegistry::ChooseLocaleLanguage() {
   std::string file = LocaleTableFile();
+  if (file.empty() && !tableFiles_.empty()) file = tableFiles_.back();
   if (!file.empty()) settings_.Language = std::move(file);
 }
 

@@ -105,9 +105,12 @@ class TableRegistry {
   void GenerateFrequencyInfo();
   // The table file made for the user's locale (LC_ALL, LC_MESSAGES, LANG):
   // the first one whose own Windows code page is the one of the locale's
-  // language. Empty when none is, or the locale names no known language.
+  // language ("C" and "POSIX" are English). Empty when none is, or the
+  // locale names no known language.
   std::string LocaleTableFile() const;
-  // Language becomes LocaleTableFile() when there is one (a first start).
+  // Language becomes LocaleTableFile(), or the last table file listed when
+  // the locale has none (a first start, or a settings file that names no
+  // language).
   void ChooseLocaleLanguage();
   // Where the table file of that name is read from.
   std::string TablePath(const std::string& fileName) const { return tablePath(fileName); }

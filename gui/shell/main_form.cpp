@@ -173,9 +173,10 @@ void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
 }
 
 TMainForm::~TMainForm() {
-  // A window whose start-up never read the settings has none to keep: the
+  // A window whose start-up never read the settings has none to keep, and
+  // with saving off only a language the user chose is kept: otherwise the
   // localizer's end leaves the file alone too.
-  if (!startedUp_) core_->localizer().IniPath.clear();
+  if (!startedUp_ || !core_->LocaleWantedAtExit()) core_->localizer().IniPath.clear();
   // The options window's destruction writes the settings when it is asked to.
   optionsForm_.reset();
   driver_->Stop();

@@ -298,12 +298,22 @@ TEST(FileLocations, FirstStartTakesTheLanguageOfTheLocale) {
       {nullptr, "pl_PL.UTF-8", "ru_RU.UTF-8", "Latin2.data"},
       {"de_DE.UTF-8", "pl_PL.UTF-8", "ru_RU.UTF-8", "Latin1.data"},
       {nullptr, nullptr, "en_GB.UTF-8", "Latin1.data"},  // Western code pages
+      // The C library's own locale, by any of its names or by none, is English.
+      {nullptr, nullptr, "C.UTF-8", "Latin1.data"},
+      {"C", nullptr, "ru_RU.UTF-8", "Latin1.data"},
+      {nullptr, "POSIX", nullptr, "Latin1.data"},
+      {nullptr, nullptr, nullptr, "Latin1.data"},
       // No language the tables are made for: the last file, as ever.
-      {nullptr, nullptr, "C.UTF-8", "Russian.data"},
       {nullptr, nullptr, "el_GR.UTF-8", "Russian.data"},
   };
+  auto tableNames = [](ReaderCore& core) {
+    std::vector<std::string> out;
+    for (const auto& t : core.tables().tables()) out.push_back(t->name);
+    return out;
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.lang);
+    SCOPED_TRACE(std::string(c.lcAll ? c.lcAll : "-") + " " + (c.lcMessages ? c.lcMessages : "-") +
+                 " " + (c.lang ? c.lang : "-"));
     const ScopedVariable all("LC_ALL", c.lcAll);
     const ScopedVariable messages("LC_MESSAGES", c.lcMessages);
     const ScopedVariable lang("LANG", c.lang);
@@ -317,16 +327,44 @@ TEST(FileLocations, FirstStartTakesTheLanguageOfTheLocale) {
               p.core.tables().view().LanguageComboItems[static_cast<std::size_t>(
                   p.core.tables().view().LanguageComboIndex)]);
 
-    // A settings file that names no language: the locale's, else the first.
+    // A settings file that names no language, or an empty one (the build
+    // tree's ov.ini is empty): the same language and the same tables as a
+    // first start; one that names a language keeps it.
+    for (const char* file : {"", "[OPTIONS]\r\nTimesRun=3\r\n", "[OPTIONS]\r\nLanguage=\r\n",
+                             "[OPTIONS]\r\nLanguage=Latin2.data\r\n"}) {
+      SCOPED_TRACE(file);
+      p.dir.write("config/orvandelle/ov.ini", file);
+      test::ScriptedDialogs dialogs;
+      ReaderCore next(dialogs, p.bin);
+      next.UseLocations(p.where);
+      next.StartUp();
+      const bool named = std::string_view(file).find("Latin2") != std::string_view::npos;
+      EXPECT_EQ(next.settings.Language, named ? "Latin2.data" : c.language);
+      if (!named) {
+        EXPECT_EQ(tableNames(next), tableNames(p.core));
+        EXPECT_EQ(next.CurrentTableName(), p.core.CurrentTableName());
+      }
+      EXPECT_TRUE(dialogs.shown.empty());
+    }
+  }
+}
+
+TEST(FileLocations, OnlyANewSettingsFileResumesBooks) {
+  // A first start: the new file resumes books where the reading stopped.
+  Installed p;
+  p.core.StartUp();
+  EXPECT_TRUE(p.core.settings.UseHistory);
+  ASSERT_TRUE(p.core.WriteSettingsFile());
+  EXPECT_NE(test::ReadAll(p.core.settingsPath()).find("UseHistory=1\r\n"), std::string::npos);
+  // A file that exists keeps what it says, and without the key the default.
+  for (const char* file : {"[OPTIONS]\r\n", "[OPTIONS]\r\nUseHistory=0\r\n", ""}) {
+    SCOPED_TRACE(file);
+    p.dir.write("config/orvandelle/ov.ini", file);
     test::ScriptedDialogs dialogs;
     ReaderCore next(dialogs, p.bin);
     next.UseLocations(p.where);
-    p.dir.write("config/orvandelle/ov.ini", "[OPTIONS]\r\nLanguage=\r\n");
     next.StartUp();
-    EXPECT_EQ(next.settings.Language,
-              std::string(c.lang).starts_with("C") || std::string(c.lang).starts_with("el")
-                  ? "Latin1.data"
-                  : c.language);
+    EXPECT_FALSE(next.settings.UseHistory);
   }
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/library_commands.h"
 #include "app/reader_core.h"
 #include "engine/delimiter_editor.h"
 #include "engine/rest_timers.h"
@@ -286,6 +287,47 @@ TEST(SettingsFiles, LoadReplacesWhatTheFileFills) {
   ASSERT_EQ(menu.size(), menuBefore.size());
   for (std::size_t i = 0; i < menu.size(); ++i) EXPECT_EQ(menu[i].kind, menuBefore[i].kind) << i;
   EXPECT_EQ(menu[2].caption, "b");
+  EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST(SettingsFiles, LoadingAFileWithCategoriesListsEachBookOnce) {
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  core.StartUp(StartUpPlan{std::nullopt, false, false});
+  // Two categories with three books, one of them also in the history.
+  TLibrary& lib = core.library();
+  const DateTime when{};
+  TBook* shared = NewBook(lib, dir.write("a.txt", "one"), 250, core.messages, when);
+  AddBook(*lib.history(), shared);
+  TCategory* novels = FindOrAddCategory(lib, "Novels");
+  AddBook(*novels, shared);
+  AddBook(*novels, NewBook(lib, dir.write("b.txt", "two"), 250, core.messages, when));
+  AddBook(*FindOrAddCategory(lib, "Poems"),
+          NewBook(lib, dir.write("c.txt", "three"), 250, core.messages, when));
+  ASSERT_TRUE(core.libraryCommands().SelectCategory(lib.indexOf(novels)));
+  const std::string saved = dir.file("shelf.ini");
+  ASSERT_TRUE(core.WriteSettingsFile(saved));
+
+  auto shape = [&lib] {
+    std::vector<std::pair<std::string, std::size_t>> out;
+    for (const TCategory* c : lib.categories()) out.emplace_back(c->Name, c->count());
+    return out;
+  };
+  const auto expected = shape();
+  ASSERT_EQ(expected.size(), 3u);
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    dialogs.files.push_back(saved);
+    ASSERT_TRUE(core.LoadSettings());
+    EXPECT_EQ(shape(), expected);
+    // The category the file was left at is current, and it is the library's.
+    const TCategory* current = core.libraryCommands().CurrentCategory();
+    ASSERT_GE(lib.indexOf(current), 1);
+    EXPECT_EQ(current->Name, "Novels");
+    // The record shared by the history and a category is one record again.
+    EXPECT_EQ(lib.history()->at(0), current->at(0));
+  }
   EXPECT_TRUE(dialogs.messages.empty());
 }
 

@@ -10,6 +10,7 @@
 #include <xcb/xcb.h>
 
 #include "gui_test_support.h"
+#include "localization/window_localizer.h"
 
 using namespace orv;
 using namespace orv::gui;
@@ -43,6 +44,8 @@ class WindowLifeTest : public QObject {
   void deactivation_data();
   void deactivation();
   void destroyedWindowEndsTheProgram();
+  void exitWithSavingOff_data();
+  void exitWithSavingOff();
 };
 
 void WindowLifeTest::deactivation_data() {
@@ -116,6 +119,33 @@ void WindowLifeTest::destroyedWindowEndsTheProgram() {
   const QByteArray ini = fileBytes(f.dir.filePath(u"ov.ini"_s));
   QVERIFY2(ini.contains("TimesRun=1\r\n"), ini.constData());
   QCOMPARE(lost.count(), 1);
+}
+
+void WindowLifeTest::exitWithSavingOff_data() {
+  QTest::addColumn<QByteArray>("before");
+  QTest::addColumn<int>("chosenLocale");  // 0: the language stays
+  QTest::addColumn<QByteArray>("after");
+  const QByteArray off = "[OPTIONS]\r\nSaveOptions=0\r\n";
+  const QByteArray russian = off + "[LOCALE]\r\nLocaleID=1049\r\n";
+  QTest::newRow("nothing chosen") << off << 0 << off;
+  QTest::newRow("the stored language kept") << russian << 0 << russian;
+  QTest::newRow("another language chosen") << off << 1049 << russian;
+}
+
+void WindowLifeTest::exitWithSavingOff() {
+  QFETCH(QByteArray, before);
+  QFETCH(int, chosenLocale);
+  QFETCH(QByteArray, after);
+  FormFixture f;
+  QFile::copy(QStringLiteral(ORV_DATA_DIR "/orvandelle_RU.lng"),
+              f.dir.filePath(u"orvandelle_RU.lng"_s));
+  f.writeFile(u"ov.ini"_s, before);
+  f.form = f.makeForm();
+  f.form->StartUp();
+  if (chosenLocale) f.form->localizer().SetLocaleID(chosenLocale);
+  f.form->ExitButtonClick();
+  f.form.reset();
+  QCOMPARE(fileBytes(f.dir.filePath(u"ov.ini"_s)), after);
 }
 
 QTEST_MAIN(WindowLifeTest)
