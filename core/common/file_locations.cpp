@@ -58,6 +58,12 @@ std::optional<std::string> ProcessEnvironment(const char* name) {
   return std::string(value);
 }
 
+std::string UserDataHome(const EnvironmentLookup& environment) {
+  return std::filesystem::path(baseFolder(environment, "XDG_DATA_HOME", ".local/share"))
+      .lexically_normal()
+      .string();
+}
+
 FileLocations ResolveFileLocations(const std::string& programDir,
                                    const EnvironmentLookup& environment) {
   FileLocations where;
@@ -73,7 +79,7 @@ FileLocations ResolveFileLocations(const std::string& programDir,
           ? beside
           : joined(joined(baseFolder(environment, "XDG_CONFIG_HOME", ".config"), kFolderName),
                    kSettingsName);
-  where.userDataDir = joined(baseFolder(environment, "XDG_DATA_HOME", ".local/share"), kFolderName);
+  where.userDataDir = joined(UserDataHome(environment), kFolderName);
   addOnce(where.dataDirs, where.programDir);
   addOnce(where.dataDirs, where.userDataDir);
   // bin/../share/orvandelle: the prefix the program was installed into.

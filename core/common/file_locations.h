@@ -39,6 +39,9 @@ std::optional<std::string> ProcessEnvironment(const char* name);
 // The locations of a program in programDir (an absolute path).
 FileLocations ResolveFileLocations(const std::string& programDir,
                                    const EnvironmentLookup& environment = ProcessEnvironment);
+// The user's data folder of every program: $XDG_DATA_HOME when it is an
+// absolute path, else ~/.local/share.
+std::string UserDataHome(const EnvironmentLookup& environment = ProcessEnvironment);
 // Everything in one folder: the settings file, the tables, the user's copies.
 FileLocations FolderLocations(const std::string& dir);
 

@@ -20,6 +20,7 @@
 #include <algorithm>
 
 #include "app/reader_core.h"
+#include "common/trash.h"
 #include "common/user_interface.h"
 #include "library/drag_file.h"
 #include "localization/message_catalogue.h"
@@ -114,10 +115,10 @@ void BrowsePanel::buildControls() {
   dirModel_ = new QFileSystemModel(this);
   dirModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
   dirModel_->setRootPath(u"/"_s);
-  // The tree is read in the background: the folder is scrolled to once its
-  // parents have been read.
+  // The tree is read in the background: a folder chosen elsewhere is
+  // scrolled to once its parents have been read.
   connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
-    if (directory_.startsWith(loaded)) showInTree(directory_);
+    if (!revealing_.isEmpty() && revealing_.startsWith(loaded)) showInTree(revealing_, true);
   });
   DirectoryListBox = new QTreeView(this);
   DirectoryListBox->setObjectName(u"DirectoryListBox"_s);
@@ -128,14 +129,12 @@ void BrowsePanel::buildControls() {
   DirectoryListBox->setToolTip(u"Directory list"_s);
   DirectoryListBox->setContextMenuPolicy(Qt::CustomContextMenu);
   // A single click is enough to go to a folder; so is moving with the keys.
-  connect(DirectoryListBox, &QTreeView::clicked, this,
-          [this](const QModelIndex& i) { setDirectory(dirModel_->filePath(i)); });
+  connect(DirectoryListBox, &QTreeView::clicked, this, &BrowsePanel::goToTreeFolder);
   connect(DirectoryListBox->selectionModel(), &QItemSelectionModel::currentChanged, this,
-          [this](const QModelIndex& i) {
-            if (i.isValid()) setDirectory(dirModel_->filePath(i));
-          });
+          &BrowsePanel::goToTreeFolder);
   connect(DirectoryListBox, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) {
-    PrepareDirectoryMenu();
+    const QModelIndex row = DirectoryListBox->indexAt(at);
+    PrepareDirectoryMenu(row.isValid() ? dirModel_->filePath(row) : QString());
     FileListMenu->popup(DirectoryListBox->viewport()->mapToGlobal(at));
   });
 
@@ -205,20 +204,29 @@ void BrowsePanel::buildControls() {
   connect(ImportBooksMenuItem, &QAction::triggered, this, [this] { ImportBooksMenuItemClick(); });
   connect(OpenWithMenuItem, &QAction::triggered, this, [this] {
     const QString path = selectedPath();
-    if (!path.isEmpty()) QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    if (path.isEmpty() || QDesktopServices::openUrl(QUrl::fromLocalFile(path))) return;
+    core_.dialogs().ShowMessage(core_.messages.Text(Msg::OVError),
+                                "No application can open the file:\n" + PathBytes(path));
   });
-  connect(ShowFolderMenuItem, &QAction::triggered, this,
-          [this] { QDesktopServices::openUrl(QUrl::fromLocalFile(directory_)); });
+  connect(ShowFolderMenuItem, &QAction::triggered, this, [this] {
+    if (QDesktopServices::openUrl(QUrl::fromLocalFile(directory_))) return;
+    core_.dialogs().ShowMessage(core_.messages.Text(Msg::OVError),
+                                "No application can show the folder:\n" + PathBytes(directory_));
+  });
   connect(CopyPathMenuItem, &QAction::triggered, this, [this] {
     QStringList paths;
     for (const std::string& p : selectedPaths()) paths << PathText(p);
     QGuiApplication::clipboard()->setText(paths.join(u'\n'));
   });
   connect(TrashMenuItem, &QAction::triggered, this, [this] {
+    // The desktop's trash under the user's data folder, made when missing.
+    const std::string trash = HomeTrashFolder();
     for (const std::string& p : selectedPaths()) {
-      if (!QFile::moveToTrash(PathText(p))) {
-        core_.dialogs().ShowMessage(core_.messages.Text(Msg::OVError),
-                                    "Cannot move the file to the trash:\n" + p);
+      const Result moved = MoveToTrash(p, trash, NowLocal());
+      if (!moved) {
+        core_.dialogs().ShowMessage(
+            core_.messages.Text(Msg::OVError),
+            "Cannot move the file to the trash:\n" + p + "\n(" + moved.message() + ")");
       }
     }
     RefreshFileList();
@@ -259,11 +267,18 @@ void BrowsePanel::changeEvent(QEvent* event) {
   if (event->type() == QEvent::FontChange) arrange();
 }
 
+void BrowsePanel::setSteadyHeight(int height) {
+  if (height == steadyHeight_) return;
+  steadyHeight_ = height;
+  arrange();
+}
+
 void BrowsePanel::arrange() {
   const int W = std::max(0, width() - kSplitWidth), H = height();
   const int comboH = DriveComboBox->sizeHint().height();
   const int free = std::max(0, H - 2 * comboH);
-  const int treeH = free * 2 / 5;
+  const int steady = steadyHeight_ > 0 ? std::min(steadyHeight_, H) : H;
+  const int treeH = std::max(0, steady - 2 * comboH) * 2 / 5;
   DriveComboBox->setGeometry(0, 0, W, comboH);
   DirectoryListBox->setGeometry(0, comboH, W, treeH);
   FileListBox->setGeometry(0, comboH + treeH, W, free - treeH);
@@ -288,14 +303,30 @@ void BrowsePanel::RefreshFileList() {
   FileListBox->addItems(names);
 }
 
-void BrowsePanel::showInTree(const QString& dir) {
+void BrowsePanel::showInTree(const QString& dir, bool reveal) {
   const QModelIndex i = dirModel_->index(dir);
   if (!i.isValid()) return;
   const QSignalBlocker block(DirectoryListBox->selectionModel());
   for (QModelIndex p = i.parent(); p.isValid(); p = p.parent()) DirectoryListBox->expand(p);
-  DirectoryListBox->setCurrentIndex(i);
+  if (DirectoryListBox->currentIndex() != i) {
+    // Made current without the view's own scrolling to it.
+    const bool scrolls = DirectoryListBox->hasAutoScroll();
+    DirectoryListBox->setAutoScroll(false);
+    DirectoryListBox->setCurrentIndex(i);
+    DirectoryListBox->setAutoScroll(scrolls);
+  }
   DirectoryListBox->expand(i);
-  DirectoryListBox->scrollTo(i, QAbstractItemView::PositionAtCenter);
+  if (reveal) DirectoryListBox->scrollTo(i, QAbstractItemView::PositionAtCenter);
+}
+
+void BrowsePanel::goToTreeFolder(const QModelIndex& index) {
+  if (!index.isValid()) return;
+  // The user is in the tree now: no scrolling to a folder chosen before.
+  revealing_.clear();
+  const QString dir = dirModel_->filePath(index);
+  if (!showDirectory(dir, false)) return;
+  const std::string bytes = PathBytes(directory_);
+  if (bytes != core_.settings.LastDirectory) core_.ApplyOption(OptionKey::LastDirectory, bytes);
 }
 
 void BrowsePanel::setDirectory(const QString& dir) {
@@ -304,7 +335,7 @@ void BrowsePanel::setDirectory(const QString& dir) {
   if (bytes != core_.settings.LastDirectory) core_.ApplyOption(OptionKey::LastDirectory, bytes);
 }
 
-bool BrowsePanel::showDirectory(const QString& dir) {
+bool BrowsePanel::showDirectory(const QString& dir, bool reveal) {
   const QFileInfo info(dir);
   if (dir.isEmpty() || !info.isDir()) return false;
   const QString path = QDir::cleanPath(info.absoluteFilePath());
@@ -314,7 +345,8 @@ bool BrowsePanel::showDirectory(const QString& dir) {
     if (!watcher_->directories().isEmpty()) watcher_->removePaths(watcher_->directories());
     watcher_->addPath(path);
     RefreshFileList();
-    showInTree(path);
+    if (reveal) revealing_ = path;
+    showInTree(path, reveal);
     // The volume box shows the volume the folder is on.
     const int volume = DriveComboBox->findData(QStorageInfo(path).rootPath());
     if (volume >= 0) DriveComboBox->setCurrentIndex(volume);
@@ -376,16 +408,21 @@ void BrowsePanel::AddBookMenuItemClick() {
 }
 
 void BrowsePanel::ImportBooksMenuItemClick() {
-  if (importBooks) importBooks(PathBytes(directory_));
+  // The menu has hidden by the time its command runs: the folder it was
+  // opened on is still known.
+  const QString folder = menuFolder_.isEmpty() ? directory_ : menuFolder_;
+  if (importBooks) importBooks(PathBytes(folder));
 }
 
 QMenu* BrowsePanel::PrepareFileListMenu() {
+  menuFolder_.clear();
   ImportBooksMenuItem->setVisible(false);
   if (FileListBox->selectedItems().isEmpty()) return nullptr;
   return FileListMenu;
 }
 
-void BrowsePanel::PrepareDirectoryMenu() {
+void BrowsePanel::PrepareDirectoryMenu(const QString& folder) {
+  menuFolder_ = folder;
   ImportBooksMenuItem->setVisible(true);
   for (QAction* a : FileListMenu->actions()) {
     if (a != ImportBooksMenuItem) a->setVisible(false);

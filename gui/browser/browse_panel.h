@@ -70,8 +70,15 @@ class BrowsePanel : public QWidget, public ViewSubscriber {
   bool SplitTo(int width);
   // The menus as they would pop up (tests look at them without showing).
   QMenu* PrepareFileListMenu();
-  void PrepareDirectoryMenu();
+  // The folder tree's menu acts on the folder given (the row it was opened
+  // on), the folder shown without one.
+  void PrepareDirectoryMenu(const QString& folder = {});
   void RestoreMenu();
+  // The height the panel has while the information panel is open: the
+  // folder tree and the top of the file list are laid out for it, so the
+  // panel's auto-hide, which makes the browser taller, moves none of their
+  // rows (the file list only shows more at its bottom).
+  void setSteadyHeight(int height);
 
   // ViewSubscriber
   void ViewChanged(unsigned what) override;
@@ -104,9 +111,12 @@ class BrowsePanel : public QWidget, public ViewSubscriber {
   void fillDrives();
   QStringList mask() const;
   QString selectedPath() const;
-  void showInTree(const QString& dir);
+  void showInTree(const QString& dir, bool reveal);
   // The folder shown, without touching LastDirectory; false for no folder.
-  bool showDirectory(const QString& dir);
+  // reveal: the tree is scrolled to it (not for a folder picked in the tree
+  // itself, whose row stays where it was clicked).
+  bool showDirectory(const QString& dir, bool reveal = true);
+  void goToTreeFolder(const QModelIndex& index);
   void renameFinished(const QString& oldName, const QString& newName);
 
   ReaderCore& core_;
@@ -116,6 +126,9 @@ class BrowsePanel : public QWidget, public ViewSubscriber {
   bool splitting_ = false;
   int splitGrab_ = 0;
   QString renaming_;
+  QString revealing_;   // a folder the tree scrolls to once its parents are read
+  QString menuFolder_;  // the folder the tree's menu was opened on
+  int steadyHeight_ = 0;
 };
 
 }  // namespace orv::gui

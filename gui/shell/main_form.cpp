@@ -992,6 +992,8 @@ BrowsePanel* TMainForm::browsePanel() {
     w->setToolTip(hints ? w->statusTip() : QString());
   }
   const int side = std::min(browseWidth_, width());
+  browsePanel_->setSteadyHeight(height() - infoPanel_->layoutFor(width()).openHeight -
+                                titleStrip_->height());
   browsePanel_->setGeometry(0, titleStrip_->height(), side,
                             height() - panelHeight() - titleStrip_->height());
   return browsePanel_;
@@ -1085,7 +1087,10 @@ void TMainForm::LayoutWindow() {
   // The browser on the left when shown; the reading area, and the library
   // panel over it, take the rest.
   const int side = s.BrowseHidden ? 0 : std::min(browseWidth_, W);
-  if (browsePanel_) browsePanel_->setGeometry(0, th, side, H - ph - th);
+  if (browsePanel_) {
+    browsePanel_->setSteadyHeight(H - infoPanel_->layoutFor(W).openHeight - th);
+    browsePanel_->setGeometry(0, th, side, H - ph - th);
+  }
   TextWader->setGeometry(side, th, W - side, H - ph - th);
   if (libraryPanel_) libraryPanel_->setGeometry(TextWader->geometry());
   const int mh = s.FontSize + 40;

@@ -175,12 +175,13 @@ void OptionsFormTest::characterTables() {
     const QString from = QCoreApplication::applicationDirPath() + u'/' + QString::fromLatin1(name);
     QVERIFY2(QFile::copy(from, f.dir.filePath(QString::fromLatin1(name))), name);
   }
+  f.writeFile(u"ov.ini"_s, "[OPTIONS]\r\nLanguage=Russian.data\r\n");
   f.form->StartUp();
   TOptionsForm& w = *f.form->optionsForm();
   auto* languages = named<QComboBox>(&w, u"LanguageCombo"_s);
   auto* tables = named<QListWidget>(&w, u"CodingList"_s);
   TMainForm& main = *f.form;
-  // The last table file is the language a first start takes.
+  // The language the settings name.
   QCOMPARE(languages->count(), 2);
   QCOMPARE(languages->currentIndex(), 1);
   QCOMPARE(tables->count(), 6);  // three of the file's, OEM, Windows, UTF-8

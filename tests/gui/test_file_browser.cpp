@@ -1,0 +1,193 @@
+// The file browser beside the reading area: its folder tree stays under the
+// pointer, its menus act on what they were opened on, and the desktop's file
+// actions say when they cannot be done.
+#include <QAction>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileSystemModel>
+#include <QListWidget>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTest>
+#include <QTreeView>
+
+#include "browser/browse_panel.h"
+#include "gui_test_support.h"
+
+using namespace orv;
+using namespace orv::gui;
+using namespace orv::gui::test;
+
+namespace {
+
+// The main window with the browser shown on a folder of 60 folders and a
+// few files, as large as a screen makes it.
+struct BrowserFixture : FormFixture {
+  BrowserFixture() {
+    for (int i = 0; i < 60; ++i) QDir(dir.path()).mkpath(u"shelf/d%1"_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 0; i < 30; ++i) writeFile(u"shelf/f%1.txt"_s.arg(i, 2, 10, QChar(u'0')), "x ");
+    shelf = dir.filePath(u"shelf"_s);
+    writeFile(u"ov.ini"_s, "[OPTIONS]\r\nBrowseHidden=0\r\nLoadLast=0\r\nLastDirectory=" +
+                               QFile::encodeName(shelf) + "\r\n");
+    form = makeForm();
+    form->StartUp();
+    form->resize(800, 600);
+    form->show();
+    browser = form->browsePanel();
+    tree = browser->DirectoryListBox;
+  }
+  // Waits until the tree lists the folder's sub-folders.
+  bool loaded(const QString& folder) {
+    auto* model = tree->model();
+    const QModelIndex index = static_cast<QFileSystemModel*>(model)->index(folder);
+    // Read and sorted (the model sorts a moment after reading), and the
+    // tree's scrolling to the folder done.
+    const bool read = QTest::qWaitFor(
+        [&] {
+          return model->rowCount(index) == 60 && folderIndex(u"d00"_s).row() == 0 &&
+                 folderIndex(u"d59"_s).row() == 59;
+        },
+        5000);
+    QTest::qWait(300);
+    return read;
+  }
+  QModelIndex folderIndex(const QString& name) {
+    return static_cast<QFileSystemModel*>(tree->model())->index(shelf + u'/' + name);
+  }
+
+  QString shelf;
+  BrowsePanel* browser = nullptr;
+  QTreeView* tree = nullptr;
+};
+
+}  // namespace
+
+class FileBrowserTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void aClickLeavesTheRowWhereItWas();
+  void theTreeMenuActsOnItsRow();
+  void thePanelsAutoHideMovesNoRow();
+  void desktopActionsSayWhenTheyFail();
+};
+
+void FileBrowserTest::aClickLeavesTheRowWhereItWas() {
+  BrowserFixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(f.loaded(f.shelf));
+  QCOMPARE(f.browser->directory(), f.shelf);
+  // A folder low in the tree's window, away from its middle.
+  const int viewHeight = f.tree->viewport()->height();
+  QModelIndex target;
+  for (int i = 0; i < 60 && !target.isValid(); ++i) {
+    const QModelIndex index = f.folderIndex(u"d%1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QRect r = f.tree->visualRect(index);
+    if (r.top() > viewHeight * 3 / 4 && r.bottom() < viewHeight) target = index;
+  }
+  QVERIFY(target.isValid());
+  const QRect before = f.tree->visualRect(target);
+  const int scroll = f.tree->verticalScrollBar()->value();
+  QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
+  QCOMPARE(f.browser->directory(), f.shelf + u"/d"_s + target.data().toString().mid(1));
+  // Its own folders are read meanwhile; the row stays under the pointer.
+  QTest::qWait(500);
+  QCOMPARE(f.tree->verticalScrollBar()->value(), scroll);
+  QCOMPARE(f.tree->visualRect(target).top(), before.top());
+  // A double click opens the folder aimed at.
+  QTest::mouseDClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
+  QCOMPARE(f.browser->directory(), f.shelf + u'/' + target.data().toString());
+}
+
+void FileBrowserTest::theTreeMenuActsOnItsRow() {
+  BrowserFixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(f.loaded(f.shelf));
+  QStringList imported;
+  f.browser->importBooks = [&imported](const std::string& dir) {
+    imported << QString::fromStdString(dir);
+  };
+  const QModelIndex row = f.folderIndex(u"d03"_s);
+  f.tree->scrollTo(row);
+  emit f.tree->customContextMenuRequested(f.tree->visualRect(row).center());
+  QVERIFY(f.browser->ImportBooksMenuItem->isVisible());
+  // The menu hides before its command runs, as a click in it does.
+  f.browser->FileListMenu->hide();
+  f.browser->ImportBooksMenuItem->trigger();
+  QCOMPARE(imported, QStringList{f.shelf + u"/d03"_s});
+  // The folder shown stays; the menu opened on another row takes that one.
+  QCOMPARE(f.browser->directory(), f.shelf);
+  emit f.tree->customContextMenuRequested(f.tree->visualRect(f.folderIndex(u"d04"_s)).center());
+  f.browser->FileListMenu->hide();
+  f.browser->ImportBooksMenuItem->trigger();
+  QCOMPARE(imported.last(), f.shelf + u"/d04"_s);
+}
+
+void FileBrowserTest::thePanelsAutoHideMovesNoRow() {
+  BrowserFixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  TMainForm& w = *f.form;
+  QVERIFY(w.core().settings.AutoHidePanel);
+  QListWidget* files = f.browser->FileListBox;
+  QVERIFY(files->count() == 30);
+  auto rows = [&] {
+    return std::pair{f.tree->mapTo(&w, QPoint(0, 0)),
+                     files->mapTo(&w, files->visualItemRect(files->item(3)).topLeft())};
+  };
+  const auto open = rows();
+  const int treeHeight = f.tree->height();
+  const int filterTop = f.browser->FilterComboBox->mapTo(&w, QPoint()).y();
+  f.pointer = w.mapToGlobal(QPoint(400, 100));
+  for (int i = 0; i < 5; ++i) w.Timer1Timer();
+  QVERIFY(w.panelCollapsed());
+  QCOMPARE(rows(), open);
+  QCOMPARE(f.tree->height(), treeHeight);
+  // The browser reaches down to the strip: the filter box went down with it.
+  QCOMPARE(f.browser->FilterComboBox->mapTo(&w, QPoint()).y(),
+           filterTop + TMainForm::kPanelOpenHeight - TMainForm::kPanelCollapsedHeight);
+  w.OpenPanel();
+  QCOMPARE(rows(), open);
+}
+
+void FileBrowserTest::desktopActionsSayWhenTheyFail() {
+  BrowserFixture f;
+  QListWidget* files = f.browser->FileListBox;
+  files->setCurrentItem(files->item(0));
+  files->item(0)->setSelected(true);
+  const QString first = f.shelf + u"/f00.txt"_s;
+
+  // Nothing on this desktop opens files (the offscreen platform opens none).
+  f.browser->OpenWithMenuItem->trigger();
+  f.browser->ShowFolderMenuItem->trigger();
+  QCOMPARE(f.dialogs.messages.size(), 2u);
+  QVERIFY(f.dialogs.messages[0].text.starts_with("No application can open the file:\n"));
+  QVERIFY(f.dialogs.messages[1].text.starts_with("No application can show the folder:\n"));
+
+  // The trash is made under the user's data folder, with the file's record.
+  const QString data = f.dir.filePath(u"home/share"_s);
+  const QByteArray oldData = qgetenv("XDG_DATA_HOME");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+  f.browser->TrashMenuItem->trigger();
+  qputenv("XDG_DATA_HOME", oldData);
+  QCOMPARE(f.dialogs.messages.size(), 2u);
+  QVERIFY(!QFile::exists(first));
+  QVERIFY(QFile::exists(data + u"/Trash/files/f00.txt"_s));
+  QVERIFY(QFile::exists(data + u"/Trash/info/f00.txt.trashinfo"_s));
+  QVERIFY(!files->findItems(u"f00.txt"_s, Qt::MatchExactly).size());
+
+  // A trash that cannot be made: the file stays, and the box says why.
+  f.writeFile(u"blocked"_s, "x");
+  qputenv("XDG_DATA_HOME", QFile::encodeName(f.dir.filePath(u"blocked"_s)));
+  files->setCurrentItem(files->item(0));
+  files->item(0)->setSelected(true);
+  f.browser->TrashMenuItem->trigger();
+  qputenv("XDG_DATA_HOME", oldData);
+  QCOMPARE(f.dialogs.messages.size(), 3u);
+  QVERIFY(f.dialogs.messages[2].text.starts_with("Cannot move the file to the trash:\n"));
+  QVERIFY(QFile::exists(f.shelf + u"/f01.txt"_s));
+}
+
+QTEST_MAIN(FileBrowserTest)
+#include "test_file_browser.moc"
