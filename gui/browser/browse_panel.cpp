@@ -11,6 +11,7 @@
 #include <QFileSystemWatcher>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
@@ -86,6 +87,36 @@ class FileListWidget : public QListWidget {
   ReaderCore& core_;
 };
 
+// The folder tree: a row the mouse picked stays where it was, even one the
+// window shows only in part (the view would scroll it into full sight a
+// moment after the click, so that a double click lands on the row below).
+// The keys still scroll the tree to the row they move to.
+class FolderTree : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
+    if (!mousePicked_) QTreeView::scrollTo(index, hint);
+  }
+  // A folder chosen elsewhere is shown wherever it is.
+  void reveal(const QModelIndex& index) {
+    mousePicked_ = false;
+    QTreeView::scrollTo(index, PositionAtCenter);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    mousePicked_ = true;
+    QTreeView::mousePressEvent(event);
+  }
+  void keyPressEvent(QKeyEvent* event) override {
+    mousePicked_ = false;
+    QTreeView::keyPressEvent(event);
+  }
+
+ private:
+  bool mousePicked_ = false;
+};
+
 }  // namespace
 
 bool SplitWidthAccepted(int width) {
@@ -120,7 +151,7 @@ void BrowsePanel::buildControls() {
   connect(dirModel_, &QFileSystemModel::directoryLoaded, this, [this](const QString& loaded) {
     if (!revealing_.isEmpty() && revealing_.startsWith(loaded)) showInTree(revealing_, true);
   });
-  DirectoryListBox = new QTreeView(this);
+  DirectoryListBox = new FolderTree(this);
   DirectoryListBox->setObjectName(u"DirectoryListBox"_s);
   DirectoryListBox->setModel(dirModel_);
   for (int c = 1; c < dirModel_->columnCount(); ++c) DirectoryListBox->hideColumn(c);
@@ -316,7 +347,7 @@ void BrowsePanel::showInTree(const QString& dir, bool reveal) {
     DirectoryListBox->setAutoScroll(scrolls);
   }
   DirectoryListBox->expand(i);
-  if (reveal) DirectoryListBox->scrollTo(i, QAbstractItemView::PositionAtCenter);
+  if (reveal) static_cast<FolderTree*>(DirectoryListBox)->reveal(i);
 }
 
 void BrowsePanel::goToTreeFolder(const QModelIndex& index) {

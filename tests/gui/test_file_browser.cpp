@@ -99,6 +99,27 @@ void FileBrowserTest::aClickLeavesTheRowWhereItWas() {
   // A double click opens the folder aimed at.
   QTest::mouseDClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
   QCOMPARE(f.browser->directory(), f.shelf + u'/' + target.data().toString());
+
+  // A row cut by the tree's bottom edge is not scrolled into sight either,
+  // not even a moment later.
+  QModelIndex cut;
+  for (int i = 0; i < 60 && !cut.isValid(); ++i) {
+    const QModelIndex index = f.folderIndex(u"d%1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QRect r = f.tree->visualRect(index);
+    if (r.top() < viewHeight && r.bottom() >= viewHeight) cut = index;
+  }
+  QVERIFY(cut.isValid());
+  const QRect cutBefore = f.tree->visualRect(cut);
+  QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                    QPoint(cutBefore.center().x(), cutBefore.top() + 2));
+  QTest::qWait(QApplication::doubleClickInterval() + 300);
+  QCOMPARE(f.tree->visualRect(cut).top(), cutBefore.top());
+  QCOMPARE(f.browser->directory(), f.shelf + u'/' + cut.data().toString());
+  // The keys still bring the row they move to into sight.
+  f.tree->setFocus();
+  QTest::keyClick(f.tree, Qt::Key_Down);
+  QTest::keyClick(f.tree, Qt::Key_Down);
+  QVERIFY(f.tree->viewport()->rect().contains(f.tree->visualRect(f.tree->currentIndex())));
 }
 
 void FileBrowserTest::theTreeMenuActsOnItsRow() {
