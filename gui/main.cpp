@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,6 +167,13 @@ int main(int argc, char** argv) {
     form.ExitButtonClick();
     return 0;
   }
+  // A display that goes away ends the process from inside Qt (its X11 code
+  // calls exit): the settings are written all the same, as the exit does.
+  static orv::gui::TMainForm* shownForm = nullptr;
+  shownForm = &form;
+  std::atexit([] {
+    if (shownForm) shownForm->DisplayLost();
+  });
   form.show();
   // The icon's pictures are decoded once the window is on screen: every
   // window of the program takes it then, the main window's first paint
@@ -181,5 +189,7 @@ int main(int argc, char** argv) {
       if (form.core().settings.SyncAuto) form.core().Synchronize(true);
     });
   });
-  return app.exec();
+  const int status = app.exec();
+  shownForm = nullptr;
+  return status;
 }

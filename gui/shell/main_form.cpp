@@ -391,6 +391,14 @@ void TMainForm::WindowDestroyed() {
   QTimer::singleShot(0, this, [this] { ExitButtonClick(); });
 }
 
+void TMainForm::DisplayLost() {
+  if (windowLost_ || !startedUp_) return;
+  windowLost_ = true;
+  driver_->Pause();
+  if (!core_->settings.FullScreen) RememberWindowGeometry();
+  core_->Close();
+}
+
 void TMainForm::MinimizeButtonClick() {
   if (core_->settings.PauseOnMinimize) driver_->Stop();
   core_->Minimize();

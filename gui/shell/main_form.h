@@ -130,6 +130,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // The window was destroyed from outside: the program ends as its exit
   // does (posted, since the news comes from inside the event delivery).
   void WindowDestroyed();
+  // The display went away (Qt ends the process at once then): the exit's
+  // settings are written, the window itself is not touched.
+  void DisplayLost();
   bool windowLost() const { return windowLost_; }
 
   // The application's state changed. Another program taking over counts a

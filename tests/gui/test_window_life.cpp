@@ -44,6 +44,7 @@ class WindowLifeTest : public QObject {
   void deactivation_data();
   void deactivation();
   void destroyedWindowEndsTheProgram();
+  void lostDisplayStillWritesTheSettings();
   void exitWithSavingOff_data();
   void exitWithSavingOff();
 };
@@ -119,6 +120,19 @@ void WindowLifeTest::destroyedWindowEndsTheProgram() {
   const QByteArray ini = fileBytes(f.dir.filePath(u"ov.ini"_s));
   QVERIFY2(ini.contains("TimesRun=1\r\n"), ini.constData());
   QCOMPARE(lost.count(), 1);
+}
+
+void WindowLifeTest::lostDisplayStillWritesTheSettings() {
+  FormFixture f;
+  f.form->StartUp();
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three ");
+  QVERIFY(f.form->OpenTextFile(book));
+  QVERIFY(!fileBytes(f.dir.filePath(u"ov.ini"_s)).contains("LastFile"));
+  f.form->DisplayLost();
+  const QByteArray ini = fileBytes(f.dir.filePath(u"ov.ini"_s));
+  QVERIFY2(ini.contains("LastFile=" + QByteArray::fromStdString(book) + "\r\n"), ini.constData());
+  QVERIFY(ini.contains("TimesRun=1\r\n"));
+  QVERIFY(f.form->windowLost());
 }
 
 void WindowLifeTest::exitWithSavingOff_data() {
