@@ -138,7 +138,7 @@ void FileBrowserTest::theTreeMenuActsOnItsRow() {
   f.browser->FileListMenu->hide();
   f.browser->ImportBooksMenuItem->trigger();
   QCOMPARE(imported, QStringList{f.shelf + u"/d03"_s});
-  // The folder shown stays; the menu opened on another row takes that one.
+  // The import went nowhere; the menu opened on another row takes that one.
   QCOMPARE(f.browser->directory(), f.shelf);
   emit f.tree->customContextMenuRequested(f.tree->visualRect(f.folderIndex(u"d04"_s)).center());
   f.browser->FileListMenu->hide();
