@@ -143,6 +143,7 @@ SettingsReadResult ReaderCore::readSettings(
     }
     if (!path.empty()) {
       backupOf_ = path;
+      backupRead_ = r;
       text += "\nThe file as it is now is kept as " + path + ".bak when the settings are saved.";
     }
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
@@ -152,11 +153,23 @@ SettingsReadResult ReaderCore::readSettings(
   return r;
 }
 
-void ReaderCore::keepBackup(const std::string& path) {
-  if (path != backupOf_) return;
+Result ReaderCore::keepBackup(const std::string& path) {
+  if (path != backupOf_) return Result::Ok();
+  const std::optional<std::string> bytes = SettingsFileAsRead(path, backupRead_);
+  if (!bytes) {
+    // Gone since it was read: there is nothing left to lose by the write.
+    std::error_code ec;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, ec)) && !ec) {
+      backupOf_.clear();
+      return Result::Ok();
+    }
+    return Result::Fail(path + " cannot be read");
+  }
+  const ReplaceResult r = ReplaceFileAtomically(*files_, path + ".bak", *bytes);
+  // Not synced to the folder is still a copy on disk.
+  if (!r && r.status != ReplaceResult::kNotDurable) return Result::Fail(r.reason);
   backupOf_.clear();
-  const std::optional<std::string> bytes = ReadRegularFile(path);
-  if (bytes) ReplaceFileAtomically(*files_, path + ".bak", *bytes);
+  return Result::Ok();
 }
 
 std::string ReaderCore::FormatSettings() const {
@@ -177,7 +190,18 @@ Result ReaderCore::WriteSettingsFile() {
 
 Result ReaderCore::WriteSettingsFile(const std::string& path) {
   if (!settings_.SaveOptions) return Result::Ok();
-  keepBackup(path);
+  // A file not read whole is written over only once its copy stands beside
+  // it; until then it stays as it is (each later save tries the copy again).
+  if (const Result kept = keepBackup(path); !kept) {
+    if (!backupFailureReported_) {
+      backupFailureReported_ = true;
+      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                           messages_.Text(Msg::CannotSaveConfigFile) + path + " (" + path +
+                               ".bak cannot be written: " + kept.message() +
+                               "; the file is left as it is, and the settings are not saved)");
+    }
+    return kept;
+  }
   const ReplaceResult r = ReplaceFileAtomically(*files_, path, FormatSettings());
   if (r) {
     writeFailureReported_ = false;

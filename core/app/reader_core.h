@@ -199,8 +199,9 @@ class ReaderCore : public ReadingSteps {
   // Reads a settings file into the current state, as one batch of view
   // changes. A missing file shows "Cannot open config file"; a rejected value
   // keeps its default and the reading goes on, and one box tells of it with
-  // the first conversion message; the file as it was is then kept as
-  // "ov.ini.bak" when the settings are next saved.
+  // the first conversion message; the file as it was read is then kept as
+  // "ov.ini.bak" when the settings are next saved, and it is not written over
+  // while that copy cannot be made.
   SettingsReadResult ReadSettingsFile(const std::string& path);
   // The same from a settings file's bytes (a fuzzer's, a test's).
   SettingsReadResult ReadSettingsData(std::string data);
@@ -268,8 +269,9 @@ class ReaderCore : public ReadingSteps {
   SettingsReadResult readSettings(const std::string& path,
                                   const std::function<SettingsReadResult(SettingsModel&)>& read);
   // Before the first write over a settings file that was not read whole, the
-  // file as it was is copied beside it as ".bak".
-  void keepBackup(const std::string& path);
+  // file as it was read is copied beside it as ".bak". A failure says why;
+  // the file must then not be written over.
+  Result keepBackup(const std::string& path);
   OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
   void mirrorRulesToSettings();
   void applyHistory(const std::string& path);
@@ -302,8 +304,10 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<LibraryCommands> libraryCommands_;
   std::unique_ptr<Music> music_;
   bool writeFailureReported_ = false;
-  std::string otherSections_;  // what the settings file holds that is not ours
-  std::string backupOf_;       // a settings file read in part
+  std::string otherSections_;      // what the settings file holds that is not ours
+  std::string backupOf_;           // a settings file read in part
+  SettingsReadResult backupRead_;  // how far it was read
+  bool backupFailureReported_ = false;
   Localizer localizer_;
   // The interface language's identifier, kept in the LOCALE section of every
   // settings file written, once the localizer has one.

@@ -151,6 +151,7 @@ LanguageFile LanguageFile::Parse(std::string_view bytes, int codePage) {
         value.back() == value.front()) {
       value = value.substr(1, value.size() - 2);
     }
+    if (value.size() > kLanguageValueLimit) continue;
     current->entries.push_back(
         Entry{std::string(TrimBlanks(line.substr(0, eq))), std::string(value)});
   }

@@ -7,7 +7,10 @@
 // of a name and the first key of a name in it count. The file is taken in the
 // Windows code page of its language (from its name) and handed on as UTF-8;
 // a file that already is UTF-8 (with or without a byte-order mark) is taken
-// as it is. Any bytes read: nothing here fails on a malformed file.
+// as it is. Any bytes read: nothing here fails on a malformed file. A value
+// longer than kLanguageValueLimit bytes (in UTF-8) is skipped, as if its line
+// were not there: no caption or message needs it, and a window would take
+// seconds to lay out such a text.
 
 #include <cstddef>
 #include <optional>
@@ -16,6 +19,9 @@
 #include <vector>
 
 namespace orv {
+
+// The longest value a language file may give, in bytes of UTF-8.
+inline constexpr std::size_t kLanguageValueLimit = 8192;
 
 // The message section of a language file.
 inline constexpr std::string_view kMessagesSection = "Custom-Messages";

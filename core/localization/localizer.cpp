@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/stat.h>
+
 #include "common/ascii.h"
 #include "common/file_replace.h"
 #include "common/file_system.h"
@@ -154,9 +156,12 @@ std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::s
   std::FILE* f = OpenRegularFile(path, error);
   if (!f) return std::nullopt;
   // A window at a time: a settings file of thousands of books is never held
-  // whole for one entry. A line cut by the window's end waits in carry.
+  // whole for one entry. A line cut by the window's end waits in carry; a
+  // line longer than kProfileLineLimit is cut there (the rest of it is
+  // passed over), so a line that never ends holds no more than that.
   ProfileIntegerScan scan(section, key);
   std::string carry;
+  bool cut = false;  // the line in carry is over the limit: skipped to its end
   unsigned char buffer[1 << 16];
   bool ended = false;
   bool more = true;
@@ -167,17 +172,19 @@ std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::s
     const std::string_view chunk(reinterpret_cast<const char*>(buffer), n);
     for (std::size_t at = 0; more;) {
       const std::size_t lf = chunk.find('\n', at);
-      if (lf == std::string_view::npos) {
-        carry.append(chunk.substr(at));
-        break;
+      const std::string_view piece =
+          chunk.substr(at, lf == std::string_view::npos ? std::string_view::npos : lf - at);
+      if (carry.empty() && !cut && lf != std::string_view::npos) {
+        more = scan.Line(piece.substr(0, kProfileLineLimit));
+        at = lf + 1;
+        continue;
       }
-      if (carry.empty()) {
-        more = scan.Line(chunk.substr(at, lf - at));
-      } else {
-        carry.append(chunk.substr(at, lf - at));
-        more = scan.Line(carry);
-        carry.clear();
-      }
+      if (!cut) carry.append(piece.substr(0, kProfileLineLimit - carry.size()));
+      if (carry.size() == kProfileLineLimit) cut = true;
+      if (lf == std::string_view::npos) break;
+      more = scan.Line(carry);
+      carry.clear();
+      cut = false;
       at = lf + 1;
     }
   }
@@ -228,9 +235,21 @@ void Localizer::LoadSettings() {
 
 bool Localizer::SaveSettings() const {
   if (IniPath.empty()) return false;
+  // Most often the file holds the choice already (the settings write keeps
+  // it): found a window at a time, and nothing more is read.
+  if (localeId_ != -1 && ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey) == localeId_) {
+    return true;
+  }
   int error = 0;
   std::string text;
   if (std::FILE* f = OpenRegularFile(IniPath, error)) {
+    // The file is rewritten whole for the one line: one past the limit is
+    // left as it is rather than held in memory.
+    struct stat st {};
+    if (::fstat(::fileno(f), &st) != 0 || st.st_size > kProfileRewriteLimit) {
+      std::fclose(f);
+      return false;
+    }
     char buffer[1 << 16];
     for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;) text.append(buffer, n);
     std::fclose(f);

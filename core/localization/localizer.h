@@ -31,6 +31,10 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
 // number (decimal, or hexadecimal after "0x" or "$").
 std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_view section,
                                            std::string_view key);
+// The largest settings file the language choice is written into in place.
+inline constexpr std::int64_t kProfileRewriteLimit = 256 << 20;
+// The longest line the file reader looks at; a longer one is cut there.
+inline constexpr std::size_t kProfileLineLimit = 65535;
 // The same for a file read in text mode; nothing when it cannot be read or
 // is no regular file.
 std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::string_view section,
@@ -77,8 +81,10 @@ class Localizer {
   // for the user's locale, another identifier is set.
   void LoadSettings();
   // Writes LocaleID into IniPath's section LOCALE, in place (the file is
-  // made when missing, unless there is no choice, -1, to keep). Errors are
-  // ignored; false says one happened.
+  // made when missing, unless there is no choice, -1, to keep). A file that
+  // holds the choice already is not read whole; one larger than
+  // kProfileRewriteLimit is left as it is. Errors are ignored; false says
+  // one happened.
   bool SaveSettings() const;
 
   // The current language file as it is on disk now; nothing without one.

@@ -42,11 +42,15 @@ constexpr std::size_t kHeaderMax = 256;
 // file of thousands of books is never held whole.
 class FieldReader {
  public:
-  explicit FieldReader(std::string_view data) : p_(data.data()), end_(p_ + data.size()) {}
+  explicit FieldReader(std::string_view data)
+      : begin_(data.data()), p_(data.data()), end_(p_ + data.size()) {}
   explicit FieldReader(std::FILE* file) : window_(kWindow), file_(file) {
-    p_ = end_ = window_.data();
+    begin_ = p_ = end_ = window_.data();
     refill();
   }
+
+  // The bytes (after the text-mode translation) taken so far.
+  std::uint64_t taken() const { return base_ + static_cast<std::uint64_t>(p_ - begin_); }
 
   bool atEnd() {
     need(1);
@@ -148,6 +152,7 @@ class FieldReader {
   // text ends at a Ctrl-Z or at the end of the file.
   void refill() {
     char* const begin = window_.data();
+    base_ += static_cast<std::uint64_t>(p_ - begin);
     const std::size_t kept = static_cast<std::size_t>(end_ - p_);
     std::memmove(begin, p_, kept);
     char* w = begin + kept;
@@ -168,6 +173,8 @@ class FieldReader {
 
   std::vector<char> window_;
   std::FILE* file_ = nullptr;
+  std::uint64_t base_ = 0;  // the bytes taken before the window's start
+  const char* begin_;
   const char* p_;
   const char* end_;
 };
@@ -248,6 +255,7 @@ class SettingsParser {
       }
     }
     findHistoryLines();
+    out_.textRead = in_.taken();
   }
 
  private:
@@ -471,6 +479,7 @@ class SettingsApplier {
 
   SettingsReadResult run() {
     result_.status = in_.status;
+    result_.textRead = in_.textRead;
     m_.otherSections = std::move(in_.otherSections);
     // The records are the library's from here on, whether a list takes them or not.
     m_.library.adoptBooks(std::move(in_.books));
@@ -815,6 +824,39 @@ SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model)
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
   TextModeFilter(data);
   return ReadSettingsText(data, model);
+}
+
+std::optional<std::string> SettingsFileAsRead(const std::string& path,
+                                              const SettingsReadResult& read) {
+  if (read.status != SettingsReadResult::kFieldTooLong) return ReadRegularFile(path);
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
+  if (!f) return std::nullopt;
+  // The file's bytes until read.textRead of them have passed the text-mode
+  // translation (a carriage return is taken without counting).
+  std::string out;
+  std::uint64_t counted = 0;
+  char buffer[1 << 16];
+  bool failed = false;
+  while (counted < read.textRead) {
+    const std::size_t got = std::fread(buffer, 1, sizeof buffer, f);
+    if (got == 0) {
+      failed = std::ferror(f) != 0;
+      break;
+    }
+    std::size_t used = 0;
+    while (used < got && counted < read.textRead) {
+      if (buffer[used] == 26) break;
+      if (buffer[used++] != '\r') ++counted;
+    }
+    // Carriage returns right after the last byte counted belong to what was read.
+    while (used < got && buffer[used] == '\r') ++used;
+    out.append(buffer, used);
+    if (used < got) break;
+  }
+  std::fclose(f);
+  if (failed) return std::nullopt;
+  return out;
 }
 
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model) {

@@ -25,6 +25,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -78,6 +79,9 @@ struct SettingsReadResult {
   // first one's message.
   int rejected = 0;
   std::string error;
+  // The bytes the reading took, after the text-mode translation: the whole
+  // data, or up to the end of the field that was too long.
+  std::uint64_t textRead = 0;
   bool whole() const { return status == kComplete && rejected == 0; }
 };
 
@@ -101,6 +105,7 @@ struct ParsedSettings {
     std::int32_t historyLine;
   };
   SettingsReadResult::Status status = SettingsReadResult::kComplete;
+  std::uint64_t textRead = 0;  // see SettingsReadResult
   DateOrder dateOrder = DateOrder::kMonthFirst;
   std::vector<Event> events;
   std::vector<std::pair<OptionKey, std::string>> options;
@@ -142,6 +147,13 @@ SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& mode
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model);
 // The same, from bytes already through the text-mode translation.
 SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model);
+
+// The bytes of the settings file that a read took, for the copy kept of a
+// file that was not read whole: up to the end of the field where a field too
+// long ended the reading (a tail without a line end is not copied, however
+// long), else the whole file. Nothing when it cannot be read.
+std::optional<std::string> SettingsFileAsRead(const std::string& path,
+                                              const SettingsReadResult& read);
 
 // The whole file as the writer produces it, CR LF line ends.
 std::string FormatSettingsFile(const SettingsModel& model, const LiveOptionValues& live);

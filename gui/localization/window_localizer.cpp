@@ -302,31 +302,38 @@ bool setGeometryPart(QWidget* w, const QString& name, const QString& value) {
   return true;
 }
 
-// Any other name: the Qt property of that name.
+// The Qt properties a translation may set besides the names above: texts a
+// control shows or tells, and nothing else. A size, an opacity, a state, a
+// style sheet or a colour of a control's own is no part of a translation,
+// and a file that set one could make a window unusable or push it off the
+// screen (and the geometry saved at exit would keep it so).
+constexpr const char* kTextProperties[] = {
+    "text",
+    "title",
+    "windowTitle",
+    "toolTip",
+    "statusTip",
+    "whatsThis",
+    "placeholderText",
+    "accessibleName",
+    "accessibleDescription",
+    "prefix",
+    "suffix",
+    "specialValueText",
+    "iconText",
+};
+
+// One of the Qt properties above, when the control has it as a text.
 bool setQtProperty(QObject* o, const QString& name, const QString& value) {
   const QByteArray n = name.toLatin1();
+  const bool listed = std::any_of(std::begin(kTextProperties), std::end(kTextProperties),
+                                  [&n](const char* p) { return n == p; });
+  if (!listed) return false;
   const int index = o->metaObject()->indexOfProperty(n.constData());
   if (index < 0) return false;
   const QMetaProperty p = o->metaObject()->property(index);
-  if (!p.isWritable()) return false;
-  QVariant v;
-  const int type = p.metaType().id();
-  if (type == QMetaType::Int || type == QMetaType::UInt || type == QMetaType::LongLong) {
-    auto n32 = int32FromText(value);
-    if (!n32) n32 = ColorFromText(value);  // a colour's name: its number
-    if (!n32) return false;
-    v = *n32;
-  } else if (type == QMetaType::Bool) {
-    const auto b = boolFromText(value);
-    if (!b) return false;
-    v = *b;
-  } else if (type == QMetaType::QString) {
-    v = value;
-  } else {
-    v = value;
-    if (!v.convert(p.metaType())) return false;
-  }
-  return p.write(o, v);
+  if (!p.isWritable() || p.metaType().id() != QMetaType::QString) return false;
+  return p.write(o, value);
 }
 
 bool setNamedProperty(QObject* o, const QString& name, const QString& value) {

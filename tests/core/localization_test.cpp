@@ -134,6 +134,22 @@ TEST(LanguageFileReader, HostileBytesReadWithoutFault) {
   EXPECT_TRUE(f.SectionKeys("Custom-Messages").empty());  // a truncated last line has no "="
 }
 
+TEST(LanguageFileReader, ValueOverTheLimitIsSkipped) {
+  // Cyrillic in Windows-1251 takes two bytes a letter in UTF-8: the limit
+  // counts those.
+  const std::string fits(kLanguageValueLimit, 'a');
+  const std::string over(kLanguageValueLimit + 1, 'b');
+  const std::string wide(kLanguageValueLimit / 2 + 1, '\xE0');
+  const LanguageFile f =
+      LanguageFile::Parse("[MainForm]\nA.Caption=\"" + fits + "\"\nB.Caption=" + over +
+                              "\nC.Caption=" + wide + "\nB.Caption=b\n",
+                          1251);
+  EXPECT_EQ(f.Value("MainForm", "A.Caption"), fits);
+  EXPECT_FALSE(f.Value("MainForm", "C.Caption"));
+  // The line over the limit counts as missing: a later one of that key is taken.
+  EXPECT_EQ(f.Value("MainForm", "B.Caption"), "b");
+}
+
 TEST(LocaleTable, PosixNamesToLocales) {
   const std::pair<const char*, std::int32_t> cases[] = {
       {"ru_RU.UTF-8", 0x0419},

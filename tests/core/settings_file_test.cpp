@@ -11,6 +11,7 @@
 #include "common/date_time.h"
 #include "common/file_replace.h"
 #include "settings/settings_file.h"
+#include "support/faulty_file_system.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 
@@ -844,6 +845,85 @@ TEST(SettingsFile, AFileReadInPartIsKeptBesideTheNextOne) {
   other.ReadSettingsFile(clean.write("ov.ini", "[OPTIONS]\r\nMinLength=3\r\n"));
   ASSERT_TRUE(other.WriteSettingsFile(other.settingsPath()));
   EXPECT_FALSE(std::filesystem::exists(other.settingsPath() + ".bak"));
+}
+
+TEST(SettingsFile, AFileIsNotWrittenOverWhileItsCopyCannotBeMade) {
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&bak, test::FaultyFileSystem&)> block, unblock;
+  };
+  const Case cases[] = {
+      {"an old copy made read-only",
+       [](const std::string& bak, test::FaultyFileSystem&) {
+         std::ofstream(bak, std::ios::binary) << "old";
+         std::filesystem::permissions(bak, std::filesystem::perms::owner_read);
+       },
+       [](const std::string& bak, test::FaultyFileSystem&) {
+         std::filesystem::permissions(bak, std::filesystem::perms::owner_all);
+       }},
+      {"a folder of that name",
+       [](const std::string& bak, test::FaultyFileSystem&) {
+         std::filesystem::create_directories(bak + "/inside");
+       },
+       [](const std::string& bak, test::FaultyFileSystem&) { std::filesystem::remove_all(bak); }},
+      {"a full disk",
+       [](const std::string&, test::FaultyFileSystem& files) {
+         files.FailAt(test::FaultyFileSystem::Step::kWrite, ENOSPC);
+       },
+       [](const std::string&, test::FaultyFileSystem& files) { files.Clear(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    ScriptedDialogs dialogs;
+    test::FaultyFileSystem files;
+    ReaderCore core(dialogs, dir.path(), &files);
+    core.InstallRules();
+    const std::string original = "[OPTIONS]\r\nMinLength=x\r\n[BOOKS]\r\n" +
+                                 bookLine("History", "/a.txt", "a", "") +
+                                 bookLine("Novels", "/n.txt", "n", "");
+    const std::string path = dir.write("ov.ini", original);
+    core.ReadSettingsFile(path);
+    c.block(path + ".bak", files);
+    // Neither the first save nor a later one writes over the file; the
+    // reason is said once.
+    EXPECT_FALSE(core.WriteSettingsFile(path));
+    EXPECT_FALSE(core.WriteSettingsFile(path));
+    EXPECT_EQ(test::ReadAll(path), original);
+    ASSERT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_NE(dialogs.messages[1].text.find(path + ".bak cannot be written"), std::string::npos)
+        << dialogs.messages[1].text;
+    EXPECT_NE(dialogs.messages[1].text.find("not saved"), std::string::npos);
+    // Once the copy can be made, the next save makes it and then writes.
+    c.unblock(path + ".bak", files);
+    EXPECT_TRUE(core.WriteSettingsFile(path));
+    EXPECT_EQ(test::ReadAll(path + ".bak"), original);
+    EXPECT_NE(test::ReadAll(path), original);
+  }
+}
+
+TEST(SettingsFile, ALineWithoutEndIsCutAtTheFieldLimitAndSoIsTheCopy) {
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  core.InstallRules();
+  const std::string head = "[OPTIONS]\r\nMinLength=3\r\n\r\n\r\n[BOOKS]\r\n" +
+                           bookLine("Novels", "/n.txt", "n", "") + "\r\r";
+  // A tail of 1 MiB without a line end, carriage returns in it.
+  std::string tail;
+  while (tail.size() < (1u << 20)) tail += "tail\r";
+  const std::string path = dir.write("ov.ini", head + tail);
+  EXPECT_EQ(core.ReadSettingsFile(path).status, SettingsReadResult::kFieldTooLong);
+  EXPECT_EQ(core.settings.MinLength, 3);
+  EXPECT_EQ(core.library().count(), 2u);
+  ASSERT_TRUE(core.WriteSettingsFile(path));
+  // The copy holds what was read: the head, and the tail up to the limit.
+  const std::string bak = test::ReadAll(path + ".bak");
+  std::string kept = bak.substr(std::min(bak.size(), head.size()));
+  EXPECT_EQ(bak.substr(0, head.size()), head);
+  EXPECT_EQ(kept, tail.substr(0, kept.size()));
+  std::erase(kept, '\r');
+  EXPECT_EQ(kept.size(), kSettingsFieldLimit);
 }
 
 TEST(SettingsFile, MissingFileIsReportedAndChangesNothing) {

@@ -192,8 +192,7 @@ class LocalizerTest : public QObject {
         "Label13.Font.Style=[fsBold, fsItalic]\r\n"
         "Label13.Text=Label||two lines\r\n"
         "DelimNameEdit.Text=NEW\r\n"
-        "Shader1.FromColor=clLime\r\n"
-        "Shader1.Steps=7\r\n"
+        "DelimNameEdit.placeholderText=name\r\n"
         "Panel1.Visible=False\r\n");
     QCOMPARE(f.w.combo->count(), 2);
     QCOMPARE(f.w.combo->itemText(0), u"a"_s);
@@ -209,8 +208,7 @@ class LocalizerTest : public QObject {
     QVERIFY(f.w.label->font().bold() && f.w.label->font().italic());
     QCOMPARE(f.w.label->text(), u"Label\ntwo lines"_s);
     QCOMPARE(f.w.edit->text(), u"NEW"_s);
-    QCOMPARE(f.w.shader->FromColor(), 0x00FF00);
-    QCOMPARE(f.w.shader->Steps(), 7);
+    QCOMPARE(f.w.edit->placeholderText(), u"name"_s);
     QVERIFY(f.w.panel->isHidden());
     QCOMPARE(before, std::vector<QString>{u"OptionsForm"_s});
     QCOMPARE(after, std::vector<QString>{u"OptionsForm"_s});
@@ -239,16 +237,23 @@ class LocalizerTest : public QObject {
     f.w.window.show();
     const QFont font = f.w.label->font();
     const QColor color = f.w.button->palette().color(QPalette::ButtonText);
+    const int shaderColor = f.w.shader->FromColor();
+    const QSize buttonMinimum = f.w.button->minimumSize();
     const QByteArray longKey(10000, 'K');
-    f.apply(QByteArray(
-        "[OptionsForm]\n" + longKey +
-        ".Caption=x\n"
-        "Label13.Font.Size=-5\nLabel13.Font.Size=100000\nLabel13.Font.Size=big\n"
-        "Label13.Font.Style=bold\nStartButton.Font.Color=reddish\n"
-        "StartButton.Width=100000\nStartButton.Left=-50\nStartButton.Top=99999\n"
-        "Visible=False\nEnabled=False\nWidth=-5\n"
-        "StartButton.Enabled=perhaps\nShader1.Steps=many\nShader1.NoProperty=1\n"
-        "SpeedUnitCombo.Text=typed\nStartButton.Font=Sans\nStartButton.Font.Color.X=1\n"));
+    f.apply(
+        QByteArray("[OptionsForm]\n" + longKey +
+                   ".Caption=x\n"
+                   "Label13.Font.Size=-5\nLabel13.Font.Size=100000\nLabel13.Font.Size=big\n"
+                   "Label13.Font.Style=bold\nStartButton.Font.Color=reddish\n"
+                   "StartButton.Width=100000\nStartButton.Left=-50\nStartButton.Top=99999\n"
+                   "Visible=False\nEnabled=False\nWidth=-5\n"
+                   "StartButton.Enabled=perhaps\nShader1.Steps=many\nShader1.NoProperty=1\n"
+                   "SpeedUnitCombo.Text=typed\nStartButton.Font=Sans\nStartButton.Font.Color.X=1\n"
+                   // Qt properties that are no text of a translation.
+                   "windowOpacity=0\nminimumWidth=1000000\nminimumHeight=1000000\nenabled=0\n"
+                   "visible=0\nstyleSheet=* { color: white }\nStartButton.minimumWidth=5000\n"
+                   "StartButton.enabled=0\nStartButton.visible=false\nShader1.Steps=7\n"
+                   "Shader1.FromColor=clLime\nPanel1.maximumHeight=1\n"));
     QCOMPARE(f.w.label->font().pointSize(), font.pointSize());
     QCOMPARE(f.w.label->font().bold(), font.bold());
     QCOMPARE(f.w.button->palette().color(QPalette::ButtonText), color);
@@ -257,6 +262,14 @@ class LocalizerTest : public QObject {
     QCOMPARE(f.w.window.width(), 400);
     QVERIFY(f.w.button->isEnabled());
     QCOMPARE(f.w.shader->Steps(), 20);
+    QCOMPARE(f.w.shader->FromColor(), shaderColor);
+    QCOMPARE(f.w.window.windowOpacity(), 1.0);
+    QCOMPARE(f.w.window.minimumWidth(), 0);
+    QCOMPARE(f.w.window.minimumHeight(), 0);
+    QVERIFY(f.w.window.styleSheet().isEmpty());
+    QCOMPARE(f.w.button->minimumSize(), buttonMinimum);
+    QVERIFY(f.w.button->isVisible());
+    QVERIFY(f.w.panel->maximumHeight() > 1);
     QCOMPARE(f.w.combo->count(), 3);
     // The button moved and grew as far as its panel lets it, no further.
     const QRect inside(QPoint(0, 0), f.w.panel->size());
