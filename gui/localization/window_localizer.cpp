@@ -321,6 +321,10 @@ constexpr const char* kTextProperties[] = {
     "suffix",
     "specialValueText",
     "iconText",
+    // The Sound page's sample row, shown while no song is chosen.
+    "DesignTitle",
+    "DesignFileSize",
+    "DesignLength",
 };
 
 // One of the Qt properties above, when the control has it as a text.

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 #include <fcntl.h>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include "common/file_locations.h"
+#include "common/file_replace.h"
 #include "platform/text_adapter.h"
 
 namespace orv::gui {
@@ -34,6 +36,11 @@ constexpr int kMaxConnections = 8;
 // The running program listens as soon as it holds its lock, before it loads
 // anything: a socket that is not there by then will not come.
 constexpr int kConnectWaitMs = 3000;
+
+// How many names a folder of our own in the temporary folder may take, the
+// first one and then "-1", "-2" ...: another user may have taken a name
+// before us, and each start walks the names in the same order.
+constexpr int kTemporaryFolderNames = 8;
 
 // A folder of the user's alone: ours, no link, nobody else may enter.
 bool isPrivateFolder(const QString& dir) {
@@ -97,24 +104,49 @@ QString InstanceFolder(QString* error) {
   const QString session = u"/run/user/"_s + QString::number(::getuid());
   if (runtime.isEmpty() && isPrivateFolder(session)) return session;
   // Without a runtime folder: one of our own in the temporary folder, which
-  // must really be ours (not made by someone else beforehand).
-  const QString dir = QDir::tempPath() + u"/orvandelle-"_s + QString::number(::getuid());
-  if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
-    if (error) *error = dir + u": "_s + errnoText();
-    return {};
+  // must really be ours (not made by someone else beforehand). A name taken
+  // by another is passed over for the next; a folder once ours stays ours,
+  // so every start finds the same one.
+  const QString base = QDir::tempPath() + u"/orvandelle-"_s + QString::number(::getuid());
+  QString refused;
+  for (int k = 0; k < kTemporaryFolderNames; ++k) {
+    const QString dir = k == 0 ? base : base + u"-"_s + QString::number(k);
+    if (::mkdir(QFile::encodeName(dir).constData(), 0700) != 0 && errno != EEXIST) {
+      refused = dir + u": "_s + errnoText();
+      continue;
+    }
+    if (isPrivateFolder(dir)) return dir;
+    refused = dir + u" is not a folder of this user's alone"_s;
   }
-  if (!isPrivateFolder(dir)) {
-    if (error) *error = dir + u" is not a folder of this user's alone"_s;
-    return {};
+  if (error) {
+    *error = u"no folder of this user's alone for the socket: "_s + base + u" to "_s + base +
+             u"-"_s + QString::number(kTemporaryFolderNames - 1) + u" are taken ("_s + refused +
+             u")"_s;
   }
-  return dir;
+  return {};
+}
+
+std::string ResolvedSettingsFile(const std::string& settingsFile) {
+  // The file the save writes: links followed to their end, then the folder
+  // it stands in without links, so that every way to one file gives one name.
+  std::string target;
+  int error = 0;
+  if (!ResolveFinalTarget(RealFileSystem(), settingsFile, target, error)) target = settingsFile;
+  const auto slash = target.find_last_of('/');
+  const std::string folder =
+      slash == std::string::npos ? std::string(".") : target.substr(0, slash == 0 ? 1 : slash);
+  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
+  char* real = ::realpath(folder.c_str(), nullptr);
+  if (!real) return target;
+  std::string out(real);
+  std::free(real);
+  return (out == "/" ? out : out + "/") + name;
 }
 
 QString InstanceSocketPath(const QString& folder, const std::string& settingsFile) {
   // One name per settings file: a portable copy elsewhere runs beside this
   // one. A file reached through a link is named by where it really is.
-  const QString canonical = QFileInfo(PathText(settingsFile)).canonicalFilePath();
-  const std::string file = canonical.isEmpty() ? settingsFile : PathBytes(canonical);
+  const std::string file = ResolvedSettingsFile(settingsFile);
   const QByteArray hash = QCryptographicHash::hash(
       QByteArray(file.data(), static_cast<qsizetype>(file.size())), QCryptographicHash::Sha256);
   return folder + u"/orvandelle-"_s + QString::fromLatin1(hash.toHex().left(16)) + u".socket"_s;
@@ -122,10 +154,11 @@ QString InstanceSocketPath(const QString& folder, const std::string& settingsFil
 
 SingleInstance::SingleInstance(const std::string& settingsFile, QObject* parent) : QObject(parent) {
   // The lock stands beside the settings file it guards, so that two starts
-  // that see different runtime folders still find each other's lock.
+  // that see different runtime folders still find each other's lock. Two
+  // paths to one file (links) lock the one file they write.
   const QString settings = PathText(settingsFile);
-  lockPath_ = settings + u".lock"_s;
   MakeFolders(PathBytes(QFileInfo(settings).absolutePath()), 0700);
+  lockPath_ = PathText(ResolvedSettingsFile(settingsFile)) + u".lock"_s;
   const QString folder = InstanceFolder(&error_);
   if (!folder.isEmpty()) socketPath_ = InstanceSocketPath(folder, settingsFile);
   // The kernel's lock on the open file: held while this process lives, and
@@ -274,6 +307,16 @@ void SingleInstance::drop(Connection* c) {
   connections_.erase(it);
 }
 
+QString SingleInstance::holder() const {
+  // The running program writes its process number into the lock.
+  QFile lock(lockPath_);
+  if (!lock.open(QIODevice::ReadOnly)) return {};
+  const QByteArray pid = lock.read(32).trimmed();
+  bool ok = false;
+  pid.toLongLong(&ok);
+  return ok ? u" (process "_s + QString::fromLatin1(pid) + u")"_s : QString();
+}
+
 bool SingleInstance::HandOver(const std::string& path, int timeoutMs) {
   QElapsedTimer clock;
   clock.start();
@@ -299,11 +342,18 @@ bool SingleInstance::HandOver(const std::string& path, int timeoutMs) {
       error_.clear();
       return false;
     }
-    if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs) || !addressed) {
+    if (!addressed) {
+      error_ =
+          u"the Orvandelle that holds "_s + lockPath_ + holder() + u" cannot be reached: "_s +
+          (socketPath_.isEmpty() ? error_ : socketPath_ + u": the name is too long for a socket"_s);
+      return false;
+    }
+    if (clock.elapsed() > std::min(timeoutMs, kConnectWaitMs)) {
       // Another machine's run (a shared home folder), or one that could not
-      // listen: the lock says who holds the settings file.
-      error_ = u"the running Orvandelle cannot be reached at "_s + socketPath_ +
-               u"; if none runs, remove "_s + lockPath_;
+      // listen, or one that sees another runtime folder. The lock is held:
+      // removing it would only let two programs write one file.
+      error_ = u"the Orvandelle that holds "_s + lockPath_ + holder() +
+               u" cannot be reached at "_s + socketPath_;
       return false;
     }
     QThread::msleep(100);

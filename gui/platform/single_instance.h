@@ -4,7 +4,8 @@
 // ("ov.ini.lock", the kernel's flock, which ends with the process however it
 // ends) for its whole run and listens on a local socket in a folder only the
 // user may enter ($XDG_RUNTIME_DIR, /run/user/UID without it, or a folder of
-// the user's own in the temporary folder); only the user's own processes are
+// the user's own in the temporary folder, "orvandelle-UID", or "-1" to "-7"
+// after it where another user took that name); only the user's own processes are
 // heard on it. A later start finds the lock held and hands its file over the
 // socket (no file: the running window just comes to the front), then ends.
 // A run that crashed leaves its socket: the next start replaces it.
@@ -47,9 +48,12 @@ class HandOverDecoder {
   std::string path_;
 };
 
-// The folder of the lock and the socket; empty, with error set, when no
-// folder private to the user can be had.
+// The folder of the socket; empty, with error set, when no folder private to
+// the user can be had.
 QString InstanceFolder(QString* error);
+// The settings file as the save writes it: links followed, the folder's real
+// path. The lock stands beside it and the socket is named after it.
+std::string ResolvedSettingsFile(const std::string& settingsFile);
 // The socket's path for a settings file.
 QString InstanceSocketPath(const QString& folder, const std::string& settingsFile);
 
@@ -92,6 +96,8 @@ class SingleInstance : public QObject {
   void read(Connection* connection);
   void drop(Connection* connection);
   bool tryLock();
+  // " (process N)" of the lock's holder, when the lock says.
+  QString holder() const;
 
   Role role_ = kAlone;
   QString error_;

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "platform/single_instance.h"
 
 using namespace orv::gui;
@@ -54,6 +56,7 @@ struct Installation {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime.isEmpty() ? dir.filePath(u"run"_s) : runtime);
+    if (!temporary.isEmpty()) env.insert(u"TMPDIR"_s, temporary);
     p->setProcessEnvironment(env);
     p->setWorkingDirectory(dir.path());
     p->start(program, arguments);
@@ -88,7 +91,8 @@ struct Installation {
   QString program;
   QString socket;
   QByteArray errors;
-  QString runtime;  // another runtime folder than run/, for a start that sees one
+  QString runtime;    // another runtime folder than run/, for a start that sees one
+  QString temporary;  // TMPDIR, when set
 };
 
 // Sends bytes to the running program's socket and says whether it hung up
@@ -118,6 +122,8 @@ class HandOverTest : public QObject {
   void secondStartsHandTheirFilesOver();
   void aKilledRunDoesNotStopTheNext();
   void aRunThatStoppedListeningTakesNoFile();
+  void twoPathsToOneSettingsFileHaveOneOwner();
+  void aTemporaryFolderTakenByAnotherIsPassedOver();
 };
 
 void HandOverTest::secondStartsHandTheirFilesOver() {
@@ -213,6 +219,80 @@ void HandOverTest::aRunThatStoppedListeningTakesNoFile() {
   QCOMPARE(second.role(), SingleInstance::kPrimary);
   QVERIFY(second.Listen([](const std::string&) {}));
   QVERIFY(QFile::exists(i.socket));
+}
+
+void HandOverTest::twoPathsToOneSettingsFileHaveOneOwner() {
+  // Two portable copies whose ov.ini are links to one file (one through a
+  // link to the folder, one relative), and a runtime folder they share.
+  QTemporaryDir shared;
+  QDir(shared.path()).mkpath(u"real"_s);
+  QFile::link(shared.filePath(u"real"_s), shared.filePath(u"alias"_s));
+  const QString file = shared.filePath(u"real/ov.ini"_s);
+  QFile settings(file);
+  QVERIFY(settings.open(QIODevice::WriteOnly));
+  settings.write("[OPTIONS]\r\nTimesRun=1\r\n");
+  settings.close();
+  Installation a, b;
+  QFile::remove(a.dir.filePath(u"bin/ov.ini"_s));
+  QFile::remove(b.dir.filePath(u"bin/ov.ini"_s));
+  QVERIFY(QFile::link(shared.filePath(u"alias/ov.ini"_s), a.dir.filePath(u"bin/ov.ini"_s)));
+  QVERIFY(QFile::link(QDir(b.dir.filePath(u"bin"_s)).relativeFilePath(file),
+                      b.dir.filePath(u"bin/ov.ini"_s)));
+  a.socket =
+      InstanceSocketPath(a.dir.filePath(u"run"_s), a.dir.filePath(u"bin/ov.ini"_s).toStdString());
+  QCOMPARE(a.socket, InstanceSocketPath(a.dir.filePath(u"run"_s),
+                                        b.dir.filePath(u"bin/ov.ini"_s).toStdString()));
+  const QString book = b.write(u"book.txt"_s, "one two three ");
+  auto running = a.startFirst();
+  QVERIFY(QFile::exists(a.socket));
+  QVERIFY(QFile::exists(file + u".lock"_s));
+  // The second copy finds the first one's lock and hands its file over.
+  b.runtime = a.dir.filePath(u"run"_s);
+  QCOMPARE(b.run({u"book.txt"_s}), 0);
+  QVERIFY(Installation::ends(*running));
+  QFile ini(file);
+  QVERIFY(ini.open(QIODevice::ReadOnly));
+  QVERIFY(ini.readAll().contains("LastFile=" + QFile::encodeName(book) + "\r\n"));
+  QVERIFY(QFileInfo(a.dir.filePath(u"bin/ov.ini"_s)).isSymLink());
+}
+
+void HandOverTest::aTemporaryFolderTakenByAnotherIsPassedOver() {
+  // No runtime folder: the socket goes to the temporary folder, where the
+  // program's name was taken first (a folder anyone may enter, and a link).
+  Installation i;
+  QTemporaryDir temporary;
+  const QString name = temporary.filePath(u"orvandelle-"_s + QString::number(::getuid()));
+  QDir().mkpath(name);
+  QFile::setPermissions(name, QFileDevice::Permissions(0x7777));
+  QVERIFY(QFile::link(temporary.path(), name + u"-1"_s));
+  i.temporary = temporary.path();
+  i.runtime = u"not-a-folder"_s;
+  i.socket = InstanceSocketPath(name + u"-2"_s, i.dir.filePath(u"bin/ov.ini"_s).toStdString());
+  const QString book = i.write(u"book.txt"_s, "one two three ");
+  auto running = i.startFirst();
+  QVERIFY(QFile::exists(i.socket));
+  QCOMPARE(QFileInfo(name + u"-2"_s).permissions() & 0x0077, QFileDevice::Permissions());
+  QCOMPARE(i.run({u"book.txt"_s}), 0);
+  QVERIFY(Installation::ends(*running));
+  QVERIFY(i.settings().contains("LastFile=" + QFile::encodeName(book) + "\r\n"));
+
+  // Every name taken: a second start names the lock's holder and the
+  // reason, and gives no advice that would make two owners.
+  for (int k = 2; k < 8; ++k) {
+    const QString other = name + u"-"_s + QString::number(k);
+    QDir(other).removeRecursively();
+    QVERIFY(QFile::link(temporary.path(), other));
+  }
+  auto alone = i.start({});
+  QTest::qWait(1500);
+  QCOMPARE(alone->state(), QProcess::Running);
+  QCOMPARE(i.run({u"book.txt"_s}), 1);
+  QVERIFY2(i.errors.contains("holds " + QFile::encodeName(i.dir.filePath(u"bin/ov.ini.lock"_s)) +
+                             " (process "),
+           i.errors.constData());
+  QVERIFY2(i.errors.contains("no folder of this user's alone"), i.errors.constData());
+  QVERIFY2(!i.errors.contains("remove"), i.errors.constData());
+  QVERIFY(Installation::ends(*alone));
 }
 
 QTEST_MAIN(HandOverTest)
