@@ -6,10 +6,12 @@
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "tables/detection.h"
+#include "tables/unicode_detection.h"
 
 namespace orv {
 
-bool ReaderCore::OpenText(const std::string& path) {
+bool ReaderCore::OpenText(const std::string& path, const TextSample* sample) {
   if (path.empty()) return false;
   // A folder, a pipe or a device is no text: nothing happens, as for a missing file.
   std::error_code ec;
@@ -21,12 +23,13 @@ bool ReaderCore::OpenText(const std::string& path) {
     return false;
   }
   if (!session_->OpenText(path)) return false;
-  applyHistory(path);
+  startupText_.reset();
+  applyHistory(path, sample);
   session_->ShowOpenedText();
   return true;
 }
 
-void ReaderCore::applyHistory(const std::string& path) {
+void ReaderCore::applyHistory(const std::string& path, const TextSample* sample) {
   TBook* book = history_->FindRecord(path);
   if (book && settings_.UseHistory) {
     // The bar holds the position within the file, so a record of a file that
@@ -35,25 +38,46 @@ void ReaderCore::applyHistory(const std::string& path) {
     session_->setReadingTime(book->ReadTime);
     SetSpeedScroll(book->Speed);
     tables_->SelectTableByName(book->Coding);
-    if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path);
+    if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path, sample);
     // A byte-order mark says what the text is, whatever the switches say.
-    tables_->FollowByteOrderMark(path);
+    tables_->FollowByteOrderMark(path, sample);
     history_->Resume(book, clock());
     setStatus(messages_.Text(Msg::FileLoadedHistory));
     session_->UpdateTimerTick();
     return;
   }
-  if (settings_.DetectTable) DetectFileTable(path);
-  tables_->FollowByteOrderMark(path);
+  if (settings_.DetectTable) DetectFileTable(path, sample);
+  tables_->FollowByteOrderMark(path, sample);
   history_->AddRecord(path, CurrentTableName(), settings_.SpeedMultiplier, clock());
   if (!book) resumeFromSyncedFiles(path);
 }
 
-void ReaderCore::DetectFileTable(const std::string& path) {
+void ReaderCore::DetectFileTable(const std::string& path, const TextSample* sample) {
   const std::string remembered = session_->labels().StatusLabel;
   setStatus(messages_.Text(Msg::DetectingTable));
-  tables_->DetectFileTable(path);
+  tables_->DetectFileTable(path, sample);
   setStatus(remembered);
+}
+
+TextSampleSize ReaderCore::OpeningSample() const {
+  // The detection's characters, and the bytes the UTF-8 test looks at.
+  const std::size_t chars =
+      settings_.DetectTable
+          ? static_cast<std::size_t>(DetectionSampleSize(settings_.DetectionExactness))
+          : 0;
+  return {chars, kUnicodeSampleSize + 1};
+}
+
+bool ReaderCore::OpenStartupText(const TextSample* sample) {
+  if (!startupText_) return false;
+  const std::string path = std::move(*startupText_);
+  startupText_.reset();
+  return OpenText(path, sample);
+}
+
+void ReaderCore::StartupTextUnanswered() {
+  if (!startupText_) return;
+  setStatus("Not opened: " + *startupText_ + " does not answer");
 }
 
 bool ReaderCore::OpenHistoryEntry(std::size_t menuIndex) {

@@ -43,7 +43,7 @@ std::optional<std::string> ReaderCore::LoadSettings() {
 std::optional<std::string> ReaderCore::SaveSettings() {
   const auto chosen = dialogs_.ChooseSaveFile("Save options to file", kSettingsFilter);
   if (!chosen) return std::nullopt;
-  settings_.LastFile = session_->fileName();
+  settings_.LastFile = lastFile();
   WriteSettingsFile(*chosen);
   return chosen;
 }

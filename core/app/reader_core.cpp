@@ -172,15 +172,25 @@ Result ReaderCore::keepBackup(const std::string& path) {
   return Result::Ok();
 }
 
+std::string ReaderCore::lastFile() const {
+  // A start-up text not opened yet (its folder does not answer) stays the
+  // last text, for the next start to try again.
+  return startupText_ && session_->fileName().empty() ? *startupText_ : session_->fileName();
+}
+
 std::string ReaderCore::FormatSettings() const {
   const std::string table = CurrentTableName();
-  const LiveOptionValues live{session_->fileName(), table};
+  const std::string last = lastFile();
+  const LiveOptionValues live{last, table};
   auto& self = const_cast<ReaderCore&>(*this);  // the model's references are only read here
   return FormatSettingsFile(self.settingsModel(), live);
 }
 
 Result ReaderCore::WriteSettingsFile() {
-  settings_.LastFile = session_->fileName();
+  // A start-up text not opened yet (its folder does not answer) stays the
+  // last text, for the next start to try again.
+  settings_.LastFile =
+      startupText_ && session_->fileName().empty() ? *startupText_ : session_->fileName();
   const std::string path = settingsPath();
   // The first save of a new user makes the folder; when that fails, the
   // write below says why.

@@ -25,6 +25,7 @@
 #include "common/date_time.h"
 #include "common/file_locations.h"
 #include "common/reader_settings.h"
+#include "common/text_sample.h"
 #include "common/view_change.h"
 #include "engine/delimiters.h"
 #include "engine/reading_driver.h"
@@ -77,6 +78,8 @@ struct ProgramStart {
   std::optional<std::string> openFile;
   // No settings file exists yet: the language follows the user's locale.
   bool firstStart = false;
+  // The text is left as startupText() instead of opened.
+  bool textLater = false;
 };
 
 class ReaderCore : public ReadingSteps {
@@ -148,7 +151,9 @@ class ReaderCore : public ReadingSteps {
   // The program's own start-up: its settings file is read when one exists;
   // with none there is nothing to report (it is made at the first save).
   // openFile, when given, is opened in place of the last text.
-  void StartUpProgram(std::optional<std::string> openFile = std::nullopt);
+  // textLater: the text is not opened here but left as startupText(), for
+  // the window to open once it is shown.
+  void StartUpProgram(std::optional<std::string> openFile = std::nullopt, bool textLater = false);
   // Closing the main window: the options window goes, AutoSave pauses, the
   // current folder goes back to the program's and the settings are written.
   void Close();
@@ -165,10 +170,24 @@ class ReaderCore : public ReadingSteps {
   // positions is refused with a message. The session reopens on the file,
   // the history resumes its record or makes one (detecting the table when
   // asked), and the file's name is shown.
-  bool OpenText(const std::string& path);
+  // With a sample of the text's start (OpeningSample, read beforehand), the
+  // table detection and the byte-order-mark check take it instead of the file.
+  bool OpenText(const std::string& path, const TextSample* sample = nullptr);
   // Chooses the table of the file by letter frequencies, with the status
   // line saying so meanwhile.
-  void DetectFileTable(const std::string& path);
+  void DetectFileTable(const std::string& path, const TextSample* sample = nullptr);
+  // What a sample must hold for OpenText under the current options.
+  TextSampleSize OpeningSample() const;
+  // The text the start-up leaves for later (textLater): the command line's
+  // or the last one, or nothing. Until it is opened or another text is, the
+  // settings written keep it as LastFile.
+  const std::optional<std::string>& startupText() const { return startupText_; }
+  // Opens startupText() (unless another text was opened since) and forgets
+  // it; false when nothing was opened.
+  bool OpenStartupText(const TextSample* sample);
+  // The start-up's text could not be read in time: it stays unopened, and
+  // the status line says so.
+  void StartupTextUnanswered();
   // The click on the history entry at this index of the file menu: pause,
   // tick it, open its file. False when it names no entry or no record.
   bool OpenHistoryEntry(std::size_t menuIndex);
@@ -274,7 +293,9 @@ class ReaderCore : public ReadingSteps {
   Result keepBackup(const std::string& path);
   OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
   void mirrorRulesToSettings();
-  void applyHistory(const std::string& path);
+  void applyHistory(const std::string& path, const TextSample* sample);
+  // The text the settings name as the last one.
+  std::string lastFile() const;
   // A file without a record here resumes from the newest record of it in the
   // listed files (with UseHistory on).
   void resumeFromSyncedFiles(const std::string& path);
@@ -304,9 +325,10 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<LibraryCommands> libraryCommands_;
   std::unique_ptr<Music> music_;
   bool writeFailureReported_ = false;
-  std::string otherSections_;      // what the settings file holds that is not ours
-  std::string backupOf_;           // a settings file read in part
-  SettingsReadResult backupRead_;  // how far it was read
+  std::string otherSections_;               // what the settings file holds that is not ours
+  std::optional<std::string> startupText_;  // see startupText()
+  std::string backupOf_;                    // a settings file read in part
+  SettingsReadResult backupRead_;           // how far it was read
   bool backupFailureReported_ = false;
   Localizer localizer_;
   // The interface language's identifier, kept in the LOCALE section of every

@@ -38,13 +38,19 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   if (!plan.run) return;
   if (settings_.TimesRun == 0) window_->ShowDedication();
   ++settings_.TimesRun;
-  OpenText(start.openFile ? *start.openFile : history_->StartupFile());
+  std::string text = start.openFile ? *start.openFile : history_->StartupFile();
+  if (start.textLater) {
+    if (!text.empty()) startupText_ = std::move(text);
+    return;
+  }
+  OpenText(text);
 }
 
-void ReaderCore::StartUpProgram(std::optional<std::string> openFile) {
+void ReaderCore::StartUpProgram(std::optional<std::string> openFile, bool textLater) {
   StartUpPlan plan;
   ProgramStart start;
   start.openFile = std::move(openFile);
+  start.textLater = textLater;
   const std::string path = settingsPath();
   struct stat st {};
   // Anything by that name is read, so that one that cannot be read is said.

@@ -78,15 +78,13 @@ struct Trial {
   }
 };
 
-// Reads the text at path once, in text mode (carriage returns dropped, a byte
-// 26 ends it), and hands each block to the trials still counting, until all
-// are done or the sample is taken. A file that cannot be opened counts nothing.
-void runTrials(const std::string& path, std::vector<Trial>& trials, const TCoding& frequency,
+// Takes the text once, in text mode (carriage returns dropped, a byte 26
+// ends it), from read (up to n bytes into a buffer; 0 at the end), and hands
+// each block to the trials still counting, until all are done or the sample
+// is taken.
+template <typename Read>
+void runTrials(Read&& read, std::vector<Trial>& trials, const TCoding& frequency,
                std::int32_t exactness) {
-  // Only a regular file: a pipe would block the detection for ever.
-  int error = 0;
-  std::FILE* file = OpenRegularFile(path, error);
-  if (!file) return;
   std::int64_t left = DetectionSampleSize(exactness);
   // The blocks start small, since most texts end their trials within a few
   // kilobytes, and grow for the texts that run on to the end of the sample.
@@ -99,7 +97,7 @@ void runTrials(const std::string& path, std::vector<Trial>& trials, const TCodin
     const std::size_t want = static_cast<std::size_t>(
         std::min<std::int64_t>(static_cast<std::int64_t>(blockSize), left));
     blockSize = std::min(blockSize * 2, block.size());
-    const std::size_t got = std::fread(buffer, 1, want, file);
+    const std::size_t got = read(buffer, want);
     if (got == 0) break;
     const std::size_t n = TextModeFilter(buffer, got, ended);
     left -= static_cast<std::int64_t>(n);
@@ -123,7 +121,55 @@ void runTrials(const std::string& path, std::vector<Trial>& trials, const TCodin
       if (t.done) --running;
     }
   }
+}
+
+// The same from the file at path; one that cannot be opened counts nothing.
+void runTrials(const std::string& path, std::vector<Trial>& trials, const TCoding& frequency,
+               std::int32_t exactness) {
+  // Only a regular file: a pipe would block the detection for ever.
+  int error = 0;
+  std::FILE* file = OpenRegularFile(path, error);
+  if (!file) return;
+  runTrials([file](unsigned char* to, std::size_t n) { return std::fread(to, 1, n, file); }, trials,
+            frequency, exactness);
   std::fclose(file);
+}
+
+// The same from a sample of the text's start.
+void runTrials(const TextSample& sample, std::vector<Trial>& trials, const TCoding& frequency,
+               std::int32_t exactness) {
+  std::size_t at = 0;
+  runTrials(
+      [&sample, &at](unsigned char* to, std::size_t n) {
+        n = std::min(n, sample.bytes.size() - at);
+        std::memcpy(to, sample.bytes.data() + at, n);
+        at += n;
+        return n;
+      },
+      trials, frequency, exactness);
+}
+
+template <typename Text>
+int detect(const Text& text, const std::vector<std::unique_ptr<TCoding>>& tables,
+           const TCoding& frequency, std::int32_t exactness) {
+  std::vector<Trial> trials;
+  std::vector<int> indexOf;
+  for (std::size_t k = 0; k < tables.size(); ++k) {
+    if (tables[k]->unicode) continue;
+    trials.emplace_back().table = tables[k].get();
+    indexOf.push_back(static_cast<int>(k));
+  }
+  runTrials(text, trials, frequency, exactness);
+  std::int64_t best = 65536;
+  int winner = -1;
+  for (std::size_t k = 0; k < trials.size(); ++k) {
+    const std::int64_t d = trials[k].distance(frequency);
+    if (d < best) {
+      best = d;
+      winner = indexOf[k];
+    }
+  }
+  return winner;
 }
 
 }  // namespace
@@ -143,24 +189,12 @@ std::int64_t TrialDistance(const std::string& path, const TCoding& table, const 
 
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness) {
-  std::vector<Trial> trials;
-  std::vector<int> indexOf;
-  for (std::size_t k = 0; k < tables.size(); ++k) {
-    if (tables[k]->unicode) continue;
-    trials.emplace_back().table = tables[k].get();
-    indexOf.push_back(static_cast<int>(k));
-  }
-  runTrials(path, trials, frequency, exactness);
-  std::int64_t best = 65536;
-  int winner = -1;
-  for (std::size_t k = 0; k < trials.size(); ++k) {
-    const std::int64_t d = trials[k].distance(frequency);
-    if (d < best) {
-      best = d;
-      winner = indexOf[k];
-    }
-  }
-  return winner;
+  return detect(path, tables, frequency, exactness);
+}
+
+int DetectTableIndex(const TextSample& sample, const std::vector<std::unique_ptr<TCoding>>& tables,
+                     const TCoding& frequency, std::int32_t exactness) {
+  return detect(sample, tables, frequency, exactness);
 }
 
 ByteHistogram CountSample(const std::string& bytes) {

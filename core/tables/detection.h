@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_sample.h"
 #include "tables/coding.h"
 
 namespace orv {
@@ -36,6 +37,11 @@ std::int64_t TrialDistance(const std::string& path, const TCoding& table, const 
 // The index of the table whose trial comes closest, or -1 when there is none.
 // The Unicode table takes no part: its text is no 8-bit text.
 int DetectTableIndex(const std::string& path, const std::vector<std::unique_ptr<TCoding>>& tables,
+                     const TCoding& frequency, std::int32_t exactness);
+// The same over a sample of the text's start that holds at least
+// DetectionSampleSize(exactness) characters, or the whole text: the same
+// winner, without going back to the file.
+int DetectTableIndex(const TextSample& sample, const std::vector<std::unique_ptr<TCoding>>& tables,
                      const TCoding& frequency, std::int32_t exactness);
 
 using ByteHistogram = std::array<std::uint64_t, 256>;

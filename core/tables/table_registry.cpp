@@ -281,8 +281,9 @@ void TableRegistry::FinishStartup() {
   SelectLanguageEntry();
 }
 
-void TableRegistry::DetectFileTable(const std::string& path) {
-  if (unicodeIndex() >= 0 && SniffUnicodeText(path) != UnicodeSniff::kNone) {
+void TableRegistry::DetectFileTable(const std::string& path, const TextSample* sample) {
+  const UnicodeSniff sniff = sample ? SniffUnicodeText(*sample) : SniffUnicodeText(path);
+  if (unicodeIndex() >= 0 && sniff != UnicodeSniff::kNone) {
     SelectTable(unicodeIndex());
     return;
   }
@@ -292,7 +293,9 @@ void TableRegistry::DetectFileTable(const std::string& path) {
     }
     return;
   }
-  const int winner = DetectTableIndex(path, tables_, *frequency_, settings_.DetectionExactness);
+  const int winner =
+      sample ? DetectTableIndex(*sample, tables_, *frequency_, settings_.DetectionExactness)
+             : DetectTableIndex(path, tables_, *frequency_, settings_.DetectionExactness);
   SelectTable(winner);
 }
 
@@ -303,8 +306,9 @@ int TableRegistry::unicodeIndex() const {
   return -1;
 }
 
-bool TableRegistry::FollowByteOrderMark(const std::string& path) {
-  if (SniffUnicodeText(path) != UnicodeSniff::kByteOrderMark) return false;
+bool TableRegistry::FollowByteOrderMark(const std::string& path, const TextSample* sample) {
+  const UnicodeSniff sniff = sample ? SniffUnicodeText(*sample) : SniffUnicodeText(path);
+  if (sniff != UnicodeSniff::kByteOrderMark) return false;
   SelectTable(unicodeIndex());
   return true;
 }

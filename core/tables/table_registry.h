@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "common/text_sample.h"
 #include "common/view_change.h"
 #include "engine/translation.h"
 #include "tables/code_pages.h"
@@ -94,11 +95,12 @@ class TableRegistry {
   // Chooses the table of the file at path: the Unicode table for a text with
   // a byte-order mark or whose sample is UTF-8 with a multi-byte character;
   // otherwise by letter frequencies over the 8-bit tables. Without frequency
-  // data it offers to generate them instead.
-  void DetectFileTable(const std::string& path);
+  // data it offers to generate them instead. With a sample of the text's
+  // start (see ReaderCore::OpeningSample) the file is not read again.
+  void DetectFileTable(const std::string& path, const TextSample* sample = nullptr);
   // Selects the Unicode table when the file at path starts with a byte-order
   // mark; true when it does.
-  bool FollowByteOrderMark(const std::string& path);
+  bool FollowByteOrderMark(const std::string& path, const TextSample* sample = nullptr);
   // Appends a FREQUENCY section made from a sample text to Language's file:
   // the first writable copy of it in the table folders, or a copy made in the
   // user's folder.

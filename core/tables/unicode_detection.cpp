@@ -1,5 +1,7 @@
 #include "tables/unicode_detection.h"
 
+#include <algorithm>
+
 #include <cstdio>
 #include <vector>
 
@@ -37,6 +39,12 @@ UnicodeSniff SniffUnicodeText(const std::string& path) {
   std::fclose(file);
   const bool more = got > kUnicodeSampleSize;
   return SniffUnicodeBytes(sample.data(), more ? kUnicodeSampleSize : got, more);
+}
+
+UnicodeSniff SniffUnicodeText(const TextSample& sample) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(sample.bytes.data());
+  const bool more = sample.bytes.size() > kUnicodeSampleSize || !sample.whole;
+  return SniffUnicodeBytes(bytes, std::min(sample.bytes.size(), kUnicodeSampleSize), more);
 }
 
 }  // namespace orv

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <string>
 
+#include "common/text_sample.h"
+
 namespace orv {
 
 enum class UnicodeSniff { kNone, kByteOrderMark, kUtf8 };
@@ -16,6 +18,9 @@ inline constexpr std::size_t kUnicodeSampleSize = 64 * 1024;
 
 // For the file at path; a file that cannot be read is kNone.
 UnicodeSniff SniffUnicodeText(const std::string& path);
+// For a sample of the text's first bytes (at least kUnicodeSampleSize + 1 of
+// them, or the whole text).
+UnicodeSniff SniffUnicodeText(const TextSample& sample);
 // For a sample of a text's first bytes; cutAtEnd: the text goes on after
 // it, so a sequence cut by its end is no fault.
 UnicodeSniff SniffUnicodeBytes(const unsigned char* bytes, std::size_t n, bool cutAtEnd);

@@ -30,6 +30,7 @@
 #include "localization/message_catalogue.h"
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
+#include "platform/bounded_read.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
@@ -342,13 +343,35 @@ void TMainForm::StartUp(std::optional<std::string> openFile) {
   // out once. The full-screen switch waits for that.
   startingUp_ = true;
   deferred_ = 0;
-  core_->StartUpProgram(std::move(openFile));
+  core_->StartUpProgram(std::move(openFile), /*textLater=*/true);
   startingUp_ = false;
   startedUp_ = true;
   // The start-up fills what the options window lists (the rules, the delimiters).
   optionsForm_->RefreshAll();
   // The window takes its place and size whatever the file said.
   ViewChanged(deferred_ | kViewFullScreen);
+  readStartupText();
+}
+
+void TMainForm::readStartupText() {
+  const std::optional<std::string>& text = core_->startupText();
+  if (!text) return;
+  // The detection's sample is read once, off this thread; the text is
+  // opened here when it has come. One that does not answer in time is not
+  // opened (and stays the last text for the next start).
+  const BoundedSampleRead::Reader read = env_.readTextSample
+                                             ? BoundedSampleRead::Reader(env_.readTextSample)
+                                             : BoundedSampleRead::Reader(ReadTextSample);
+  startupRead_ = std::make_unique<BoundedSampleRead>(
+      read, *text, core_->OpeningSample(), env_.textAnswerMs,
+      [this](std::optional<TextSample> sample) {
+        core_->OpenStartupText(sample ? &*sample : nullptr);
+      },
+      [this] { core_->StartupTextUnanswered(); });
+}
+
+bool TMainForm::startupTextPending() const {
+  return startupRead_ && startupRead_->pending();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

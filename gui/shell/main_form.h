@@ -9,7 +9,8 @@
 // information panel and the layout arithmetic live in their own files.
 //
 // Callers may rely on: StartUp() runs the start-up sequence once, before the
-// window is shown, and lays the window out once; every control carries its
+// window is shown, and lays the window out once (the start-up's text follows
+// from the event loop); every control carries its
 // objectName (the localizer and the tests find controls by name); every
 // option the window changes goes through the core's apply path.
 
@@ -32,6 +33,7 @@ class QToolButton;
 
 namespace orv::gui {
 
+class BoundedSampleRead;
 class BrowsePanel;
 class InformationPanel;
 class LibraryPanel;
@@ -58,6 +60,11 @@ struct MainFormEnvironment {
   MediaPlayer* player = nullptr;   // the music's player over Qt Multimedia
   // The application's state (Qt's).
   std::function<Qt::ApplicationState()> applicationState;
+  // Reads the start of the start-up's text, on a thread of its own; a test
+  // gives one that stalls as a folder that does not answer would.
+  std::function<std::optional<TextSample>(const std::string&, TextSampleSize)> readTextSample;
+  // How long the start-up's text may take to answer before it is given up.
+  int textAnswerMs = 5000;
 };
 
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
@@ -85,8 +92,13 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool panelCollapsed() const { return collapsed_; }
 
   // The start-up sequence, once, before the window is shown; openFile (the
-  // command line's) is opened in place of the last text.
+  // command line's) is opened in place of the last text. That text is read
+  // on a thread of its own and opened from the event loop once its start
+  // has been read (after the window is shown, in the program), within
+  // textAnswerMs or not at all.
   void StartUp(std::optional<std::string> openFile = std::nullopt);
+  // The start-up's text is still being read.
+  bool startupTextPending() const;
 
   // --- Commands (the buttons' click handlers and the chrome's) ---
   void StartButtonClick();
@@ -281,6 +293,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   int wheelRemainder_ = 0;
   // Made after the controls and gone before the core it edits.
   std::unique_ptr<TOptionsForm> optionsForm_;
+  std::unique_ptr<BoundedSampleRead> startupRead_;
+  void readStartupText();
 
  public:
   // The controls, named as the program names them (also their objectName).

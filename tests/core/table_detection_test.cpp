@@ -14,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "tables/table_file.h"
 #include "tables/table_registry.h"
+#include "tables/unicode_detection.h"
 
 namespace orv {
 namespace {
@@ -165,6 +166,11 @@ TEST_F(Detection, TrialsEndAtTheSampleSize) {
     const auto path = dir.write("text.txt", c.before + std::string(600, '\xC0'));
     EXPECT_EQ(DetectTableIndex(path, tables, freq, c.exactness), c.winner)
         << "exactness " << c.exactness << ", " << c.before.size() << " characters before";
+    // The sample read ahead for an opening holds what the trials take.
+    const auto ahead = ReadTextSample(path, {sample(c.exactness), 0});
+    ASSERT_TRUE(ahead);
+    EXPECT_EQ(DetectTableIndex(*ahead, tables, freq, c.exactness), c.winner)
+        << "exactness " << c.exactness << ", " << c.before.size() << " characters before";
   }
   EXPECT_GT(DetectionSampleSize(3), DetectionSampleSize(1));
 }
@@ -220,6 +226,12 @@ TEST_F(Detection, TrialsAgreeWithThePlainCount) {
       }
       EXPECT_EQ(DetectTableIndex(path, tables, freq, exactness), winner)
           << "round " << round << ", exactness " << exactness;
+      const auto ahead = ReadTextSample(
+          path, {static_cast<std::size_t>(DetectionSampleSize(exactness)), kUnicodeSampleSize + 1});
+      ASSERT_TRUE(ahead);
+      EXPECT_EQ(DetectTableIndex(*ahead, tables, freq, exactness), winner)
+          << "round " << round << ", exactness " << exactness;
+      EXPECT_EQ(SniffUnicodeText(*ahead), SniffUnicodeText(path));
     }
   }
 }

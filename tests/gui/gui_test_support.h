@@ -4,6 +4,7 @@
 
 #include <QTemporaryDir>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -42,6 +43,11 @@ class ManualStepTimer : public StepTimer {
 // A main window in a fresh folder, with the scripted dialogs, the hand-moved
 // clock and timer, and a pointer the test places.
 struct FormFixture {
+  // The start of a start-up text read off the window's thread (none: the
+  // real read), and how long it may take.
+  std::function<std::optional<TextSample>(const std::string&, TextSampleSize)> readTextSample;
+  int textAnswerMs = 5000;
+
   FormFixture() {
     // A settings file that sets nothing, so that start-up reads one and every
     // option keeps its default.
@@ -58,6 +64,8 @@ struct FormFixture {
     env.stepTimer = &timer;
     env.restTimer = &restTimer;
     env.pointer = [this] { return pointer; };
+    env.readTextSample = readTextSample;
+    env.textAnswerMs = textAnswerMs;
     return std::make_unique<TMainForm>(env);
   }
 

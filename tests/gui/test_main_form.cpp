@@ -9,6 +9,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "common/reader_settings.h"
 #include "engine/reading_session.h"
@@ -43,6 +46,7 @@ class MainFormTest : public QObject {
   void startUpWithoutSettingsFile();
   void shutdownWritesWhatTheNextStartUpReads();
   void aSettingsLoadLaysTheWindowOutOnce();
+  void aStartUpTextThatDoesNotAnswerCostsOnlyThatText();
   void positionAndSpeedSteps_data();
   void positionAndSpeedSteps();
   void homeRewindsWhileReading();
@@ -139,7 +143,93 @@ void MainFormTest::aSettingsLoadLaysTheWindowOutOnce() {
   QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->font().pointSize(), 30);
   QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->height(), 70);
   QVERIFY(!named<QLabel>(form.get(), u"ClockLabel"_s)->isHidden());
+  // The last text follows from the event loop, once its start is read.
+  QVERIFY(form->startupTextPending());
+  QTRY_VERIFY(!form->startupTextPending());
   QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->text(), u"book.txt"_s);
+}
+
+void MainFormTest::aStartUpTextThatDoesNotAnswerCostsOnlyThatText() {
+  // A read that returns only when let go, as on a folder that does not
+  // answer. What the reading thread touches is its own (shared) state.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> entered{0}, left{0};
+  };
+  const auto gate = std::make_shared<Gate>();
+  auto stalled = [gate](const std::string& path, TextSampleSize size) {
+    ++gate->entered;
+    {
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait(lock, [&] { return gate->open; });
+    }
+    auto sample = ReadTextSample(path, size);
+    ++gate->left;
+    return sample;
+  };
+  auto letGo = [gate] {
+    {
+      const std::lock_guard lock(gate->mutex);
+      gate->open = true;
+    }
+    gate->opened.notify_all();
+  };
+
+  FormFixture f;
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three ");
+  const std::string other = f.writeFile(u"other.txt"_s, "four five six ");
+  const QByteArray ini =
+      "[OPTIONS]\r\nTimesRun=1\r\nLastFile=" + QByteArray::fromStdString(book) + "\r\n";
+  f.writeFile(u"ov.ini"_s, ini);
+  f.readTextSample = stalled;
+  f.textAnswerMs = 200;
+
+  // The start-up and the window's show do not wait for the text.
+  auto form = f.makeForm();
+  form->StartUp();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QTRY_COMPARE(gate->entered.load(), 1);
+  QVERIFY(form->startupTextPending());
+  // Given up after the bound: not opened, and the status line says why.
+  QTRY_VERIFY(!form->startupTextPending());
+  QVERIFY(form->session().fileName().empty());
+  QVERIFY2(form->StatusLabel->text().contains(u"does not answer"_s),
+           qPrintable(form->StatusLabel->text()));
+  // An exit meanwhile keeps it as the last text, for the next start.
+  form->close();
+  QFile written(f.dir.filePath(u"ov.ini"_s));
+  QVERIFY(written.open(QIODevice::ReadOnly));
+  const QByteArray kept = written.readAll();
+  QVERIFY2(kept.contains("LastFile=" + QByteArray::fromStdString(book) + "\r\n"), kept.constData());
+  written.close();
+  form.reset();
+  letGo();
+  QTRY_COMPARE(gate->left.load(), 1);
+
+  // The next start: another text opened while the read is stalled stands,
+  // and the late answer is dropped.
+  gate->open = false;
+  auto next = f.makeForm();
+  next->StartUp();
+  QTRY_COMPARE(gate->entered.load(), 2);
+  QVERIFY(next->OpenTextFile(other));
+  letGo();
+  QTRY_COMPARE(gate->left.load(), 2);
+  QTRY_VERIFY(!next->startupTextPending());
+  QCOMPARE(next->session().fileName(), other);
+  next->close();
+  next.reset();
+
+  // A read that answers in time opens the text as before, its table
+  // detected from the sample.
+  f.readTextSample = nullptr;
+  auto third = f.makeForm();
+  third->StartUp();
+  QTRY_VERIFY(!third->startupTextPending());
+  QCOMPARE(third->session().fileName(), other);
 }
 
 void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
@@ -155,6 +245,7 @@ void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
 
   auto next = f.makeForm();
   next->StartUp();
+  QTRY_VERIFY(!next->startupTextPending());
   QVERIFY(f.dialogs.shown.empty());
   const ReaderSettings& s = next->core().settings;
   QCOMPARE(s.TimesRun, 2);
