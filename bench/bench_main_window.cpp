@@ -117,8 +117,8 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
 BENCHMARK(BM_SpaceDuringLongWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Start-up as the program does it: ov.ini read (with state.range(0) on, one
-// of 10 000 books and 1 000 songs), the last text of 1 MB reopened, the window
-// shown and painted.
+// of 10 000 books and 1 000 songs), the window shown, the last text of 1 MB
+// reopened and painted.
 void BM_WindowShownWith1MBText(benchmark::State& state) {
   QTemporaryDir dir;
   QByteArray text;
@@ -146,7 +146,10 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
     TMainForm form(env);
     form.StartUp();
     form.show();
-    bench::RunUntil([&] { return form.windowHandle() && form.windowHandle()->isExposed(); });
+    // The text follows the show, from the event loop.
+    bench::RunUntil([&] {
+      return form.windowHandle() && form.windowHandle()->isExposed() && !form.startupTextPending();
+    });
     form.repaint();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());

@@ -144,7 +144,7 @@ SettingsReadResult ReaderCore::readSettings(
     if (!path.empty()) {
       backupOf_ = path;
       backupRead_ = r;
-      text += "\nThe file as it is now is kept as " + path + ".bak when the settings are saved.";
+      text += "\nThe file as it was read is kept as " + path + ".bak when the settings are saved.";
     }
     dialogs_.ShowMessage(messages_.Text(Msg::OVError), text);
   }
