@@ -5,6 +5,7 @@
 // does not answer), so the window has it done on a thread of its own.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -24,7 +25,10 @@ struct TextSampleSize {
 };
 
 // The sample of the text at path; nothing when it is no regular file or
-// cannot be read.
-std::optional<TextSample> ReadTextSample(const std::string& path, TextSampleSize size);
+// cannot be read. It is read in a few large reads, and progress (when given)
+// is called after the file is opened and after each of them, so that a
+// waiting caller can tell a slow file from one that does not answer.
+std::optional<TextSample> ReadTextSample(const std::string& path, TextSampleSize size,
+                                         const std::function<void()>& progress = {});
 
 }  // namespace orv

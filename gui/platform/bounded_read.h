@@ -19,11 +19,14 @@ namespace orv::gui {
 
 class BoundedSampleRead : public QObject {
  public:
-  using Reader = std::function<std::optional<TextSample>(const std::string&, TextSampleSize)>;
+  // Reads the sample, calling the progress function after each step.
+  using Reader = std::function<std::optional<TextSample>(const std::string&, TextSampleSize,
+                                                         const std::function<void()>&)>;
 
-  // Starts reading path. Within timeoutMs, done gets the sample (none when
-  // the file cannot be read) from the event loop; otherwise late is called
-  // then and done never is.
+  // Starts reading path. done gets the sample (none when the file cannot be
+  // read) from the event loop; when the read makes no progress for
+  // timeoutMs (a step that does not return), late is called instead and
+  // done never is. A slow file that keeps answering is waited for.
   BoundedSampleRead(const Reader& read, const std::string& path, TextSampleSize size, int timeoutMs,
                     std::function<void(std::optional<TextSample>)> done, std::function<void()> late,
                     QObject* parent = nullptr);
@@ -38,6 +41,7 @@ class BoundedSampleRead : public QObject {
 
   std::shared_ptr<Shared> shared_;
   QTimer timer_;
+  int timeoutMs_;
   bool pending_ = true;
   std::function<void(std::optional<TextSample>)> done_;
   std::function<void()> late_;

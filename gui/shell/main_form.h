@@ -60,10 +60,14 @@ struct MainFormEnvironment {
   MediaPlayer* player = nullptr;   // the music's player over Qt Multimedia
   // The application's state (Qt's).
   std::function<Qt::ApplicationState()> applicationState;
-  // Reads the start of the start-up's text, on a thread of its own; a test
-  // gives one that stalls as a folder that does not answer would.
-  std::function<std::optional<TextSample>(const std::string&, TextSampleSize)> readTextSample;
-  // How long the start-up's text may take to answer before it is given up.
+  // Reads the start of the start-up's text, on a thread of its own (see
+  // ReadTextSample); a test gives one that stalls as a folder that does not
+  // answer would.
+  std::function<std::optional<TextSample>(const std::string&, TextSampleSize,
+                                          const std::function<void()>&)>
+      readTextSample;
+  // How long a read of the start-up's text may make no progress before the
+  // text is given up.
   int textAnswerMs = 5000;
 };
 

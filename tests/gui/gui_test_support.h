@@ -45,7 +45,9 @@ class ManualStepTimer : public StepTimer {
 struct FormFixture {
   // The start of a start-up text read off the window's thread (none: the
   // real read), and how long it may take.
-  std::function<std::optional<TextSample>(const std::string&, TextSampleSize)> readTextSample;
+  std::function<std::optional<TextSample>(const std::string&, TextSampleSize,
+                                          const std::function<void()>&)>
+      readTextSample;
   int textAnswerMs = 5000;
 
   FormFixture() {

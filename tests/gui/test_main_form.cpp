@@ -10,8 +10,10 @@
 #include <QToolButton>
 #include <QWheelEvent>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 
 #include "common/reader_settings.h"
 #include "engine/reading_session.h"
@@ -159,13 +161,14 @@ void MainFormTest::aStartUpTextThatDoesNotAnswerCostsOnlyThatText() {
     std::atomic<int> entered{0}, left{0};
   };
   const auto gate = std::make_shared<Gate>();
-  auto stalled = [gate](const std::string& path, TextSampleSize size) {
+  auto stalled = [gate](const std::string& path, TextSampleSize size,
+                        const std::function<void()>& progress) {
     ++gate->entered;
     {
       std::unique_lock lock(gate->mutex);
       gate->opened.wait(lock, [&] { return gate->open; });
     }
-    auto sample = ReadTextSample(path, size);
+    auto sample = ReadTextSample(path, size, progress);
     ++gate->left;
     return sample;
   };
@@ -189,10 +192,10 @@ void MainFormTest::aStartUpTextThatDoesNotAnswerCostsOnlyThatText() {
   // The start-up and the window's show do not wait for the text.
   auto form = f.makeForm();
   form->StartUp();
+  QVERIFY(form->startupTextPending());
   form->show();
   QVERIFY(QTest::qWaitForWindowExposed(form.get()));
   QTRY_COMPARE(gate->entered.load(), 1);
-  QVERIFY(form->startupTextPending());
   // Given up after the bound: not opened, and the status line says why.
   QTRY_VERIFY(!form->startupTextPending());
   QVERIFY(form->session().fileName().empty());
@@ -230,6 +233,21 @@ void MainFormTest::aStartUpTextThatDoesNotAnswerCostsOnlyThatText() {
   third->StartUp();
   QTRY_VERIFY(!third->startupTextPending());
   QCOMPARE(third->session().fileName(), other);
+  third.reset();
+
+  // A slow read that keeps answering is waited for past the bound.
+  f.readTextSample = [](const std::string& path, TextSampleSize size,
+                        const std::function<void()>& progress) {
+    for (int i = 0; i < 12; ++i) {
+      progress();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return ReadTextSample(path, size, progress);
+  };
+  auto slow = f.makeForm();
+  slow->StartUp();
+  QTRY_VERIFY(!slow->startupTextPending());
+  QCOMPARE(slow->session().fileName(), other);
 }
 
 void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
