@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/storage_limits.h"
 #include "localization/language_file.h"
 #include "localization/locale_table.h"
 
@@ -33,8 +34,9 @@ std::optional<std::int32_t> ProfileInteger(std::string_view text, std::string_vi
                                            std::string_view key);
 // The largest settings file the language choice is written into in place.
 inline constexpr std::int64_t kProfileRewriteLimit = 256 << 20;
-// The longest line the file reader looks at; a longer one is cut there.
-inline constexpr std::size_t kProfileLineLimit = 65535;
+// The longest line the file reader looks at, as long as the settings file's
+// longest field; a longer one is cut there.
+inline constexpr std::size_t kProfileLineLimit = kSettingsFieldLimit;
 // The same for a file read in text mode; nothing when it cannot be read or
 // is no regular file.
 std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::string_view section,
