@@ -10,8 +10,30 @@ bool ReadingDriver::Start() {
   if (!reading_.Start()) return false;
   pacer_.Restart(clock_());
   state_ = State::kScan;
+  if (held()) {
+    // The first step waits for the release; the hold counts from now.
+    heldSinceNs_ = pacer_.deadline();
+    return true;
+  }
   scan();
   return true;
+}
+
+void ReadingDriver::Hold() {
+  if (holds_++ > 0) return;
+  heldSinceNs_ = clock_();
+  timer_.Cancel();
+}
+
+void ReadingDriver::Release() {
+  if (holds_ == 0 || --holds_ > 0) return;
+  if (state_ == State::kIdle) return;
+  if (!reading_.running()) {
+    state_ = State::kIdle;
+    return;
+  }
+  pacer_.Delay(clock_() - heldSinceNs_);
+  armAt(pacer_.deadline());
 }
 
 void ReadingDriver::Pause() {
@@ -25,6 +47,7 @@ void ReadingDriver::Stop() {
 }
 
 void ReadingDriver::OnTimer() {
+  if (held()) return;
   switch (state_) {
     case State::kIdle:
       return;
@@ -54,7 +77,7 @@ void ReadingDriver::scan() {
       return;
     case ReadingSession::Step::kContinue:
       state_ = State::kScan;
-      timer_.Arm(0);
+      if (!held()) timer_.Arm(0);
       return;
     case ReadingSession::Step::kEnd:
     case ReadingSession::Step::kIdle:
@@ -74,6 +97,7 @@ void ReadingDriver::show() {
 }
 
 void ReadingDriver::armAt(std::int64_t deadlineNs) {
+  if (held()) return;  // Release arms it
   const std::int64_t delay = deadlineNs - clock_();
   timer_.Arm(delay > 0 ? delay : 0);
 }

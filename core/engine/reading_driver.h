@@ -41,6 +41,9 @@ class Pacer {
     base_ = deadline;
     return deadline;
   }
+  // The schedule moved on by a stretch of time that does not count.
+  void Delay(std::int64_t ns) { base_ += ns; }
+  std::int64_t deadline() const { return base_; }
 
  private:
   std::int64_t base_ = 0;
@@ -70,8 +73,15 @@ class ReadingDriver {
   void OnTimer();
   // Stops the schedule without pausing (the reading already stopped).
   void Stop();
+  // Hold: the reading stands still without pausing (a modal dialog is
+  // open); nothing is shown and no wait runs out until every Hold has its
+  // Release. Release goes on where the reading stood, the word on screen
+  // keeping what was left of its wait, unless the reading stopped meanwhile.
+  void Hold();
+  void Release();
 
   bool active() const { return state_ != State::kIdle; }
+  bool held() const { return holds_ > 0; }
 
  private:
   enum class State { kIdle, kScan, kShow };
@@ -85,6 +95,8 @@ class ReadingDriver {
   Clock clock_;
   Pacer pacer_;
   State state_ = State::kIdle;
+  int holds_ = 0;
+  std::int64_t heldSinceNs_ = 0;
 };
 
 }  // namespace orv

@@ -133,6 +133,10 @@ BrowsePanel::BrowsePanel(ReaderCore& core, QWidget* parent) : QWidget(parent), c
 }
 
 BrowsePanel::~BrowsePanel() {
+  // An open rename editor commits when the list goes, after this panel's
+  // members have gone: the list's reports are not taken any more.
+  FileListBox->itemDelegate()->disconnect(this);
+  FileListBox->disconnect(this);
   core_.views().Unsubscribe(this);
 }
 
@@ -191,7 +195,10 @@ void BrowsePanel::buildControls() {
     if (renaming_.isEmpty()) return;
     const QString from = renaming_;
     renaming_.clear();
-    renameFinished(from, item->text());
+    // From the event loop: the list is still inside the edited item's change
+    // (the list's refresh deletes that item), and a refusal opens a box.
+    QMetaObject::invokeMethod(
+        this, [this, from, to = item->text()] { renameFinished(from, to); }, Qt::QueuedConnection);
   });
 
   FilterComboBox = new QComboBox(this);
@@ -199,6 +206,10 @@ void BrowsePanel::buildControls() {
   FilterComboBox->setStatusTip(u"File filter"_s);
   FilterComboBox->setToolTip(u"File filter"_s);
   for (const Filter& f : filters()) FilterComboBox->addItem(f.caption);
+  // A drop-down list with the focus keeps the keys that pick its entries (the
+  // reading keys among them): the two lists take the focus only when clicked,
+  // never by themselves as the window comes up or by Tab.
+  for (QComboBox* box : {DriveComboBox, FilterComboBox}) box->setFocusPolicy(Qt::ClickFocus);
   connect(FilterComboBox, &QComboBox::currentIndexChanged, this,
           [this] { FilterComboBoxChange(); });
 

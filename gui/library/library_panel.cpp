@@ -257,19 +257,8 @@ LibraryCommands& LibraryPanel::commands() const {
   return core_.libraryCommands();
 }
 
-bool LibraryPanel::keyboardGuard(int key, Qt::KeyboardModifiers modifiers) const {
-  if (EditingCategory()) return true;
-  if (!isVisible()) return false;
-  if (CategoriesList->hasFocus()) return true;
-  // Typing a title or a comment must not start the reading at its first
-  // blank, open a dialog at its first "o" or seek the text when the caret
-  // moves: in the book edits those keys are the edit's. Function keys,
-  // Escape and the Ctrl and Alt commands still act.
-  const bool bookEdit =
-      BookFileEdit->hasFocus() || BookTitleEdit->hasFocus() || BookCommentEdit->hasFocus();
-  if (!bookEdit || (modifiers & (Qt::ControlModifier | Qt::AltModifier))) return false;
-  return key == Qt::Key_Space || (key >= Qt::Key_A && key <= Qt::Key_Z) || key == Qt::Key_Home ||
-         key == Qt::Key_Left || key == Qt::Key_Right;
+bool LibraryPanel::keyboardGuard() const {
+  return EditingCategory() || (isVisible() && CategoriesList->hasFocus());
 }
 
 void LibraryPanel::buildControls() {

@@ -54,10 +54,10 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   ~LibraryPanel() override;
 
   bool EditingCategory() const { return editing_ != nullptr; }
-  // Whether the main window leaves this key alone: every key while the
-  // category edit is open or the category list has the focus, and the keys
-  // that type or move the caret while a book edit has it.
-  bool keyboardGuard(int key, Qt::KeyboardModifiers modifiers) const;
+  // Whether the main window leaves every key alone: while the category edit
+  // is open or the category list has the focus. (The book edits, as every
+  // text entry, keep their editing keys by the main window's own rule.)
+  bool keyboardGuard() const;
 
   // --- Handlers, as the panel's controls bind them ---
   void AddCategoryButtonClick();

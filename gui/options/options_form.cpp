@@ -14,6 +14,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyledItemDelegate>
+#include <QWindow>
+#include <utility>
 
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
@@ -182,7 +184,23 @@ void TOptionsForm::ShowWindow() {
   shownOnce_ = true;
   show();
   raise();
-  activateWindow();
+  // An activation asked for before the window is on screen is carried out
+  // by the X11 platform when the window gets mapped, even when it has been
+  // hidden again meanwhile (a middle-button tap on the word shows it and
+  // hides it at once; so do F12 and Space in quick succession): the hidden
+  // window would take the keyboard from the main window. So it is asked for
+  // once the window is exposed, and only while it is still shown.
+  if (windowHandle() && windowHandle()->isExposed()) {
+    activateWindow();
+  } else if (windowHandle()) {
+    activateWhenExposed_ = true;
+    windowHandle()->installEventFilter(this);
+  }
+}
+
+void TOptionsForm::hideEvent(QHideEvent* event) {
+  activateWhenExposed_ = false;
+  QWidget::hideEvent(event);
 }
 
 void TOptionsForm::ShowPage(int page) {
@@ -251,6 +269,13 @@ void TOptionsForm::keyPressEvent(QKeyEvent* event) {
 
 bool TOptionsForm::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
+  if (watched == windowHandle()) {
+    if (type == QEvent::Expose && windowHandle()->isExposed()) {
+      windowHandle()->removeEventFilter(this);
+      if (std::exchange(activateWhenExposed_, false) && isVisible()) activateWindow();
+    }
+    return false;
+  }
   if (type == QEvent::KeyPress) {
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || w->window() != this) return false;

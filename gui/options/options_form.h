@@ -119,6 +119,7 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void buildShell();
@@ -130,6 +131,7 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
   int page_ = 0;
   int lastHovered_ = 0;
   bool shownOnce_ = false;
+  bool activateWhenExposed_ = false;  // shown, its activation waiting for the screen
 
   QListWidget* OptionsList = nullptr;
   PageMarker* Shape1 = nullptr;

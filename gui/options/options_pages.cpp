@@ -9,11 +9,12 @@
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -34,24 +35,6 @@
 namespace orv::gui {
 
 using namespace Qt::StringLiterals;
-
-namespace {
-
-// Refuses every typed character but the digits.
-class DigitsOnlyFilter : public QObject {
- public:
-  using QObject::QObject;
-  bool eventFilter(QObject*, QEvent* event) override {
-    if (event->type() != QEvent::KeyPress) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    // Enter types nothing into a line: it goes on to whoever acts on it.
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) return false;
-    const QString text = key->text();
-    return !text.isEmpty() && !(text.size() == 1 && text[0] >= u'0' && text[0] <= u'9');
-  }
-};
-
-}  // namespace
 
 // --- What every page shares ---
 
@@ -86,7 +69,10 @@ void OptionsPage::setHint(QWidget* control, const QString& hint) {
 }
 
 void OptionsPage::digitsOnly(QLineEdit* edit) {
-  edit->installEventFilter(new DigitsOnlyFilter(edit));
+  // The field takes digits only, typed or pasted; the keys that edit
+  // (Backspace, Delete, the caret's, Ctrl+A) and a selection replaced by
+  // what is typed work as in any field.
+  edit->setValidator(new QRegularExpressionValidator(QRegularExpression(u"[0-9]*"_s), edit));
 }
 
 // --- Speed ---

@@ -44,8 +44,8 @@ class OptionsPage : public QGroupBox, public ViewSubscriber {
   virtual void refresh(unsigned /*what*/) {}
   ReaderCore& core();
   void setHint(QWidget* control, const QString& hint);
-  // Typed characters other than digits are refused (Backspace too: it types
-  // one), as in every numeric field of the window.
+  // A number field: what is typed or pasted holds digits only, as in every
+  // numeric field of the window.
   void digitsOnly(QLineEdit* edit);
   TOptionsForm& form_;
 

@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
 #include "common/user_interface.h"
@@ -40,11 +41,13 @@ unsigned char DelimiterPage::typedByte(const QString& typed) {
 }
 
 // The code field takes four typed characters of a number; the code shown for
-// a typed symbol may be longer ("0xFFFFFFE9").
+// a typed symbol may be longer ("0xFFFFFFE9"). The keys that type nothing
+// printable (Backspace, Delete, which X11 sends with the text "\x7f", the
+// caret's keys, Ctrl+A) are the field's own.
 static bool refusedByCodeEdit(const QKeyEvent* key, const QLineEdit* edit) {
-  if (key->key() == Qt::Key_Backspace) return false;
   const QString text = key->text();
-  if (text.isEmpty() || text.size() != 1) return !text.isEmpty();
+  if (text.isEmpty() || !text.at(0).isPrint()) return false;
+  if (text.size() != 1) return true;
   if (edit->text().size() - edit->selectedText().size() >= 4) return true;
   const QChar c = text[0];
   return !((c >= u'0' && c <= u'9') || c == u'x' || c == u'X' || (c >= u'A' && c <= u'F') ||
@@ -106,6 +109,9 @@ DelimiterPage::DelimiterPage(TOptionsForm& form)
   }
   DelimSymbolEdit->setMaxLength(1);
   digitsOnly(DelimDelayEdit);
+  // What is pasted into the code field is held to its characters too.
+  DelimCodeEdit->setValidator(
+      new QRegularExpressionValidator(QRegularExpression(u"[0-9A-Fa-fxX]*"_s), DelimCodeEdit));
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(2);
@@ -138,7 +144,9 @@ bool DelimiterPage::eventFilter(QObject* watched, QEvent* event) {
     return true;
   }
   if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-    SaveDelimButtonClick();
+    // Save may say why it refused: its box opens from the event loop.
+    QMetaObject::invokeMethod(
+        this, [this] { SaveDelimButtonClick(); }, Qt::QueuedConnection);
     return true;
   }
   if (watched == DelimCodeEdit) return refusedByCodeEdit(key, DelimCodeEdit);

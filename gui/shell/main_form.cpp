@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QResizeEvent>
@@ -38,6 +39,7 @@
 #include "platform/window_loss.h"
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
+#include "shell/text_entry_keys.h"
 #include "shell/title_strip.h"
 #include "shell/window_frame.h"
 #include "sound/qt_media_player.h"
@@ -630,7 +632,7 @@ void TMainForm::ViewChanged(unsigned what) {
   }
   if (what & kViewTimers) {
     const bool on = core_->session().statisticTimerEnabled();
-    if (on && !StatisticTimer->isActive()) StatisticTimer->start();
+    if (on && !StatisticTimer->isActive() && !driver_->held()) StatisticTimer->start();
     if (!on) StatisticTimer->stop();
   }
   // The visible effects of options, whoever set them: the settings reader,
@@ -699,14 +701,28 @@ void TMainForm::RebuildFileMenu() {
 // --- Keys and the mouse ---
 
 bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
-  const ReaderSettings& s = core_->settings;
+  std::vector<KeyCommand> commands;
+  const bool consumed = KeyCommandsFor(key, modifiers, QString(), commands);
+  RunKeyCommands(commands);
+  return consumed;
+}
+
+bool TMainForm::KeyCommandsFor(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                               std::vector<KeyCommand>& commands) {
   // The category list and its in-place edit have the keys to themselves,
-  // and the book edits the keys that type.
-  if (libraryPanel_ && libraryPanel_->keyboardGuard(key, modifiers)) return false;
+  // and a text entry the keys that edit.
+  if (libraryPanel_ && libraryPanel_->keyboardGuard()) return false;
+  if (TextEntryTakesKey(focusWidget(), key, modifiers, text)) return false;
   // Escape stops a folder walk before it would minimize the window.
   if (key == Qt::Key_Escape && libraryPanel_ && libraryPanel_->CancelWalk()) return true;
-  const KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
-  for (const KeyCommand command : keyCommands.commands) {
+  KeyCommands keyCommands = CommandsForKey(KeyFromQt(key), ModifiersFromQt(modifiers));
+  commands = std::move(keyCommands.commands);
+  return keyCommands.consumed;
+}
+
+void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
+  const ReaderSettings& s = core_->settings;
+  for (const KeyCommand command : commands) {
     switch (command) {
       case KeyCommand::RewindToStart:
         SetPositionBar(0);
@@ -799,7 +815,21 @@ bool TMainForm::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         break;
     }
   }
-  return keyCommands.consumed;
+}
+
+bool TMainForm::RedirectStrayKey(QWidget* receiver, const QKeyEvent& key) {
+  // A key for a window of the program that is not on screen: after a show
+  // and a hide in quick succession (a middle-button tap on the word shows
+  // the options window and hides it again) the window system may still take
+  // the hidden window for the active one. Nobody can see that window: the
+  // key is the main window's, delivered as if its focus had it.
+  QWidget* stray = receiver->window();
+  if (stray->isVisible() || !isVisible()) return false;
+  if (receiver != (stray->focusWidget() ? stray->focusWidget() : stray)) return false;
+  QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(),
+                 static_cast<quint16>(key.count()));
+  QCoreApplication::sendEvent(focusWidget() ? focusWidget() : this, &copy);
+  return true;
 }
 
 bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
@@ -871,14 +901,23 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress: {
       auto* w = qobject_cast<QWidget*>(watched);
-      if (!w || w->window() != this) return false;
-      // Once per key: at the widget that receives it first, not again while
-      // it travels up to the parents.
-      QWidget* focus = QApplication::focusWidget();
-      const bool first = w == focus || (w == this && (!focus || focus->window() != this));
-      if (!first) return false;
+      if (!w) return false;
       const auto* key = static_cast<QKeyEvent*>(event);
-      return FormKeyDown(key->key(), key->modifiers());
+      if (w->window() != this) return RedirectStrayKey(w, *key);
+      // Once per key: at the widget that receives it first (the window's
+      // focus), not again while it travels up to the parents.
+      if (w != (focusWidget() ? focusWidget() : this)) return false;
+      std::vector<KeyCommand> commands;
+      const bool consumed = KeyCommandsFor(key->key(), key->modifiers(), key->text(), commands);
+      // The commands run from the event loop once the key has been
+      // delivered: a command may open a modal dialog, and a dialog's loop
+      // run from inside this filter could delete the control the key is
+      // still on its way to (an editor that closes when it loses the focus).
+      if (!commands.empty()) {
+        QMetaObject::invokeMethod(
+            this, [this, commands] { RunKeyCommands(commands); }, Qt::QueuedConnection);
+      }
+      return consumed;
     }
     case QEvent::MouseMove:
       if (watched == Shader3 || watched == FileLabel || watched == HintLabel) {
@@ -906,7 +945,12 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
           watched == Label4) {
         MainWordClick();
       }
-      if (watched == MainWord) reading() ? PauseButtonClick() : StartButtonClick();
+      // Start may ask for a file: from the event loop, not from this filter.
+      if (watched == MainWord) {
+        QMetaObject::invokeMethod(
+            this, [this] { reading() ? PauseButtonClick() : StartButtonClick(); },
+            Qt::QueuedConnection);
+      }
       if (watched == Label5 || watched == SpeedLabel) SpeedLabelClick();
       if (watched == Label6 || watched == CodingLabel) CodingLabelClick();
       return false;
@@ -922,10 +966,25 @@ bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool TMainForm::event(QEvent* event) {
-  if (event->type() == QEvent::StatusTip) {
-    ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
-    event->accept();
-    return true;
+  switch (event->type()) {
+    case QEvent::StatusTip:
+      ApplicationEvents1Hint(static_cast<QStatusTipEvent*>(event)->tip());
+      event->accept();
+      return true;
+    // A modal dialog of the program (the open dialog, a message box, the
+    // font and colour dialogs) blocks the window: the reading stands still
+    // behind it, its seconds uncounted, and goes on when the dialog closes
+    // unless the dialog's command paused it or opened another text.
+    case QEvent::WindowBlocked:
+      driver_->Hold();
+      StatisticTimer->stop();
+      break;
+    case QEvent::WindowUnblocked:
+      driver_->Release();
+      if (!driver_->held() && core_->session().statisticTimerEnabled()) StatisticTimer->start();
+      break;
+    default:
+      break;
   }
   return QWidget::event(event);
 }

@@ -20,11 +20,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "app/key_commands.h"
 #include "app/reader_core.h"
 #include "engine/reading_driver.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -164,7 +167,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool DeactivationCounts() const;
   void CheckDeactivation();
 
-  // Key dispatch of the main window; true when the key was consumed.
+  // Key dispatch of the main window, the commands run at once; true when
+  // the key was consumed. Keys typed into the window run their commands from
+  // the event loop instead (see eventFilter).
   bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
   // One wheel notch; false when a word-size step stopped at its limit.
   bool WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
@@ -259,6 +264,12 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void setHint(QWidget* control, const QString& hint);
   void showInfoPanelContent(bool open);
   int panelHeight() const;
+  // The commands of a key (none while the category list, the category edit
+  // or a text entry has it), true when the window keeps the key.
+  bool KeyCommandsFor(int key, Qt::KeyboardModifiers modifiers, const QString& text,
+                      std::vector<KeyCommand>& commands);
+  void RunKeyCommands(const std::vector<KeyCommand>& commands);
+  bool RedirectStrayKey(QWidget* receiver, const QKeyEvent& key);
 
   MainFormEnvironment env_;
   std::unique_ptr<QtDialogs> qtDialogs_;

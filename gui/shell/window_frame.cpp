@@ -88,7 +88,9 @@ bool WindowFrame::eventFilter(QObject* watched, QEvent* event) {
         return true;
       }
       drop->acceptProposedAction();
-      openFile_(*path);
+      // Opening may say why it cannot: from the event loop, once the drop is over.
+      QMetaObject::invokeMethod(
+          this, [this, file = *path] { openFile_(file); }, Qt::QueuedConnection);
       return true;
     }
   }

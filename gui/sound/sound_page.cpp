@@ -543,7 +543,10 @@ bool SoundPage::eventFilter(QObject* watched, QEvent* event) {
   } else if (watched == SoundList && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-      music_.PlayMusic();  // the current song, not the selected line
+      // The current song, not the selected line; from the event loop, since
+      // a song that cannot be played says so in a message box.
+      QMetaObject::invokeMethod(
+          this, [this] { music_.PlayMusic(); }, Qt::QueuedConnection);
       return true;
     }
     if (key == Qt::Key_Delete) {

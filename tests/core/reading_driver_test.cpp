@@ -106,5 +106,52 @@ TEST(ReadingDriver, LongTagsAreTakenInSlices) {
   EXPECT_EQ(p.reading.core.session().labels().MainWord, "<< End of file >>");
 }
 
+TEST(ReadingDriver, AHoldStandsTheReadingStillAndItsReleaseGoesOn) {
+  Paced p;
+  p.reading.Open("aaaaa bbbbb ccccc ddddd eeeee ");
+  ASSERT_TRUE(p.driver.Start());
+  ASSERT_TRUE(p.timer.Fire(p.driver));
+  ASSERT_TRUE(p.timer.due);
+  const std::string shown = p.reading.core.session().labels().MainWord;
+  p.timer.now += 30'000'000;  // 70 ms of the word's 100 are left
+  // Two holds (a box over a dialog): nothing moves until both are released.
+  p.driver.Hold();
+  p.driver.Hold();
+  EXPECT_FALSE(p.timer.due);
+  p.timer.now += 4'000'000'000LL;
+  p.driver.OnTimer();  // a stray expiry changes nothing
+  p.driver.Release();
+  EXPECT_FALSE(p.timer.due);
+  EXPECT_EQ(p.reading.core.session().labels().MainWord, shown);
+  p.driver.Release();
+  ASSERT_TRUE(p.timer.due);
+  EXPECT_EQ(*p.timer.due - p.timer.now, 70'000'000);
+  EXPECT_TRUE(p.reading.core.session().running());
+  p.driver.Release();  // one too many is nothing
+  EXPECT_TRUE(p.timer.due);
+}
+
+TEST(ReadingDriver, WhatTheCommandBehindAHoldDidStands) {
+  // It paused: the release does not start it again.
+  Paced paused;
+  paused.reading.Open("aaaaa bbbbb ccccc ");
+  ASSERT_TRUE(paused.driver.Start());
+  paused.driver.Hold();
+  paused.driver.Pause();
+  paused.driver.Release();
+  EXPECT_FALSE(paused.timer.due);
+  EXPECT_FALSE(paused.driver.active());
+  // It started the reading: the first word waits for the release.
+  Paced started;
+  started.reading.Open("aaaaa bbbbb ccccc ");
+  started.driver.Hold();
+  ASSERT_TRUE(started.driver.Start());
+  EXPECT_FALSE(started.timer.due);
+  started.timer.now += 1'000'000'000;
+  started.driver.Release();
+  ASSERT_TRUE(started.timer.due);
+  EXPECT_EQ(*started.timer.due, started.timer.now);
+}
+
 }  // namespace
 }  // namespace orv

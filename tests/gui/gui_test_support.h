@@ -2,7 +2,9 @@
 // What the main window's tests share: the dialog double of every test, a step timer and a clock
 // that the test moves by hand, and a fresh folder that stands for the executable's folder.
 
+#include <QCoreApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -26,6 +28,24 @@ T* named(const QObject* window, const QString& name) {
   T* found = window->findChild<T*>(name);
   if (!found) qFatal("no control named %s", qPrintable(name));
   return found;
+}
+
+// Keys and clicks as the program's event loop takes them: delivered, then
+// what they posted run (the main window runs a key's commands, and a click's
+// that may ask the user something, from the loop, never from its filter).
+inline void typeKey(QWidget* w, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  QTest::keyClick(w, key, modifiers);
+  QCoreApplication::sendPostedEvents();
+}
+inline void typeKeys(QWidget* w, const QString& text) {
+  for (const QChar c : text) {
+    QTest::keyClick(w, c.toLatin1());
+    QCoreApplication::sendPostedEvents();
+  }
+}
+inline void clickMouse(QWidget* w, Qt::MouseButton button) {
+  QTest::mouseClick(w, button);
+  QCoreApplication::sendPostedEvents();
 }
 
 // A timer that only remembers what it was armed with; the test fires it.

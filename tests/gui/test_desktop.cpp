@@ -30,6 +30,7 @@ bool dropOn(QWidget* target, QMimeData* mime) {
   if (!enter.isAccepted()) return false;
   QDropEvent drop(QPointF(at), Qt::CopyAction, mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
+  QCoreApplication::sendPostedEvents();  // the file opens once the drop is over
   return drop.isAccepted();
 }
 

@@ -145,7 +145,7 @@ void LibraryPanelTest::startUpSelectsTheLastCategory() {
   // The category list takes no keys it was not clicked for: the window's
   // keys work from the start.
   QVERIFY(QApplication::focusWidget() != f.categories());
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+  typeKey(QApplication::focusWidget(), Qt::Key_Up);
   QCOMPARE(f.form->core().settings.SpeedMultiplier, 260);
   QVERIFY(f.panel->isVisible());
   QVERIFY(named<QToolButton>(f.form.get(), u"LibraryButton"_s)->isChecked());
@@ -170,8 +170,8 @@ void LibraryPanelTest::categoryEditClosingRules() {
   add->click();
   QVERIFY(f.panel->EditingCategory());
   QVERIFY(f.edit()->isVisible());
-  QTest::keyClicks(f.edit(), u"Prose"_s);
-  QTest::keyClick(f.edit(), Qt::Key_Return);
+  typeKeys(f.edit(), u"Prose"_s);
+  typeKey(f.edit(), Qt::Key_Return);
   QVERIFY(!f.panel->EditingCategory());
   QVERIFY(!f.edit()->isVisible());
   QCOMPARE(f.categoryRows(), before + QStringList{u"Prose"_s});
@@ -180,16 +180,16 @@ void LibraryPanelTest::categoryEditClosingRules() {
   // Escape takes the new row out again, and does not minimize the window.
   add->click();
   QCOMPARE(f.categoryRows().size(), before.size() + 2);
-  QTest::keyClicks(f.edit(), u"Essays"_s);
-  QTest::keyClick(f.edit(), Qt::Key_Escape);
+  typeKeys(f.edit(), u"Essays"_s);
+  typeKey(f.edit(), Qt::Key_Escape);
   QCOMPARE(f.categoryRows(), before + QStringList{u"Prose"_s});
   QVERIFY(!f.form->isMinimized());
 
   // A name another category has, the empty name, a section header: nothing added.
   for (const QString& name : {u"Poems"_s, QString(), u"[BOOKS]"_s}) {
     add->click();
-    QTest::keyClicks(f.edit(), name);
-    QTest::keyClick(f.edit(), Qt::Key_Return);
+    typeKeys(f.edit(), name);
+    typeKey(f.edit(), Qt::Key_Return);
     QCOMPARE(f.categoryRows(), before + QStringList{u"Prose"_s});
   }
   QCOMPARE(f.dialogs.messages.size(), 1u);  // the header is refused with a reason
@@ -197,7 +197,7 @@ void LibraryPanelTest::categoryEditClosingRules() {
 
   // Focus lost closes as Enter does.
   add->click();
-  QTest::keyClicks(f.edit(), u"Drama"_s);
+  typeKeys(f.edit(), u"Drama"_s);
   f.books()->setFocus();
   QTRY_VERIFY(!f.panel->EditingCategory());
   QCOMPARE(f.categoryRows().last(), u"Drama"_s);
@@ -212,11 +212,11 @@ void LibraryPanelTest::renamingAndItsGuardOnTheKeys() {
   QVERIFY(f.panel->EditingCategory());
   QCOMPARE(f.edit()->text(), u"Poems"_s);
   // While the edit is open no key of the main window acts: Space does not start.
-  QTest::keyClick(f.edit(), Qt::Key_Space);
+  typeKey(f.edit(), Qt::Key_Space);
   QVERIFY(!f.form->reading());
   f.edit()->setText(u"Verse"_s);
   // Escape in the category list while the edit is shown closes it as Enter would.
-  QTest::keyClick(f.categories(), Qt::Key_Escape);
+  typeKey(f.categories(), Qt::Key_Escape);
   QVERIFY(!f.panel->EditingCategory());
   QCOMPARE(f.categoryRows()[2], u"Verse"_s);
   QVERIFY(!f.form->isMinimized());
@@ -237,7 +237,7 @@ void LibraryPanelTest::renamingAndItsGuardOnTheKeys() {
   QCOMPARE(f.edit()->text(), u"Shelf 19"_s);
   f.categories()->scrollToTop();  // the edit stays with its category
   f.edit()->setText(u"Last shelf"_s);
-  QTest::keyClick(f.edit(), Qt::Key_Return);
+  typeKey(f.edit(), Qt::Key_Return);
   QCOMPARE(f.categoryRows().last(), u"Last shelf"_s);
   QCOMPARE(f.categoryRows()[2], u"Verse"_s);
   f.commands().DeleteCategories(
@@ -245,7 +245,7 @@ void LibraryPanelTest::renamingAndItsGuardOnTheKeys() {
   // Renaming to the empty text deletes the category.
   f.panel->CategoriesListDblClick(2);
   f.edit()->clear();
-  QTest::keyClick(f.edit(), Qt::Key_Return);
+  typeKey(f.edit(), Qt::Key_Return);
   QCOMPARE(f.categoryRows(), (QStringList{u"History"_s, u"Novels"_s, u"Empty"_s}));
 }
 
@@ -264,10 +264,10 @@ void LibraryPanelTest::deletingCategoriesAndBooks() {
   // with the history current it does nothing.
   f.selectCategory(u"Novels"_s);
   f.categories()->setFocus();
-  QTest::keyClick(f.categories(), Qt::Key_Delete);
+  typeKey(f.categories(), Qt::Key_Delete);
   QCOMPARE(f.categoryRows(), (QStringList{u"History"_s, u"Empty"_s}));
   QCOMPARE(f.categories()->currentIndex().row(), 0);
-  QTest::keyClick(f.categories(), Qt::Key_Delete);
+  typeKey(f.categories(), Qt::Key_Delete);
   QCOMPARE(f.categoryRows(), (QStringList{u"History"_s, u"Empty"_s}));
 
   // Books: the menu leaves the history alone, the Delete key does not.
@@ -275,7 +275,7 @@ void LibraryPanelTest::deletingCategoriesAndBooks() {
   f.panel->DeleteBookMenuItemClick();
   QCOMPARE(f.bookRows(), QStringList{u"a"_s});
   f.books()->setFocus();
-  QTest::keyClick(f.books(), Qt::Key_Delete);
+  typeKey(f.books(), Qt::Key_Delete);
   QCOMPARE(f.bookRows(), QStringList{u" -- Category is empty --"_s});
   QVERIFY(f.library().history()->empty());
 }
@@ -305,16 +305,16 @@ void LibraryPanelTest::bookEditsWriteThroughAndRefuse() {
   title->setFocus();
   title->selectAll();
   // A blank, an "o" and the player's letters are typed, not taken as commands.
-  QTest::keyClicks(title, u"Anna Karenina, or Love vs. Duty"_s);
+  typeKeys(title, u"Anna Karenina, or Love vs. Duty"_s);
   QCOMPARE(QString::fromStdString(f.commands().SelectedBook()->Title),
            u"Anna Karenina, or Love vs. Duty"_s);
   QVERIFY(!f.form->reading());
   QVERIFY(f.panel->isVisible());
   QVERIFY(f.dialogs.fileDialogs.empty());
-  QTest::keyClick(title, Qt::Key_Up);  // the speed still answers
-  QCOMPARE(f.form->core().settings.SpeedMultiplier, 260);
+  typeKey(title, Qt::Key_Up);  // the caret's key, not the speed's
+  QCOMPARE(f.form->core().settings.SpeedMultiplier, 250);
   title->selectAll();
-  QTest::keyClicks(title, u"Vojna"_s);
+  typeKeys(title, u"Vojna"_s);
   title->setText(u"Война"_s);
   emit title->textEdited(title->text());
   TBook* book = f.commands().SelectedBook();
@@ -418,16 +418,16 @@ void LibraryPanelTest::f2AndF3ToggleThePanels() {
   const QRect reading = named<TWader>(&w, u"TextWader"_s)->geometry();
   // Not while the category list has the keys.
   f.categories()->setFocus();
-  QTest::keyClick(f.categories(), Qt::Key_F2);
+  typeKey(f.categories(), Qt::Key_F2);
   QVERIFY(!browser->isVisible());
   w.setFocus();
-  QTest::keyClick(&w, Qt::Key_F2);
+  typeKey(&w, Qt::Key_F2);
   QVERIFY(browser->isVisible());
   QVERIFY(named<QToolButton>(&w, u"FileButton"_s)->isChecked());
   QVERIFY(!w.core().settings.BrowseHidden);
   QCOMPARE(named<TWader>(&w, u"TextWader"_s)->x(), BrowsePanel::kDesignWidth);
   QCOMPARE(f.panel->geometry(), named<TWader>(&w, u"TextWader"_s)->geometry());
-  QTest::keyClick(&w, Qt::Key_F2);
+  typeKey(&w, Qt::Key_F2);
   QVERIFY(!browser->isVisible());
   QCOMPARE(named<TWader>(&w, u"TextWader"_s)->geometry(), reading);
   // The button's click does the same, whatever the button's own state.
@@ -437,10 +437,10 @@ void LibraryPanelTest::f2AndF3ToggleThePanels() {
   QVERIFY(!browser->isVisible());
 
   w.setFocus();
-  QTest::keyClick(&w, Qt::Key_F3);
+  typeKey(&w, Qt::Key_F3);
   QVERIFY(!f.panel->isVisible());
   QVERIFY(w.core().settings.LibraryHidden);
-  QTest::keyClick(&w, Qt::Key_F3);
+  typeKey(&w, Qt::Key_F3);
   QVERIFY(f.panel->isVisible());
   // Starting to read hides the library.
   QVERIFY(w.OpenTextFile(f.a));
@@ -450,7 +450,7 @@ void LibraryPanelTest::f2AndF3ToggleThePanels() {
   w.PauseButtonClick();
   // Shown again, the panel shows what the reading changed meanwhile.
   f.commands().SelectedBook()->Position = 11;
-  QTest::keyClick(&w, Qt::Key_F3);
+  typeKey(&w, Qt::Key_F3);
   QCOMPARE(named<QLabel>(&w, u"BookProgressLabel"_s)->text(), u"84 %"_s);
 }
 
@@ -485,13 +485,13 @@ void LibraryPanelTest::f4AddsTheSelectedFiles() {
   delete dragged;
 
   w.setFocus();
-  QTest::keyClick(&w, Qt::Key_F4);  // the browser need not be shown
+  typeKey(&w, Qt::Key_F4);  // the browser need not be shown
   QCOMPARE(f.bookRows(), (QStringList{u"a"_s, u"b"_s, u"c"_s, u"p"_s}));
   QCOMPARE(f.books()->currentIndex().row(), 0);
   QCOMPARE(FindBook(*f.library().at(1), c)->Speed, w.core().settings.SpeedMultiplier);
   // With nothing selected F4 only refreshes.
   files->clearSelection();
-  QTest::keyClick(&w, Qt::Key_F4);
+  typeKey(&w, Qt::Key_F4);
   QCOMPARE(f.bookRows().size(), 4);
 }
 
@@ -537,7 +537,7 @@ void LibraryPanelTest::longWalkStopsOnEscape() {
   // The window answers keys between the slices; Escape stops the walk
   // instead of minimizing the window.
   f.form->setFocus();
-  QTest::keyClick(f.form.get(), Qt::Key_Escape);
+  typeKey(f.form.get(), Qt::Key_Escape);
   QVERIFY(!f.panel->walking());
   QVERIFY(!f.form->isMinimized());
   QVERIFY(hint->text().startsWith(u"Stopped"_s));
@@ -624,7 +624,7 @@ void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
   const QString status = form->StatusLabel->text();
   QVERIFY(status != u"Not now"_s);
   form->setFocus();
-  QTest::keyClick(form.get(), Qt::Key_F2);
+  typeKey(form.get(), Qt::Key_F2);
   BrowsePanel* browser = form->findChild<BrowsePanel*>();
   QVERIFY(browser && !browser->isHidden());
   QCOMPARE(browser->directory(), f.dir.filePath(u"books"_s));
@@ -653,9 +653,9 @@ void LibraryPanelTest::libraryMadeOnFirstShowTakesTheLibraryAndTheLanguage() {
   // Hidden at start: not made, and the keys that reach the window pass it by.
   QVERIFY(!form->findChild<LibraryPanel*>());
   form->setFocus();
-  QTest::keyClick(form.get(), Qt::Key_Right);
+  typeKey(form.get(), Qt::Key_Right);
   QVERIFY(!form->findChild<LibraryPanel*>());
-  QTest::keyClick(form.get(), Qt::Key_F3);
+  typeKey(form.get(), Qt::Key_F3);
   LibraryPanel* panel = form->findChild<LibraryPanel*>();
   QVERIFY(panel && !panel->isHidden());
   QCOMPARE(panel->geometry(), form->TextWader->geometry());
@@ -664,7 +664,7 @@ void LibraryPanelTest::libraryMadeOnFirstShowTakesTheLibraryAndTheLanguage() {
   QCOMPARE(books->toolTip(), u"The books"_s);
   // The category the settings left it at, with its book.
   QCOMPARE(books->model()->rowCount(), 1);
-  QTest::keyClick(form.get(), Qt::Key_F3);
+  typeKey(form.get(), Qt::Key_F3);
   QVERIFY(panel->isHidden());
   QCOMPARE(form->findChildren<LibraryPanel*>().size(), 1);
 }
@@ -711,12 +711,14 @@ void LibraryPanelTest::fileListMenus() {
   files->setCurrentItem(a);
   browser->RenameFileMenuItem->trigger();
   a->setText(u"p.txt"_s);
+  QCoreApplication::sendPostedEvents();  // the rename runs from the event loop
   QVERIFY(QFile::exists(QString::fromStdString(f.a)));
   QVERIFY(!f.dialogs.messages.empty());
   a = files->findItems(u"a.txt"_s, Qt::MatchExactly)[0];
   files->setCurrentItem(a);
   browser->RenameFileMenuItem->trigger();
   a->setText(u"renamed.txt"_s);
+  QCoreApplication::sendPostedEvents();
   QVERIFY(!QFile::exists(QString::fromStdString(f.a)));
   QVERIFY(QFile::exists(f.dir.filePath(u"renamed.txt"_s)));
   QCOMPARE(files->findItems(u"renamed.txt"_s, Qt::MatchExactly).size(), 1);
@@ -771,7 +773,7 @@ void LibraryPanelTest::booksComingInKeepTheScroll() {
   // Deleting a book selects the one that took its row.
   f.books()->setCurrentIndex(f.books()->model()->index(5, 0));
   f.books()->setFocus();
-  QTest::keyClick(f.books(), Qt::Key_Delete);
+  typeKey(f.books(), Qt::Key_Delete);
   QCOMPARE(f.books()->currentIndex().row(), 5);
   QCOMPARE(f.commands().SelectedBook(), novels->at(5));
 }

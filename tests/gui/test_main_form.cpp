@@ -78,29 +78,29 @@ void MainFormTest::startAndPauseFromKeysAndMouse() {
   w.show();
   QVERIFY(QTest::qWaitForWindowExposed(&w));
 
-  QTest::keyClick(&w, Qt::Key_Space);
+  typeKey(&w, Qt::Key_Space);
   QVERIFY(w.reading());
   QCOMPARE(named<QLabel>(&w, u"StatusLabel"_s)->text(), u"Reading file"_s);
   QVERIFY(f.timer.armed);
-  QTest::keyClick(&w, Qt::Key_Space);
+  typeKey(&w, Qt::Key_Space);
   QVERIFY(!w.reading());
   QCOMPARE(named<QLabel>(&w, u"StatusLabel"_s)->text(), u"Paused"_s);
   QVERIFY(!f.timer.armed);
 
-  QTest::keyClick(&w, Qt::Key_Return);
+  typeKey(&w, Qt::Key_Return);
   QVERIFY(w.reading());
   // Enter during reading is ignored: no second run, the schedule stands.
   const auto armedBefore = f.timer.delays.size();
-  QTest::keyClick(&w, Qt::Key_Enter, Qt::KeypadModifier);
+  typeKey(&w, Qt::Key_Enter, Qt::KeypadModifier);
   QVERIFY(w.reading());
   QCOMPARE(f.timer.delays.size(), armedBefore);
-  QTest::keyClick(&w, Qt::Key_Pause);
+  typeKey(&w, Qt::Key_Pause);
   QVERIFY(!w.reading());
 
   // Any button released over the word toggles.
-  QTest::mouseClick(named<QLabel>(&w, u"MainWord"_s), Qt::LeftButton);
+  clickMouse(named<QLabel>(&w, u"MainWord"_s), Qt::LeftButton);
   QVERIFY(w.reading());
-  QTest::mouseClick(named<QLabel>(&w, u"MainWord"_s), Qt::RightButton);
+  clickMouse(named<QLabel>(&w, u"MainWord"_s), Qt::RightButton);
   QVERIFY(!w.reading());
   named<QToolButton>(&w, u"StartButton"_s)->click();
   QVERIFY(w.reading());
@@ -287,7 +287,7 @@ void MainFormTest::shutdownWritesWhatTheNextStartUpReads() {
 void MainFormTest::startWithoutTextAsksForOne() {
   FormFixture f;
   f.form->StartUp();
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QVERIFY(!f.form->reading());
   QCOMPARE(f.dialogs.shown.size(), 1u);
   QCOMPARE(f.dialogs.shown[0].caption, std::string("Orvandelle :: Message"));
@@ -335,7 +335,7 @@ void MainFormTest::positionAndSpeedSteps() {
   f.form->core().ApplyOption(OptionKey::SpeedMultiplier, speed);
   const auto mods = Qt::KeyboardModifiers(modifiers);
   if (key != 0) {
-    QTest::keyClick(f.form.get(), Qt::Key(key), mods);
+    typeKey(f.form.get(), Qt::Key(key), mods);
   } else {
     sendWheel(f.form.get(), wheel, Qt::NoButton, mods);
   }
@@ -349,11 +349,11 @@ void MainFormTest::homeRewindsWhileReading() {
   FormFixture f;
   f.form->StartUp();
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"t.txt"_s, "alpha beta gamma delta epsilon ")));
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   f.runUntilIdle(3);
   QVERIFY(f.form->reading());
   QVERIFY(f.form->session().position() > 0);
-  QTest::keyClick(f.form.get(), Qt::Key_Home);
+  typeKey(f.form.get(), Qt::Key_Home);
   QCOMPARE(f.form->session().position(), std::int64_t{0});
   QVERIFY(f.form->reading());
 }
@@ -376,7 +376,7 @@ void MainFormTest::endOfText() {
   f.form->ApplyPrevNext();
   const QByteArray text = "alpha beta gamma delta ";
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"story.txt"_s, text)));
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   // Three seconds of reading pass on the statistics timer.
   for (int i = 0; i < 3; ++i) f.form->StatisticTimerTimer();
   f.runUntilIdle();
@@ -418,7 +418,7 @@ void MainFormTest::pacingRunsFromDeadlines() {
   QVERIFY(f.form->OpenTextFile(
       f.writeFile(u"t.txt"_s, "alpha bravo charlie delta echo foxtrot golf hotel ")));
   const std::int64_t start = f.nowNs;
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   f.runUntilIdle(10000, 3'000'000);
   QVERIFY(!f.form->reading());
   const std::vector<std::int64_t>& d = f.timer.delays;
@@ -448,7 +448,7 @@ void MainFormTest::openingMissingOrUnusableFiles() {
   }
   QVERIFY(f.dialogs.shown.empty());
   // The old text still reads.
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QVERIFY(f.form->reading());
 }
 
@@ -460,13 +460,13 @@ void MainFormTest::openFileDialogCancelKeepsStatus() {
   QVERIFY(f.form->OpenTextFile(first));
   f.dialogs.files = {std::nullopt, second};
 
-  QTest::keyClick(f.form.get(), Qt::Key_O, Qt::ControlModifier);
+  typeKey(f.form.get(), Qt::Key_O, Qt::ControlModifier);
   QCOMPARE(f.dialogs.fileDialogs.size(), 1u);
   QCOMPARE(f.dialogs.fileDialogs[0].caption, std::string("Open Text"));
   QCOMPARE(named<QLabel>(f.form.get(), u"StatusLabel"_s)->text(), u"File loaded"_s);
 
   // Choosing a file while reading pauses first, then opens it.
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QVERIFY(f.form->reading());
   named<QAction>(f.form.get(), u"OpenFileMenuItem"_s)->trigger();
   QVERIFY(!f.form->reading());
@@ -513,11 +513,11 @@ void MainFormTest::panelAutoHideAndReopen() {
 
   // The pin (F6) turns auto-hide off: no collapse; pressed while collapsed,
   // the strip no longer opens the panel.
-  QTest::keyClick(&w, Qt::Key_F6);
+  typeKey(&w, Qt::Key_F6);
   QVERIFY(!w.core().settings.AutoHidePanel);
   for (int i = 0; i < 10; ++i) w.Timer1Timer();
   QVERIFY(!w.panelCollapsed());
-  QTest::keyClick(&w, Qt::Key_F6);
+  typeKey(&w, Qt::Key_F6);
   QVERIFY(w.core().settings.AutoHidePanel);
   for (int i = 0; i < 5; ++i) w.Timer1Timer();
   QVERIFY(w.panelCollapsed());
@@ -554,13 +554,13 @@ void MainFormTest::wordSizeLimits() {
     sendWheel(f.form.get(), up ? 120 : -120, Qt::RightButton, Qt::NoModifier, &accepted);
     QCOMPARE(accepted, want != size);
   } else {
-    QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus, Qt::KeypadModifier);
+    typeKey(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus, Qt::KeypadModifier);
   }
   QCOMPARE(f.form->core().settings.FontSize, want);
   QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->font().pointSize(), want);
   QCOMPARE(named<TWader>(f.form.get(), u"TextWader"_s)->Middle(), want + 40);
   // The main keyboard's + and - leave the word alone.
-  QTest::keyClick(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus);
+  typeKey(f.form.get(), up ? Qt::Key_Plus : Qt::Key_Minus);
   QCOMPARE(f.form->core().settings.FontSize, want);
 }
 
@@ -719,11 +719,11 @@ void MainFormTest::chromeToggles() {
   // The speed label switches its unit at the next display tick.
   w.UpdateTimerTimer();
   QVERIFY(named<QLabel>(&w, u"SpeedLabel"_s)->text().endsWith(u" word/min"_s));
-  QTest::mouseClick(named<QLabel>(&w, u"SpeedLabel"_s), Qt::LeftButton);
+  clickMouse(named<QLabel>(&w, u"SpeedLabel"_s), Qt::LeftButton);
   QCOMPARE(s.SpeedUnit, 1);
   w.UpdateTimerTimer();
   QVERIFY(named<QLabel>(&w, u"SpeedLabel"_s)->text().endsWith(u" char/sec"_s));
-  QTest::mouseClick(named<QLabel>(&w, u"Label5"_s), Qt::LeftButton);
+  clickMouse(named<QLabel>(&w, u"Label5"_s), Qt::LeftButton);
   QCOMPARE(s.SpeedUnit, 0);
 
   // The options menu flips its three options and their effects.
@@ -749,14 +749,14 @@ void MainFormTest::chromeToggles() {
 
   // Alt toggles the speed unit; Alt+Enter then switches full screen.
   // (The Alt key-down comes first, as a keyboard sends it.)
-  QTest::keyClick(&w, Qt::Key_Return, Qt::AltModifier);
+  typeKey(&w, Qt::Key_Return, Qt::AltModifier);
   QCOMPARE(s.SpeedUnit, 1);
   QVERIFY(s.FullScreen);
   QVERIFY(!w.reading());
   QVERIFY(w.windowFlags() & Qt::FramelessWindowHint);
   QVERIFY(w.windowFlags() & Qt::WindowStaysOnTopHint);
   QVERIFY(named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
-  QTest::keyClick(&w, Qt::Key_F, Qt::ControlModifier);
+  typeKey(&w, Qt::Key_F, Qt::ControlModifier);
   QVERIFY(!s.FullScreen);
   QVERIFY(!named<QToolButton>(&w, u"MaximizeButton"_s)->isChecked());
   // The title strip stays the only title bar.

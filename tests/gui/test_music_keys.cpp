@@ -41,22 +41,22 @@ void MusicKeysTest::keysDriveThePlayer() {
   orv::test::ScriptedPlayer& player = f.player;
   QTimer* poll = named<QTimer>(f.form.get(), u"PlayTimer"_s);
   QVERIFY(!poll->isActive());
-  QTest::keyClick(f.form.get(), Qt::Key_X);
+  typeKey(f.form.get(), Qt::Key_X);
   QCOMPARE(player.opened, std::vector<std::string>{"/m/a.wav"});
   QVERIFY(poll->isActive());
   QCOMPARE(poll->interval(), 10);
-  QTest::keyClick(f.form.get(), Qt::Key_C, Qt::ShiftModifier);
+  typeKey(f.form.get(), Qt::Key_C, Qt::ShiftModifier);
   QCOMPARE(player.mode(), MediaPlayer::Mode::kPaused);
-  QTest::keyClick(f.form.get(), Qt::Key_C);
+  typeKey(f.form.get(), Qt::Key_C);
   QCOMPARE(player.mode(), MediaPlayer::Mode::kPlaying);
-  QTest::keyClick(f.form.get(), Qt::Key_B);
+  typeKey(f.form.get(), Qt::Key_B);
   QCOMPARE(player.opened.back(), std::string("/m/b.mp3"));
-  QTest::keyClick(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
+  typeKey(f.form.get(), Qt::Key_Z, Qt::ControlModifier);
   QCOMPARE(player.opened.back(), std::string("/m/a.wav"));
   // The poll finds the end of the song and goes on with the next.
   player.End();
   QTRY_COMPARE(player.opened.back(), std::string("/m/b.mp3"));
-  QTest::keyClick(f.form.get(), Qt::Key_V);
+  typeKey(f.form.get(), Qt::Key_V);
   QCOMPARE(player.mode(), MediaPlayer::Mode::kStopped);
   QVERIFY(!poll->isActive());
 }
@@ -65,13 +65,13 @@ void MusicKeysTest::readingStartsTheMusicAndItsPauseLeavesIt() {
   MusicForm f;
   orv::test::ScriptedPlayer& player = f.player;
   f.form->OpenTextFile(f.writeFile(u"t.txt"_s, "one two three four five six"));
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QVERIFY(f.form->reading());
   QCOMPARE(player.opened, std::vector<std::string>{"/m/a.wav"});
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QVERIFY(!f.form->reading());
   QCOMPARE(player.mode(), MediaPlayer::Mode::kPlaying);
-  QTest::keyClick(f.form.get(), Qt::Key_Space);
+  typeKey(f.form.get(), Qt::Key_Space);
   QCOMPARE(player.opened.size(), std::size_t{1});  // already playing
 }
 

@@ -3,6 +3,7 @@
 // settings and Save settings, the rest reminder and the slow-down wave on the
 // hand-moved clock, and every caption fitting its page.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -97,6 +98,8 @@ class OptionsFormTest : public QObject {
   void delimiterEditor();
   void delimiterEditorOnAnEmptyList();
   void numericEditsTakeDigitsOnly();
+  void numberFieldsEditAsAnyField_data();
+  void numberFieldsEditAsAnyField();
   void fullScreenSwitchAndHeightClamp();
   void fontAndColours();
   void loadAndSaveSettings();
@@ -114,22 +117,22 @@ void OptionsFormTest::showingAndHiding() {
   QVERIFY(!o.w->isVisible());
   QCOMPARE(o.w->windowTitle(), u"Options"_s);
   QCOMPARE(o.w->size(), QSize(486, 300));
-  QTest::keyClick(&main, Qt::Key_F12);
+  typeKey(&main, Qt::Key_F12);
   QVERIFY(o.w->isVisible());
   // Escape in any control hides it, and so does F12.
   o.at<QLineEdit>("SlowDownAmountEdit")->setFocus();
-  QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : o.w, Qt::Key_Escape);
+  typeKey(QApplication::focusWidget() ? QApplication::focusWidget() : o.w, Qt::Key_Escape);
   QVERIFY(!o.w->isVisible());
   named<QToolButton>(&main, u"OptionsButton"_s)->click();
   QVERIFY(o.w->isVisible());
-  QTest::keyClick(o.w, Qt::Key_F12);
+  typeKey(o.w, Qt::Key_F12);
   QVERIFY(!o.w->isVisible());
   // The middle button over the word shows it; F8 on the Sound page.
   mouse(named<QLabel>(&main, u"MainWord"_s), QEvent::MouseButtonPress, QPoint(5, 5),
         Qt::MiddleButton, Qt::MiddleButton);
   QVERIFY(o.w->isVisible());
   o.w->hide();
-  QTest::keyClick(&main, Qt::Key_F8);
+  typeKey(&main, Qt::Key_F8);
   QVERIFY(o.w->isVisible());
   QCOMPARE(visiblePage(*o.w), int(TOptionsForm::kSound));
   // The status bar shows the long hint of the control under the pointer.
@@ -157,7 +160,7 @@ void OptionsFormTest::pagesMadeOnFirstShowTakeTheLanguageAlone() {
   form->StartButtonClick();
   const QString status = form->StatusLabel->text();
   form->setFocus();
-  QTest::keyClick(form.get(), Qt::Key_F12);
+  typeKey(form.get(), Qt::Key_F12);
   QVERIFY(w.isVisible());
   auto* save = named<QCheckBox>(&w, u"SaveOptionsCheck"_s);
   QCOMPARE(save->text(), u"Keep them"_s);
@@ -198,7 +201,7 @@ void OptionsFormTest::characterTables() {
   tables->setCurrentRow(5);
   QCOMPARE(main.CodingLabel->text(), u"UTF-8"_s);
   // Ctrl+Tab in the main window moves the list's selection too.
-  QTest::keyClick(&main, Qt::Key_Tab, Qt::ControlModifier);
+  typeKey(&main, Qt::Key_Tab, Qt::ControlModifier);
   QCOMPARE(tables->currentRow(), 0);
 
   // Detect current (F5) picks the table of the open text again.
@@ -212,7 +215,7 @@ void OptionsFormTest::characterTables() {
   QVERIFY(main.OpenTextFile(f.writeFile(u"ru.txt"_s, russian)));
   tables->setCurrentRow(0);
   QCOMPARE(main.CodingLabel->text(), u"KOI8-R"_s);
-  QTest::keyClick(&main, Qt::Key_F5);
+  typeKey(&main, Qt::Key_F5);
   QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Russian.data)"_s);
   QCOMPARE(tables->currentRow(), 4);
 
@@ -311,7 +314,7 @@ void OptionsFormTest::speedScrollAndItsText() {
   QCOMPARE(o.f.form->core().settings.SpeedMultiplier, 250);
   QCOMPARE(edit->text(), u"1"_s);
   // The main window's keys move the same bar.
-  QTest::keyClick(o.f.form.get(), Qt::Key_Up);
+  typeKey(o.f.form.get(), Qt::Key_Up);
   QCOMPARE(bar->value(), 260);
   QCOMPARE(edit->text(), u"1.04"_s);
 }
@@ -372,14 +375,14 @@ void OptionsFormTest::delimiterEditor() {
 
   // The code field reads as it is typed; other characters are refused.
   code->clear();
-  QTest::keyClicks(code, u"0g"_s);
+  typeKeys(code, u"0g"_s);
   QCOMPARE(code->text(), u"0"_s);
-  QTest::keyClicks(code, u"x41"_s);
+  typeKeys(code, u"x41"_s);
   QCOMPARE(symbol->text(), u"A"_s);
-  QTest::keyClicks(code, u"1"_s);  // four typed characters at most
+  typeKeys(code, u"1"_s);  // four typed characters at most
   QCOMPARE(code->text(), u"0x41"_s);
   code->clear();
-  QTest::keyClicks(code, u"0x"_s);
+  typeKeys(code, u"0x"_s);
   QCOMPARE(symbol->text(), QString());
   // A typed symbol shows its code as a signed byte; nothing is stored yet.
   QKeyEvent acute(QEvent::KeyPress, 0, Qt::NoModifier, QString(QChar(0xE9)));
@@ -390,7 +393,7 @@ void OptionsFormTest::delimiterEditor() {
   // Enter in an edit saves.
   name->setText(u"ACUTE"_s);
   delay->setText(u"70"_s);
-  QTest::keyClick(delay, Qt::Key_Return);
+  typeKey(delay, Qt::Key_Return);
   QCOMPARE(delimiters[0].name, "ACUTE");
   QCOMPARE(delimiters[0].code, -23);
   QCOMPARE(static_cast<unsigned char>(delimiters[0].symbol), 0xE9);
@@ -420,7 +423,7 @@ void OptionsFormTest::delimiterEditor() {
   QCOMPARE(delimiters[0].name, "ENTER");
   // Delete in the list deletes; the entry before is selected.
   list->setCurrentRow(3);
-  QTest::keyClick(list, Qt::Key_Delete);
+  typeKey(list, Qt::Key_Delete);
   QCOMPARE(list->count(), 7);
   QCOMPARE(list->currentRow(), 2);
   // New appends "NEW" with code 0 and 100 ms and clears only the symbol.
@@ -443,7 +446,7 @@ void OptionsFormTest::delimiterEditorOnAnEmptyList() {
   QCOMPARE(list->count(), 0);
 
   // Typing "+" into the symbol field makes "NEW" first; its code stays 0.
-  QTest::keyClicks(o.at<QLineEdit>("DelimSymbolEdit"), u"+"_s);
+  typeKeys(o.at<QLineEdit>("DelimSymbolEdit"), u"+"_s);
   QCOMPARE(list->count(), 1);
   QCOMPARE(list->currentRow(), 0);
   QCOMPARE(o.at<QLineEdit>("DelimCodeEdit")->text(), u"0x2B"_s);
@@ -467,26 +470,78 @@ void OptionsFormTest::numericEditsTakeDigitsOnly() {
   auto* period = o.at<QLineEdit>("SlowDownPeriodEdit");
   QVERIFY(period->isEnabled());
   QCOMPARE(period->text(), u"20"_s);
-  QTest::keyClicks(period, u"a-5"_s);
+  typeKeys(period, u"a-5"_s);
   QCOMPARE(period->text(), u"205"_s);
   QCOMPARE(o.f.form->core().settings.SlowDownPeriod, 205);
-  // Backspace types a character and is refused; the Delete key works.
-  QTest::keyClick(period, Qt::Key_Backspace);
-  QCOMPARE(period->text(), u"205"_s);
   period->selectAll();
-  QTest::keyClick(period, Qt::Key_Delete);
+  typeKey(period, Qt::Key_Delete);
   QCOMPARE(period->text(), QString());
   QCOMPARE(o.f.dialogs.messages.back().text, "'' is not a valid integer value");
   QCOMPARE(o.f.form->core().settings.SlowDownPeriod, 205);
   // The reminder's edit sets the interval of its timer.
   auto* remind = o.at<QLineEdit>("RemindRestEdit");
   remind->selectAll();
-  QTest::keyClick(remind, Qt::Key_Delete);
-  QTest::keyClicks(remind, u"7"_s);
+  typeKey(remind, Qt::Key_Delete);
+  typeKeys(remind, u"7"_s);
   QCOMPARE(o.f.form->core().settings.RemindPeriod, 7);
   QCOMPARE(o.w->restTimers().reminderInterval(), 7 * 60000);
   QCOMPARE(remind->maxLength(), 3);
   QCOMPARE(period->maxLength(), 4);
+}
+
+// The keys as X11 sends them: Backspace with the text "\b", Delete with
+// "\x7f", Ctrl+A with "\x01", Ctrl+V with "\x16".
+void OptionsFormTest::numberFieldsEditAsAnyField_data() {
+  QTest::addColumn<QString>("field");
+  QTest::addColumn<QString>("before");
+  QTest::addColumn<QString>("keys");  // "<" Backspace, "|" Delete, "^" Home, "*" Ctrl+A, "#" Ctrl+V
+  QTest::addColumn<QString>("after");
+  for (const char* field :
+       {"DelimDelayEdit", "SlowDownAmountEdit", "SlowDownPeriodEdit", "RemindRestEdit"}) {
+    const QString f = QString::fromLatin1(field);
+    QTest::addRow("%s: select all, type", field) << f << u"120"_s << u"*30"_s << u"30"_s;
+    QTest::addRow("%s: Backspace", field) << f << u"120"_s << u"<"_s << u"12"_s;
+    QTest::addRow("%s: Home, Delete", field) << f << u"120"_s << u"^|"_s << u"20"_s;
+    QTest::addRow("%s: letters refused", field) << f << u"12"_s << u"a-."_s << u"12"_s;
+    QTest::addRow("%s: paste refused", field) << f << u"12"_s << u"*#"_s << u"12"_s;
+  }
+  const QString code = u"DelimCodeEdit"_s;
+  QTest::newRow("code: select all, type") << code << u"0x41"_s << u"*0x42"_s << u"0x42"_s;
+  QTest::newRow("code: Backspace") << code << u"0x41"_s << u"<"_s << u"0x4"_s;
+  QTest::newRow("code: Home, Delete") << code << u"0x41"_s << u"^|"_s << u"x41"_s;
+  QTest::newRow("code: other letters refused") << code << u"0x4"_s << u"g"_s << u"0x4"_s;
+}
+
+void OptionsFormTest::numberFieldsEditAsAnyField() {
+  QFETCH(QString, field);
+  QFETCH(QString, before);
+  QFETCH(QString, keys);
+  QFETCH(QString, after);
+  Options o;
+  o.at<QCheckBox>("SlowDownCheck")->click();
+  o.at<QListWidget>("DelimList")->setCurrentRow(0);
+  QGuiApplication::clipboard()->setText(u"7x"_s);
+  auto* edit = o.at<QLineEdit>(qPrintable(field));
+  QVERIFY(edit->isEnabled());
+  edit->setText(before);
+  for (const QChar c : keys) {
+    struct Press {
+      int key;
+      Qt::KeyboardModifiers modifiers;
+      QString text;
+    } p{c.unicode(), Qt::NoModifier, QString(c)};
+    if (c == u'<') p = {Qt::Key_Backspace, Qt::NoModifier, u"\b"_s};
+    if (c == u'|') p = {Qt::Key_Delete, Qt::NoModifier, u"\x7f"_s};
+    if (c == u'^') p = {Qt::Key_Home, Qt::NoModifier, QString()};
+    if (c == u'*') p = {Qt::Key_A, Qt::ControlModifier, u"\x01"_s};
+    if (c == u'#') p = {Qt::Key_V, Qt::ControlModifier, u"\x16"_s};
+    if (c.isLetter()) p.key = c.toUpper().unicode();
+    QKeyEvent press(QEvent::KeyPress, p.key, p.modifiers, p.text);
+    QApplication::sendEvent(edit, &press);
+    QKeyEvent release(QEvent::KeyRelease, p.key, p.modifiers, p.text);
+    QApplication::sendEvent(edit, &release);
+  }
+  QCOMPARE(edit->text(), after);
 }
 
 void OptionsFormTest::fullScreenSwitchAndHeightClamp() {

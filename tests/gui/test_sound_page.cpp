@@ -228,6 +228,7 @@ void SoundPageTest::doubleClickAndEnter() {
   QCOMPARE(f.core.settings.SoundPosition, 2);
   p.SoundList->setCurrentRow(0, QItemSelectionModel::ClearAndSelect);
   QTest::keyClick(p.SoundList, Qt::Key_Return);
+  QCoreApplication::sendPostedEvents();  // the song opens from the event loop
   QCOMPARE(f.player.opened.back(), f.playlist().songs[2].FileName);  // the current song
   QCOMPARE(f.player.opened.size(), std::size_t{2});
 }

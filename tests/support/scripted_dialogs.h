@@ -4,6 +4,7 @@
 // script (the next answer to a question, the next name a dialog returns).
 
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,7 @@ class ScriptedDialogs : public UserDialogs {
   void ShowMessage(const std::string& caption, const std::string& text) override {
     messages.push_back({caption, text});
     shown.push_back({"message", caption, text});
+    if (whileOpen) whileOpen();
   }
   bool AskYesNo(const std::string& caption, const std::string& text) override {
     questions.push_back({caption, text});
@@ -40,6 +42,7 @@ class ScriptedDialogs : public UserDialogs {
   std::optional<std::string> ChooseFile(const std::string& title,
                                         const std::string& filter) override {
     fileDialogs.push_back({"file", title, filter});
+    if (whileOpen) whileOpen();
     return next(files);
   }
   std::optional<std::string> ChooseFolder(const std::string& title) override {
@@ -77,6 +80,9 @@ class ScriptedDialogs : public UserDialogs {
   std::deque<std::optional<std::string>> folders;
   std::deque<std::vector<std::string>> fileLists;  // the several-files dialog's answers
   std::deque<std::optional<std::string>> saveFiles;
+  // What happens while a box or the open dialog is up (a real one runs an
+  // event loop of its own and takes the focus).
+  std::function<void()> whileOpen;
 
  private:
   static std::optional<std::string> next(std::deque<std::optional<std::string>>& q) {
