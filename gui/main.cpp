@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QIcon>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -63,6 +65,20 @@ class FirstPaint : public QObject {
   std::function<void()> action_;
 };
 
+// The folder of the running executable, links followed, as Qt's
+// applicationDirPath gives it; empty when the kernel does not say.
+std::string ProgramFolder() {
+  std::error_code ec;
+  const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec || exe.empty()) return {};
+  return exe.parent_path().string();
+}
+
+std::string CurrentFolder() {
+  std::error_code ec;
+  return std::filesystem::current_path(ec).string();
+}
+
 int finish(const orv::gui::CommandLine& line) {
   std::fputs(line.text.c_str(), *line.exitCode == 0 ? stdout : stderr);
   return *line.exitCode;
@@ -81,46 +97,75 @@ int main(int argc, char** argv) {
     }
     if (!asked.empty()) return finish(orv::gui::ParseCommandLine(asked));
   }
+  // A second start only hands its file over, which needs no display: with
+  // no option on the command line (Qt's own, such as -display, are taken out
+  // by QApplication), the lock is looked at and the file handed over before
+  // Qt connects to the X server or reads a font.
+  std::unique_ptr<orv::gui::SingleInstance> instance;
+  std::optional<orv::FileLocations> where;
+  std::optional<std::string> file;
+  bool fileRefused = false;
+  const auto takeArguments = [&](const std::vector<std::string>& arguments,
+                                 const std::string& currentDir) -> std::optional<int> {
+    const orv::gui::CommandLine line = orv::gui::ParseCommandLine(arguments);
+    if (line.exitCode) return finish(line);
+    if (!line.fileArgument.empty()) {
+      const orv::gui::FileArgument arg =
+          orv::gui::ResolveFileArgument(line.fileArgument, currentDir);
+      if (arg.path.empty()) {
+        std::fprintf(stderr, "orvandelle: %s: %s\n", line.fileArgument.c_str(), arg.error.c_str());
+        fileRefused = true;
+      } else {
+        file = arg.path;
+      }
+    }
+    return std::nullopt;
+  };
+  const auto handOver = [&](const std::string& programDir) -> std::optional<int> {
+    where = orv::ResolveFileLocations(programDir);
+    instance = std::make_unique<orv::gui::SingleInstance>(where->settingsFile);
+    if (instance->role() != orv::gui::SingleInstance::kSecondary) return std::nullopt;
+    if (instance->HandOver(file.value_or(std::string()), kHandOverWaitMs))
+      return fileRefused ? 1 : 0;
+    // The running one ended meanwhile: this start goes on as the program.
+    if (instance->role() == orv::gui::SingleInstance::kPrimary) return std::nullopt;
+    std::fprintf(stderr, "orvandelle: %s\n", qPrintable(instance->error()));
+    return 1;
+  };
+  const std::vector<std::string> raw(argv + 1, argv + argc);
+  const bool plain = std::none_of(raw.begin(), raw.end(),
+                                  [](const std::string& a) { return a.size() > 1 && a[0] == '-'; });
+  const std::string programDir = ProgramFolder();
+  if (plain && !programDir.empty()) {
+    if (const auto code = takeArguments(raw, CurrentFolder())) return *code;
+    if (const auto code = handOver(programDir)) {
+      // Nothing of this start is left to tidy: it ends at once.
+      std::fflush(nullptr);
+      std::_Exit(*code);
+    }
+  }
+
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
   QApplication::setDesktopFileName(u"io.github.orvandelle.Orvandelle"_s);
 
-  // Qt has taken its own options (-platform, -display, ...) out by now.
-  const orv::gui::CommandLine line =
-      orv::gui::ParseCommandLine(argumentsAfterName(QApplication::arguments()));
-  if (line.exitCode) return finish(line);
-  std::optional<std::string> file;
-  bool fileRefused = false;
-  if (!line.fileArgument.empty()) {
-    const orv::gui::FileArgument arg =
-        orv::gui::ResolveFileArgument(line.fileArgument, orv::gui::PathBytes(QDir::currentPath()));
-    if (arg.path.empty()) {
-      std::fprintf(stderr, "orvandelle: %s: %s\n", line.fileArgument.c_str(), arg.error.c_str());
-      fileRefused = true;
-    } else {
-      file = arg.path;
+  if (!instance) {
+    // Qt has taken its own options (-platform, -display, ...) out by now.
+    if (const auto code = takeArguments(argumentsAfterName(QApplication::arguments()),
+                                        orv::gui::PathBytes(QDir::currentPath()))) {
+      return *code;
     }
-  }
-
-  const orv::FileLocations where =
-      orv::ResolveFileLocations(orv::gui::PathBytes(QCoreApplication::applicationDirPath()));
-  orv::gui::SingleInstance instance(where.settingsFile);
-  if (instance.role() == orv::gui::SingleInstance::kSecondary) {
-    if (instance.HandOver(file.value_or(std::string()), kHandOverWaitMs))
-      return fileRefused ? 1 : 0;
-    // The running one ended meanwhile: this start goes on as the program.
-    if (instance.role() != orv::gui::SingleInstance::kPrimary) {
-      std::fprintf(stderr, "orvandelle: %s\n", qPrintable(instance.error()));
-      return 1;
+    if (const auto code = handOver(orv::gui::PathBytes(QCoreApplication::applicationDirPath()))) {
+      return *code;
     }
   }
   // The settings file is taken apart on a thread of its own while the window
   // is made; the start-up's reading takes the result.
-  orv::PrefetchSettingsFile(where.settingsFile, orv::UserDateOrder());
+  orv::PrefetchSettingsFile(where->settingsFile, orv::UserDateOrder());
 
   orv::gui::MainFormEnvironment env;
-  env.locations = where;
+  env.locations = *where;
   orv::gui::TMainForm form(env);
   // The windows in their order: the main window, the options window (its
   // pages made and translated when first shown), the dedication and the help
@@ -143,14 +188,14 @@ int main(int argc, char** argv) {
     }
     splash->exec();
   });
-  if (instance.role() == orv::gui::SingleInstance::kAlone ||
-      !instance.Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
+  if (instance->role() == orv::gui::SingleInstance::kAlone ||
+      !instance->Listen([&form](const std::string& path) { form.OpenHandedFile(path); })) {
     std::fprintf(stderr, "orvandelle: a second start cannot hand its file over (%s)\n",
-                 qPrintable(instance.error()));
+                 qPrintable(instance->error()));
   }
   // A window destroyed from outside takes no more files: a second start
   // waits for this one to end and runs in its place.
-  QObject::connect(&form, &orv::gui::TMainForm::lost, &instance,
+  QObject::connect(&form, &orv::gui::TMainForm::lost, instance.get(),
                    &orv::gui::SingleInstance::StopListening);
   // A logout or a kill runs the program's exit, so the settings are written.
   // One that comes during the start-up (the dedication on screen) ends the

@@ -54,7 +54,8 @@ struct Installation {
   std::unique_ptr<QProcess> start(const QStringList& arguments) {
     auto p = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    env.insert(u"QT_QPA_PLATFORM"_s, platform);
+    if (!display.isEmpty()) env.insert(u"DISPLAY"_s, display);
     env.insert(u"XDG_RUNTIME_DIR"_s, runtime.isEmpty() ? dir.filePath(u"run"_s) : runtime);
     if (!temporary.isEmpty()) env.insert(u"TMPDIR"_s, temporary);
     p->setProcessEnvironment(env);
@@ -91,7 +92,9 @@ struct Installation {
   QString program;
   QString socket;
   QByteArray errors;
-  QString runtime;    // another runtime folder than run/, for a start that sees one
+  QString runtime;  // another runtime folder than run/, for a start that sees one
+  QString platform = u"offscreen"_s;
+  QString display;
   QString temporary;  // TMPDIR, when set
 };
 
@@ -139,6 +142,13 @@ void HandOverTest::secondStartsHandTheirFilesOver() {
   QCOMPARE(i.run({u"first.txt"_s}), 0);
   QCOMPARE(i.run({QUrl::fromLocalFile(second).toString()}), 0);
   QCOMPARE(i.run({}), 0);
+  // A second start hands over before it looks for a display: one that
+  // cannot be reached is no matter.
+  i.platform = u"xcb"_s;
+  i.display = u":9999"_s;
+  QCOMPARE(i.run({u"first.txt"_s}), 0);
+  i.platform = u"offscreen"_s;
+  i.display.clear();
   // A name that is no file is said, and nothing is handed over.
   QCOMPARE(i.run({u"missing.txt"_s}), 1);
   QVERIFY2(i.errors.contains("orvandelle: missing.txt: No such file"), i.errors.constData());
