@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
+  # The reading log (statistics.sqlite3).
+  libsqlite3-dev
   libxcb1-dev xvfb
   # The install check runs the desktop's validators on the installed files.
   desktop-file-utils appstream

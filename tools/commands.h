@@ -9,5 +9,6 @@ int RunDetect(int argc, char** argv);
 int RunGenFreq(int argc, char** argv);
 int RunResave(int argc, char** argv);
 int RunSync(int argc, char** argv);
+int RunStats(int argc, char** argv);
 
 }  // namespace orv::tool

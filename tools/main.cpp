@@ -66,6 +66,16 @@ void printHelp() {
       "      for each file skipped, with its reason. Exit status 0 when every\n"
       "      file was merged, 1 when one was skipped, 2 bad usage.\n"
       "\n"
+      "  stats [--days N] [--csv] [--log FILE] [--today YYYY-MM-DD]\n"
+      "      The reading log's figures for the last N days (default 30) up to\n"
+      "      --today (default today): a line per day with reading (DAY, SECONDS,\n"
+      "      WORDS, CHARS, SESSIONS, WORDS/MIN, CHARS/SEC), an empty line, a line\n"
+      "      per book (FILE, TITLE, SECONDS, WORDS, CHARS, WORDS/MIN, CHARS/SEC,\n"
+      "      PERCENT, LAST READ, FINISHED), an empty line and the totals; tab-\n"
+      "      separated, or CSV with --csv. The log is statistics.sqlite3 beside\n"
+      "      the settings file the program uses, or FILE; it is only read.\n"
+      "      Exit status 1 when it cannot be read.\n"
+      "\n"
       "options (words and resave take all; the others take those named above):\n"
       "%s"
       "\n"
@@ -96,6 +106,7 @@ int main(int argc, char** argv) {
   if (command == "gen-freq") return orv::tool::RunGenFreq(argc, argv);
   if (command == "resave") return orv::tool::RunResave(argc, argv);
   if (command == "sync") return orv::tool::RunSync(argc, argv);
+  if (command == "stats") return orv::tool::RunStats(argc, argv);
   std::fprintf(stderr, "orvandelle-tool: unknown command %s (see --help)\n", command.c_str());
   return 2;
 }

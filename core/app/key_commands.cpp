@@ -23,6 +23,7 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::F1) run(KeyCommand::Help);
   if (key == Key::F5) run(KeyCommand::DetectTable);
   if (key == Key::F6) run(KeyCommand::TogglePanelLock);
+  if (key == Key::F7) run(KeyCommand::Statistics);
   if (key == Key::F8) run(KeyCommand::SoundPage);
   if (key == Key::F12) run(KeyCommand::Options);
   if (key == Key::F10) run(KeyCommand::Exit);

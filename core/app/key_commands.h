@@ -32,6 +32,7 @@ enum class Key {
   F4,
   F5,
   F6,
+  F7,
   F8,
   F10,
   F12,
@@ -74,6 +75,7 @@ enum class KeyCommand {
   NextTable,         // Ctrl+Tab: the next character table
   Help,              // F1: the options window goes, the help window shows
   DetectTable,       // F5: the options window's "Detect current"
+  Statistics,        // F7: the reading statistics window
   SoundPage,         // F8: the options window on its Sound page
   Options,           // F12: the options button
   PlayMusic,         // X: the background music

@@ -22,10 +22,13 @@ bool ReaderCore::OpenText(const std::string& path, const TextSample* sample) {
                          "The file is too large to read: positions end at 2 GB.\n" + path);
     return false;
   }
+  // Another text ends the session of the one read until now.
+  endLogSession(false);
   if (!session_->OpenText(path)) return false;
   startupText_.reset();
   applyHistory(path, sample);
   session_->ShowOpenedText();
+  if (session_->running()) beginLogSession();
   return true;
 }
 

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <set>
@@ -39,6 +40,7 @@
 #include "settings/settings_file.h"
 #include "sound/music.h"
 #include "sound/song.h"
+#include "stats/reading_log.h"
 #include "tables/table_registry.h"
 
 namespace orv {
@@ -278,6 +280,23 @@ class ReaderCore : public ReadingSteps {
   // main window was shown, so the speed-unit list is set again.
   void AfterTranslation(bool shownOnce);
 
+  // --- The reading log (app/reading_log.cpp) ---
+  // Each session of reading (a Start to the Pause, the end of the text, the
+  // opening of another text or the exit that stops it) of kMinLoggedSeconds
+  // or more, while ReadingLog is on, is written to the database at path,
+  // opened at the first write. The program's start names the one beside its
+  // settings file; without this call nothing is logged.
+  void UseReadingLog(std::string path);
+  // A log of another kind in place of the database (a test's).
+  void UseReadingLog(std::unique_ptr<ReadingLog> log);
+  const std::string& readingLogPath() const { return readingLogPath_; }
+  // The log, opened when first asked for; none when it is off for the run
+  // (why is told once, in a box).
+  ReadingLog* readingLog();
+  // The log's clock, seconds since the epoch; a session's day is the local
+  // calendar day of its start.
+  std::function<std::int64_t()> logClock;
+
   // Puts the four rules in place and, when no delimiter was supplied, the
   // default delimiters with the exclusion tag "SCRIPT" (start-up steps).
   void InstallRules();
@@ -302,6 +321,28 @@ class ReaderCore : public ReadingSteps {
   void resume(const TBook& book);
   HistorySyncResult synchronize(bool quiet, bool write);
   void endOfText();
+  // The session of the reading log that a Start began and its end writes.
+  void beginLogSession();
+  void endLogSession(bool finished);
+  void tellLogTrouble(const ReadingLog::Outcome& outcome, bool opening);
+  struct LogSession {
+    bool open = false;
+    std::string path;
+    std::int64_t started = 0;
+    std::string day;
+    std::int32_t seconds = 0;
+    std::int64_t position = 0;
+    std::int32_t words = 0;
+  };
+  LogSession logSession_;
+  std::string readingLogPath_;
+  std::unique_ptr<ReadingLog> readingLog_;
+  // The log is opened (checked, migrated) on a thread of its own from the
+  // first Start on, so that the pause that first writes to it does not wait.
+  std::future<std::pair<std::unique_ptr<ReadingLog>, ReadingLog::Outcome>> readingLogOpening_;
+  void startOpeningReadingLog();
+  bool readingLogTried_ = false;
+  bool readingLogTold_ = false;
   ReadingProgress progress() const;
   void setStatus(const std::string& text);
 

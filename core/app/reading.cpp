@@ -10,6 +10,7 @@ bool ReaderCore::Start() {
   if (session_->running()) return false;
   window_->HideOptionsWindow();
   if (!session_->Start()) return false;
+  beginLogSession();
   window_->HideLibraryPanel();
   // "Autostart": the music begins with the reading; a pause of the reading
   // leaves it playing.
@@ -34,6 +35,7 @@ ReadingSession::Unseen ReaderCore::AdvanceUnseen(std::int64_t maxSteps) {
 void ReaderCore::Pause() {
   window_->HideOptionsWindow();
   session_->Pause();
+  endLogSession(false);
   history_->PauseCurrentBook(progress(), clock());
   window_->SetSlowDownTimer(false);
   WriteSettingsFile();
@@ -41,6 +43,7 @@ void ReaderCore::Pause() {
 
 void ReaderCore::StatisticTimerTick() {
   session_->StatisticTimerTick();
+  if (logSession_.open && session_->running()) ++logSession_.seconds;
   history_->UpdateCurrentBook(progress());
   if (settings_.AutoSave && settings_.AutoSavePeriod > 0 &&
       session_->tickCounter() % settings_.AutoSavePeriod == 0) {
@@ -51,6 +54,7 @@ void ReaderCore::StatisticTimerTick() {
 void ReaderCore::endOfText() {
   const std::string lastAfter = session_->labels().WordAfter;
   const std::int32_t readingTime = session_->readingTime();
+  endLogSession(true);
   // The text opens again at its start, through the history like any opening,
   // and its record counts as read.
   OpenText(session_->fileName());

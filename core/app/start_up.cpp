@@ -59,6 +59,8 @@ void ReaderCore::StartUpProgram(std::optional<std::string> openFile, bool textLa
   } else {
     plan.settingsFile = path;
   }
+  // The reading log lives beside the settings file (opened at its first write).
+  UseReadingLog((std::filesystem::path(path).parent_path() / "statistics.sqlite3").string());
   StartUp(plan, start);
 }
 
@@ -71,6 +73,10 @@ void ReaderCore::Close() {
   std::filesystem::current_path(baseDir_, ec);
   if (settings_.SyncAuto) synchronize(true, false);
   WriteSettingsFile();
+  // The exit ends a session still open (a close without a pause) and the log.
+  endLogSession(false);
+  if (readingLogOpening_.valid()) readingLogOpening_.wait();
+  readingLog_.reset();
 }
 
 bool ReaderCore::LocaleWantedAtExit() const {

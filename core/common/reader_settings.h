@@ -86,6 +86,8 @@ struct ReaderSettings {
   // The history is merged with the listed settings files after the start-up
   // and before the exit.
   bool SyncAuto = false;
+  // Each reading session is kept in the reading log (statistics.sqlite3).
+  bool ReadingLog = true;
 };
 
 // The speed factor, the divisor of every word wait. The multiplier counts only

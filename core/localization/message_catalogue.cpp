@@ -93,6 +93,13 @@ constexpr std::array<MessageDefinition, kMessageCount> kDefinitions = {{
     {"SyncUnmatched", ": its books could not be told apart line by line, not written"},
     {"SyncNotWritten", ": could not be written: "},
     {"SyncLineBreak", "A file whose name holds a line break cannot be listed: "},
+    {"ReadingLogLocked", "The reading log is in use by another program; it is off for this run: "},
+    {"ReadingLogReadOnly", "The reading log cannot be written; it is off for this run: "},
+    {"ReadingLogNewer",
+     "The reading log was written by a newer version of the program; it is off for this run: "},
+    {"ReadingLogDamaged",
+     "The reading log was damaged; a new one is started. The old one is kept as "},
+    {"ReadingLogRowDropped", "A reading session could not be written to the reading log: "},
 }};
 
 }  // namespace

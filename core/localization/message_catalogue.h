@@ -94,6 +94,12 @@ enum class Msg : std::size_t {
   SyncUnmatched,
   SyncNotWritten,
   SyncLineBreak,
+  // The reading log's troubles, each followed by the database's path.
+  ReadingLogLocked,
+  ReadingLogReadOnly,
+  ReadingLogNewer,
+  ReadingLogDamaged,
+  ReadingLogRowDropped,
   kCount
 };
 

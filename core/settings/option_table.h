@@ -106,7 +106,8 @@ inline constexpr unsigned kCtl = kViewOptionControls;
   X(FileFilterIndex, Integer, Plain, kViewBrowser, "", kNone)                                  \
   X(TimesRun, Integer, Plain, 0, "", kNone)                                                    \
   X(ExclusionTags, Tags, Own, 0, "", kNone)                                                    \
-  X(SyncAuto, Flag, Plain, kCtl, "SyncAutoCheck", kCheckBox)
+  X(SyncAuto, Flag, Plain, kCtl, "SyncAutoCheck", kCheckBox)                                   \
+  X(ReadingLog, Flag, Plain, kCtl, "ReadingLogCheck", kCheckBox)
 
 enum class OptionKey : std::size_t {
 #define ORV_OPTION_KEY(key, ...) key,

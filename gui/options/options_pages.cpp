@@ -420,6 +420,8 @@ ServicePage::ServicePage(TOptionsForm& form)
       {"SaveOptionsCheck", "Save program' settings on exit", "Save user-defined settings on exit"},
       {"UseHistoryCheck", "Resume books where reading stopped",
        "Open a book read before at the place, speed and table it was left with"},
+      {"ReadingLogCheck", "Keep a reading log",
+       "Keep each reading session for the reading statistics (F7)"},
   };
   for (const auto& c : checks) {
     auto* box = Named(new QCheckBox(QString::fromLatin1(c.caption)), c.name);

@@ -43,6 +43,7 @@
 #include "shell/title_strip.h"
 #include "shell/window_frame.h"
 #include "sound/qt_media_player.h"
+#include "statistics/statistics_form.h"
 #include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
@@ -164,6 +165,7 @@ void TMainForm::Localizer1AfterTranslation(QObject* /*sender*/) {
   // Hints and captions may have new texts: shown as the options say, and the
   // strips' buttons sized for them.
   ApplyShowHint();
+  if (statisticsForm_ && statisticsForm_->isVisible()) statisticsForm_->Refresh();
   if (!startedUp_) return;
   // Inside a batch (a Load settings ... with its language) the layout comes
   // once, with the batch's changes.
@@ -182,6 +184,7 @@ TMainForm::~TMainForm() {
   if (!startedUp_ || !core_->LocaleWantedAtExit()) core_->localizer().IniPath.clear();
   // The options window's destruction writes the settings when it is asked to.
   optionsForm_.reset();
+  statisticsForm_.reset();
   driver_->Stop();
   core_->music().setPlayer(nullptr);
   // The side panels are subscribed to the core: they go before it does.
@@ -291,6 +294,13 @@ void TMainForm::buildControls() {
   connect(ShowClockMenuItem, &QAction::triggered, this, &TMainForm::ShowClockMenuItemClick);
   connect(HideMouseMenuItem, &QAction::triggered, this, &TMainForm::HideMouseMenuItemClick);
   connect(ThreeWordsMenuItem, &QAction::triggered, this, &TMainForm::ThreeWordsMenuItemClick);
+  OptionsMenu->addSeparator();
+  StatisticsMenuItem = OptionsMenu->addAction(u"Reading statistics"_s);
+  StatisticsMenuItem->setObjectName(u"StatisticsMenuItem"_s);
+  StatisticsMenuItem->setShortcut(QKeySequence(Qt::Key_F7));
+  StatisticsMenuItem->setShortcutContext(Qt::WidgetShortcut);
+  StatisticsMenuItem->setShortcutVisibleInContextMenu(true);
+  connect(StatisticsMenuItem, &QAction::triggered, this, &TMainForm::StatisticsMenuItemClick);
 
   FileMenu = new QMenu(this);
   FileMenu->setObjectName(u"FileMenu"_s);
@@ -397,6 +407,7 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 }
 
 void TMainForm::FormClose() {
+  if (statisticsForm_) statisticsForm_->hide();
   if (!core_->settings.FullScreen) RememberWindowGeometry();
   driver_->Stop();
   core_->Close();
@@ -488,6 +499,28 @@ void TMainForm::StartReadingExtras() {
 
 void TMainForm::SetSlowDownTimer(bool on) {
   optionsForm_->SetSlowDownTimer(on);
+}
+
+TStatisticsForm* TMainForm::statisticsForm(bool make) {
+  if (!statisticsForm_ && make) {
+    statisticsForm_ = std::make_unique<TStatisticsForm>(*core_);
+    // Translated when made, as the other windows; a language switch reaches it.
+    localizer_->AddWindow(statisticsForm_.get());
+    localizer_->TranslatePart(statisticsForm_.get(), statisticsForm_.get());
+  }
+  return statisticsForm_.get();
+}
+
+void TMainForm::StatisticsMenuItemClick() {
+  HideOptionsWindow();
+  TStatisticsForm* form = statisticsForm();
+  if (form->isVisible()) {
+    form->Refresh();
+  } else {
+    form->show();
+  }
+  form->raise();
+  form->activateWindow();
 }
 
 void TMainForm::HelpButtonClick() {
@@ -788,6 +821,9 @@ void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
         break;
       case KeyCommand::Help:
         HelpButtonClick();
+        break;
+      case KeyCommand::Statistics:
+        StatisticsMenuItemClick();
         break;
       case KeyCommand::DetectTable:
         optionsForm_->DetectCodingButtonClick();

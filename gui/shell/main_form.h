@@ -45,6 +45,7 @@ class QtDialogs;
 class QtMediaPlayer;
 class QtStepTimer;
 class TOptionsForm;
+class TStatisticsForm;
 class TShader;
 class TWader;
 class TitleStrip;
@@ -122,6 +123,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ShowClockMenuItemClick();
   void HideMouseMenuItemClick();
   void ThreeWordsMenuItemClick();
+  // F7 and the options menu: the reading statistics window, made when first opened.
+  void StatisticsMenuItemClick();
+  TStatisticsForm* statisticsForm(bool make = true);
   void SpeedLabelClick();
   void CodingLabelClick();
   void MainWordClick();
@@ -310,6 +314,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<TOptionsForm> optionsForm_;
   std::unique_ptr<BoundedSampleRead> startupRead_;
   void readStartupText();
+  std::unique_ptr<TStatisticsForm> statisticsForm_;
 
  public:
   // The controls, named as the program names them (also their objectName).
@@ -354,6 +359,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QAction* ShowClockMenuItem = nullptr;
   QAction* HideMouseMenuItem = nullptr;
   QAction* ThreeWordsMenuItem = nullptr;
+  QAction* StatisticsMenuItem = nullptr;
   QMenu* FileMenu = nullptr;
   QAction* OpenFileMenuItem = nullptr;
   QTimer* UpdateTimer = nullptr;

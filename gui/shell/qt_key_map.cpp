@@ -47,6 +47,8 @@ Key KeyFromQt(int qtKey) {
       return Key::F5;
     case Qt::Key_F6:
       return Key::F6;
+    case Qt::Key_F7:
+      return Key::F7;
     case Qt::Key_F8:
       return Key::F8;
     case Qt::Key_F10:

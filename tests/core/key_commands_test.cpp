@@ -39,6 +39,7 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {"F5", Key::F5, 0, {C::DetectTable}, false},
       {"F6", Key::F6, 0, {C::TogglePanelLock}, false},
       {"F8", Key::F8, ctrl, {C::SoundPage}, false},
+      {"F7", Key::F7, kNoModifier, {C::Statistics}, false},
       {"F12", Key::F12, 0, {C::Options}, false},
       {"F10", Key::F10, 0, {C::Exit}, false},
       {"Ctrl+F", Key::F, ctrl, {C::ToggleFullScreen}, false},

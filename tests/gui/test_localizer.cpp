@@ -23,6 +23,7 @@
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
+#include "statistics/statistics_form.h"
 #include "widgets/shader.h"
 #include "windows/help_form.h"
 #include "windows/splash_form.h"
@@ -107,6 +108,7 @@ struct ProgramWindows {
     // Every panel made, so that every control a file names is there.
     f.form->browsePanel();
     f.form->libraryPanel();
+    f.form->statisticsForm();
     TLocalizer& localizer = f.form->localizer();
     localizer.AddWindow(f.form->optionsForm());
     localizer.AddWindow(&splash);
@@ -117,7 +119,9 @@ struct ProgramWindows {
       localizer.Translate(w);
     }
   }
-  std::vector<QWidget*> all() { return {f.form.get(), f.form->optionsForm(), &help, &splash}; }
+  std::vector<QWidget*> all() {
+    return {f.form.get(), f.form->optionsForm(), &help, &splash, f.form->statisticsForm()};
+  }
   QWidget* window(const QString& section) {
     for (QWidget* w : all()) {
       if (w->objectName().compare(section, Qt::CaseInsensitive) == 0) return w;
@@ -537,6 +541,9 @@ class LocalizerTest : public QObject {
         {"HelpForm", "", u"Orvandelle :: Справка"_s},
         {"HelpForm", "ShortcutsTab", u"Клавиши"_s},
         {"SplashForm", "", u"Orvandelle :: Посвящение"_s},
+        {"StatisticsForm", "", u"Статистика чтения"_s},
+        {"StatisticsForm", "SaveCsvButton", u"Сохранить в CSV ..."_s},
+        {"OptionsForm", "ReadingLogCheck", u"Вести журнал чтения"_s},
     };
     for (const Expected& e : expected) {
       QWidget* window = p.window(QString::fromLatin1(e.window));
@@ -555,13 +562,15 @@ class LocalizerTest : public QObject {
          {u"Enter"_s,    u"Space"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
           u"Home"_s,     u"Left"_s,  u"Right"_s,    u"Up"_s,        u"Down"_s,   u"Alt"_s,
           u"Keypad +"_s, u"-"_s,     u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
-          u"F3"_s,       u"F4"_s,    u"F5"_s,       u"F6"_s,        u"F8"_s,     u"F10"_s,
-          u"F12"_s,      u"X"_s,     u"C"_s,        u"V"_s,         u"B"_s,      u"Z"_s}},
+          u"F3"_s,       u"F4"_s,    u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
+          u"F10"_s,      u"F12"_s,   u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
+          u"Z"_s}},
         {0x0419, {u"Enter"_s,  u"Пробел"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
                   u"Home"_s,   u"Влево"_s,  u"Вправо"_s,   u"Вверх"_s,     u"Вниз"_s,   u"Alt"_s,
                   u"Доп. +"_s, u"-"_s,      u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
-                  u"F3"_s,     u"F4"_s,     u"F5"_s,       u"F6"_s,        u"F8"_s,     u"F10"_s,
-                  u"F12"_s,    u"X"_s,      u"C"_s,        u"V"_s,         u"B"_s,      u"Z"_s}},
+                  u"F3"_s,     u"F4"_s,     u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
+                  u"F10"_s,    u"F12"_s,    u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
+                  u"Z"_s}},
     };
     for (const auto& [locale, keys] : shortcuts) {
       p.f.form->localizer().SetLocaleID(locale);
