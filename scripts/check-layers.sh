@@ -4,8 +4,8 @@
 # folder stands on the whole core; core/ includes nothing of gui/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-core_order=(common localization engine tables library sound settings app)
-gui_order=(widgets platform localization library browser sound options windows shell media)
+core_order=(common localization engine tables library sound settings stats app)
+gui_order=(widgets platform localization library browser sound options windows statistics shell media)
 
 rank() {  # rank LAYER_LIST_NAME FOLDER
   local -n order=$1

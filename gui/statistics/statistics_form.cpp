@@ -18,9 +18,9 @@
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "shell/flat_controls.h"
 #include "statistics/reading_chart.h"
 #include "stats/reading_figures.h"
+#include "widgets/flat_controls.h"
 
 namespace orv::gui {
 
