@@ -136,6 +136,10 @@ class StatisticsFormTest : public QObject {
     QCOMPARE(named<QLabel>(w, u"SpeedUnitLabel"_s)->text(), u"char/sec"_s);
     QCOMPARE(w->DayChart->days()[6].seconds, 30);
 
+    // It takes the options window's colour as that changes.
+    f.form->core().ApplyOption(OptionKey::OptionsWindowColor, 0x00336699);
+    QCOMPARE(w->palette().color(QPalette::Window), QColor(0x99, 0x66, 0x33));
+
     // "Save as CSV ..." writes the figures shown.
     const QString csvPath = f.dir.filePath(u"out.csv"_s);
     f.dialogs.saveFiles.push_back(csvPath.toStdString());
