@@ -325,6 +325,10 @@ constexpr const char* kTextProperties[] = {
     "DesignTitle",
     "DesignFileSize",
     "DesignLength",
+    // The statistics window's hint over a day's bar and its book table's
+    // column captions.
+    "DayHint",
+    "Columns",
 };
 
 // One of the Qt properties above, when the control has it as a text.
