@@ -45,9 +45,12 @@ double pressF7(TMainForm& form) {
   const auto start = std::chrono::steady_clock::now();
   QKeyEvent key(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
   QCoreApplication::sendEvent(&form, &key);
-  TStatisticsForm* w = form.statisticsForm(false);
-  bench::RunUntil([&] { return w->windowHandle() && w->windowHandle()->isExposed(); });
-  w->repaint();
+  // The key's command runs from the event loop; the window is made then.
+  bench::RunUntil([&] {
+    const TStatisticsForm* w = form.statisticsForm(false);
+    return w && w->windowHandle() && w->windowHandle()->isExposed();
+  });
+  form.statisticsForm(false)->repaint();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
