@@ -6,6 +6,9 @@
 // at a time as orvandelle-tool words --count takes them. The 8-bit text is
 // read through the language's built-in Windows table, the UTF-8 text through
 // its "UTF-8" table; the ratio of the two is the cost of reading UTF-8.
+// BM_DecodeUtf8 decodes the UTF-8 texts alone, once through each path of the
+// decoder this processor runs; every label names the path measured (the
+// reading takes the fastest, printed as utf8_path in the context).
 
 #include <benchmark/benchmark.h>
 #include <iconv.h>
@@ -20,6 +23,8 @@
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "engine/unicode_text.h"
+#include "tables/code_pages.h"
 
 namespace {
 
@@ -118,7 +123,10 @@ void BM_ReadText(benchmark::State& state) {
       ++steps;
     }
   }
-  state.SetLabel(std::string(c.name) + (utf8 ? " UTF-8" : " 8-bit") + (unseen ? " unseen" : ""));
+  state.SetLabel(std::string(c.name) +
+                 (utf8 ? std::string(" UTF-8 ") + orv::Utf8PathName(orv::FastestUtf8Path())
+                       : std::string(" 8-bit")) +
+                 (unseen ? " unseen" : ""));
   state.SetBytesProcessed(state.iterations() * core.session().fileSize());
   state.counters["steps"] = static_cast<double>(steps) / static_cast<double>(state.iterations());
 }
@@ -132,6 +140,60 @@ BENCHMARK(BM_ReadText)
                         })
     ->Unit(benchmark::kMillisecond);
 
+// range(0): the corpus; range(1): the path (its place in Utf8Paths()).
+void BM_DecodeUtf8(benchmark::State& state) {
+  const Corpus& c = kCorpora[state.range(0)];
+  const std::vector<orv::Utf8Path> paths = orv::Utf8Paths();
+  if (static_cast<std::size_t>(state.range(1)) >= paths.size()) {
+    state.SkipWithError("this processor does not run the path");
+    return;
+  }
+  const orv::Utf8Path path = paths[static_cast<std::size_t>(state.range(1))];
+  std::ifstream in(corpusFile(c, true), std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  const std::string text = s.str();
+  orv::UnicodeKeyMap map;
+  orv::BuildUnicodeKeyMap(c.name == std::string("cyrillic") ? 1251 : 1252, map);
+  // Blocks as the text source's default buffer takes them.
+  constexpr std::size_t kBlock = 64 * 1024;
+  std::vector<unsigned char> keys(kBlock + 64);
+  std::vector<char32_t> codes(kBlock + 64);
+  std::vector<unsigned char> widths(kBlock + 64);
+  std::size_t chars = 0;
+  for (auto _ : state) {
+    orv::UnicodeDecoder decoder;
+    decoder.UsePath(path);
+    decoder.Restart(orv::UnicodeForm::kUtf8, 0, false);
+    chars = 0;
+    for (std::size_t at = 0; at < text.size();) {
+      const std::size_t n = std::min(kBlock, text.size() - at);
+      const auto r =
+          decoder.Decode(reinterpret_cast<const unsigned char*>(text.data()) + at, n,
+                         at + n == text.size(), map, keys.data(), codes.data(), widths.data());
+      chars += r.chars;
+      at += r.used == 0 ? n : r.used;
+      benchmark::DoNotOptimize(keys.data());
+    }
+  }
+  state.SetLabel(std::string(c.name) + " " + orv::Utf8PathName(path));
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  state.counters["chars"] = static_cast<double>(chars);
+}
+BENCHMARK(BM_DecodeUtf8)
+    ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) {
+                          return *std::min_element(v.begin(), v.end());
+                        })
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::AddCustomContext("utf8_path", orv::Utf8PathName(orv::FastestUtf8Path()));
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

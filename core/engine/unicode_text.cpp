@@ -64,7 +64,9 @@ struct QuickRun {
 [[gnu::always_inline]] inline void quickKeys(const unsigned char* q, std::uint64_t starts,
                                              const unsigned char* table, unsigned char other,
                                              unsigned char* keys, char32_t* codes,
-                                             unsigned char* widths, std::size_t& out) {
+                                             unsigned char* widths, std::size_t& count) {
+  // A local count: the stores to keys could alias a referenced one.
+  std::size_t out = count;
   for (; starts != 0; starts &= starts - 1) {
     const auto k = static_cast<unsigned>(std::countr_zero(starts));
     const unsigned c = q[k];
@@ -79,6 +81,7 @@ struct QuickRun {
     }
     ++out;
   }
+  count = out;
 }
 
 #if defined(__x86_64__)
@@ -142,21 +145,244 @@ struct QuickRun {
   out += static_cast<std::size_t>(std::popcount(run.starts));
   return run.length;
 }
+
+// Classifies 16 bytes for the quick steps: the bits of Utf8Bits for them.
+[[gnu::always_inline]] inline void classify16(__m128i v, unsigned at, Utf8Bits& b) {
+  // Signed bytes: continuation bytes are -128..-65, leads of two-byte
+  // characters -62..-33.
+  const __m128i cont = _mm_cmplt_epi8(v, _mm_set1_epi8(-64));
+  const __m128i lead =
+      _mm_and_si128(_mm_cmpgt_epi8(v, _mm_set1_epi8(-63)), _mm_cmplt_epi8(v, _mm_set1_epi8(-32)));
+  const __m128i ctl =
+      _mm_or_si128(_mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kCarriageReturn))),
+                   _mm_cmpeq_epi8(v, _mm_set1_epi8(static_cast<char>(kEndOfText))));
+  const auto bits = [](__m128i m) {
+    return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(m)));
+  };
+  const std::uint64_t high = bits(v);
+  const std::uint64_t c = bits(cont);
+  const std::uint64_t l = bits(lead);
+  b.cont |= c << at;
+  b.lead |= l << at;
+  b.other |= (bits(ctl) | (high & ~(c | l))) << at;
+}
+
+// SSE2, which every x86-64 processor has: the bytes are classified 16 at a
+// time, an ASCII run is stored as it stands, and the keys of a run with
+// two-byte characters are looked up one by one, the checks already done. Same contract as
+// quick64Avx512.
+std::size_t quick64Sse2(const unsigned char* q, const unsigned char* table, unsigned char other,
+                        unsigned char* keys, char32_t* codes, unsigned char* widths,
+                        std::size_t& out) {
+  __m128i v[4];
+  Utf8Bits b;
+  for (unsigned k = 0; k < 4; ++k) {
+    v[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + 16 * k));
+    classify16(v[k], 16 * k, b);
+  }
+  const QuickRun run = quickRun(b, q);
+  if ((b.lead & run.starts) == 0) {
+    // ASCII only: the keys are the bytes, as many as the run takes.
+    for (unsigned k = 0; k < 4; ++k)
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(keys + out + 16 * k), v[k]);
+    out += run.length;
+    return run.length;
+  }
+  // The run's characters one by one, as the careful steps take them but
+  // without their checks: long runs of one kind are common here, and a
+  // branch on the kind guesses them well.
+  std::size_t o = out;
+  for (std::size_t k = 0; k < run.length;) {
+    const unsigned c = q[k];
+    if (c < 0x80) {
+      keys[o++] = static_cast<unsigned char>(c);
+      ++k;
+      continue;
+    }
+    const unsigned code = (c & 0x1Fu) << 6 | (q[k + 1] & 0x3Fu);
+    const unsigned char key = table[code];
+    if (key == other) {
+      codes[o] = code;
+      widths[o] = 2;
+    }
+    keys[o++] = key;
+    k += 2;
+  }
+  out = o;
+  return run.length;
+}
+
+// For each byte of 8 kept bits, where the kept bytes of 8 come from: the
+// shuffle that packs them to the front.
+constexpr std::array<std::array<unsigned char, 8>, 256> kPackShuffles = [] {
+  std::array<std::array<unsigned char, 8>, 256> a{};
+  for (unsigned m = 0; m < 256; ++m) {
+    unsigned n = 0;
+    for (unsigned k = 0; k < 8; ++k)
+      if ((m >> k & 1) != 0) a[m][n++] = static_cast<unsigned char>(k);
+    while (n < 8) a[m][n++] = 0x80;
+  }
+  return a;
+}();
+
+[[gnu::target("avx2")]] inline __m256i leadBits32(__m256i v) {
+  return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(-63)),
+                          _mm256_cmpgt_epi8(_mm256_set1_epi8(-32), v));
+}
+
+[[gnu::target("avx2")]] inline __m256i contBits32(__m256i v) {
+  return _mm256_cmpgt_epi8(_mm256_set1_epi8(-64), v);
+}
+
+[[gnu::target("avx2")]] inline __m256i controlBits32(__m256i v) {
+  return _mm256_or_si256(_mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kCarriageReturn))),
+                         _mm256_cmpeq_epi8(v, _mm256_set1_epi8(static_cast<char>(kEndOfText))));
+}
+
+// The bytes that are one of the window's two leads.
+[[gnu::target("avx2")]] inline __m256i nearBits32(__m256i offset) {
+  return _mm256_cmpeq_epi8(_mm256_min_epu8(offset, _mm256_set1_epi8(1)), offset);
+}
+
+// Entry of a two-byte character among the window's 128: which of the two
+// leads it has, and the low six bits of its second byte.
+[[gnu::target("avx2")]] inline __m256i entryIndex32(__m256i offset, const unsigned char* next) {
+  return _mm256_or_si256(
+      _mm256_slli_epi16(_mm256_and_si256(offset, _mm256_set1_epi8(1)), 6),
+      _mm256_and_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(next)),
+                       _mm256_set1_epi8(0x3F)));
+}
+
+// The map entries of 32 window indices (see entryIndex32) into key where
+// inWindow is set: each of the 8 rows of 16 entries is a byte shuffle by the
+// index's low nibble, taken where the high nibble is the row.
+[[gnu::target("avx2")]] inline void windowKeys(const unsigned char* entries, __m256i index,
+                                               __m256i inWindow, __m256i& key) {
+  const __m256i nibble = _mm256_set1_epi8(0x0F);
+  const __m256i row = _mm256_and_si256(_mm256_srli_epi16(index, 4), nibble);
+  const __m256i column = _mm256_and_si256(index, nibble);
+  __m256i found = key;
+#pragma GCC unroll 8
+  for (int r = 0; r < 8; ++r) {
+    const __m256i entriesOfRow = _mm256_broadcastsi128_si256(
+        _mm_loadu_si128(reinterpret_cast<const __m128i*>(entries + 16 * r)));
+    found = _mm256_blendv_epi8(found, _mm256_shuffle_epi8(entriesOfRow, column),
+                               _mm256_cmpeq_epi8(row, _mm256_set1_epi8(static_cast<char>(r))));
+  }
+  key = _mm256_blendv_epi8(key, found, inWindow);
+}
+
+[[gnu::target("avx2")]] inline std::uint64_t bits64(__m256i low, __m256i high) {
+  return static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+         static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+}
+
+// AVX2: the bytes are classified 32 at a time; where the lead bytes of the
+// run fall into at most three windows of two neighbours, the keys of its
+// two-byte characters are looked up together in the 128 map entries of each
+// window, and the keys of the run's characters are packed 8 bytes at a time.
+// Same contract as quick64Avx512.
+[[gnu::target("avx2,popcnt")]] std::size_t quick64Avx2(const unsigned char* q,
+                                                       const unsigned char* table,
+                                                       unsigned char other, unsigned char* keys,
+                                                       char32_t* codes, unsigned char* widths,
+                                                       std::size_t& out) {
+  const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
+  const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
+  const __m256i lead0 = leadBits32(v0);
+  const __m256i lead1 = leadBits32(v1);
+  Utf8Bits b;
+  b.lead = bits64(lead0, lead1);
+  b.cont = bits64(contBits32(v0), contBits32(v1));
+  b.other = bits64(controlBits32(v0), controlBits32(v1)) | (bits64(v0, v1) & ~(b.cont | b.lead));
+  const QuickRun run = quickRun(b, q);
+  const std::uint64_t leads = b.lead & run.starts;
+  if (leads == 0) {
+    // ASCII only: the keys are the bytes, as many as the run takes.
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + out), v0);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + out + 32), v1);
+    out += run.length;
+    return run.length;
+  }
+  // The keys of the leads of one window (a pair of neighbouring leads, C2-C3,
+  // D0-D1 and so on: most alphabets take one or two), then of the next for
+  // the leads still left (a text's own letters and its quotation marks, say);
+  // a fourth is rare enough for the one-by-one steps.
+  __m256i key0 = _mm256_setzero_si256();
+  __m256i key1 = _mm256_setzero_si256();
+  std::uint64_t left = leads;
+  for (int window = 0; window < 3 && left != 0; ++window) {
+    const unsigned from = q[std::countr_zero(left)] & ~1u;
+    const __m256i base = _mm256_set1_epi8(static_cast<char>(from));
+    const __m256i offset0 = _mm256_sub_epi8(v0, base);
+    const __m256i offset1 = _mm256_sub_epi8(v1, base);
+    const __m256i near0 = nearBits32(offset0);
+    const __m256i near1 = nearBits32(offset1);
+    left &= ~bits64(near0, near1);
+    windowKeys(table + ((from & 0x1Fu) << 6), entryIndex32(offset0, q + 1), near0, key0);
+    windowKeys(table + ((from & 0x1Fu) << 6), entryIndex32(offset1, q + 33), near1, key1);
+  }
+  if (left != 0) {
+    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
+    return run.length;
+  }
+  const __m256i otherKey = _mm256_set1_epi8(static_cast<char>(other));
+  if ((bits64(_mm256_cmpeq_epi8(key0, otherKey), _mm256_cmpeq_epi8(key1, otherKey)) & leads) != 0) {
+    // A character outside the code page: its character goes beside its key.
+    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
+    return run.length;
+  }
+  alignas(32) unsigned char all[64];
+  std::size_t packed = out;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(all), _mm256_blendv_epi8(v0, key0, lead0));
+  _mm256_store_si256(reinterpret_cast<__m256i*>(all + 32), _mm256_blendv_epi8(v1, key1, lead1));
+  for (unsigned k = 0; k < 8; ++k) {
+    const auto kept = static_cast<unsigned>(run.starts >> (8 * k) & 0xFF);
+    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(all + 8 * k));
+    const __m128i shuffle =
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackShuffles[kept].data()));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + packed), _mm_shuffle_epi8(bytes, shuffle));
+    packed += static_cast<std::size_t>(std::popcount(kept));
+  }
+  out = packed;
+  return run.length;
+}
 #endif
 
 using Quick64 = std::size_t (*)(const unsigned char*, const unsigned char*, unsigned char,
                                 unsigned char*, char32_t*, unsigned char*, std::size_t&);
-// Null where the processor lacks AVX-512: a character at a time is faster
-// there than 64 bytes at a time without it.
-const Quick64 quick64 = []() -> Quick64 {
+
+// The quick steps of each path; null for the portable one.
+Quick64 quick64Of(Utf8Path path) {
+  switch (path) {
 #if defined(__x86_64__)
-  if (__builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi") &&
-      __builtin_cpu_supports("avx512bw")) {
-    return &quick64Avx512;
-  }
+    case Utf8Path::kSse2:
+      return &quick64Sse2;
+    case Utf8Path::kAvx2:
+      return &quick64Avx2;
+    case Utf8Path::kAvx512:
+      return &quick64Avx512;
 #endif
-  return nullptr;
-}();
+    default:
+      return nullptr;
+  }
+}
+
+const std::vector<Utf8Path>& runnablePaths() {
+  static const std::vector<Utf8Path> paths = [] {
+    std::vector<Utf8Path> p{Utf8Path::kPortable};
+#if defined(__x86_64__)
+    p.push_back(Utf8Path::kSse2);
+    if (__builtin_cpu_supports("avx2")) p.push_back(Utf8Path::kAvx2);
+    if (__builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("avx512vbmi") &&
+        __builtin_cpu_supports("avx512bw")) {
+      p.push_back(Utf8Path::kAvx512);
+    }
+#endif
+    return p;
+  }();
+  return paths;
+}
 
 // One character: its key, and beside an `other` key the character and its bytes.
 inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsigned char* keys,
@@ -170,6 +396,32 @@ inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsi
 }
 
 }  // namespace
+
+const char* Utf8PathName(Utf8Path path) {
+  switch (path) {
+    case Utf8Path::kSse2:
+      return "SSE2";
+    case Utf8Path::kAvx2:
+      return "AVX2";
+    case Utf8Path::kAvx512:
+      return "AVX-512";
+    default:
+      return "portable";
+  }
+}
+
+std::vector<Utf8Path> Utf8Paths() {
+  return runnablePaths();
+}
+
+Utf8Path FastestUtf8Path() {
+  return runnablePaths().back();
+}
+
+void UnicodeDecoder::UsePath(Utf8Path path) {
+  for (const Utf8Path p : runnablePaths())
+    if (p == path) path_ = path;
+}
 
 ByteOrderMark FindByteOrderMark(const unsigned char* b, std::size_t n) {
   if (n >= 3 && b[0] == 0xEF && b[1] == 0xBB && b[2] == 0xBF) return {UnicodeForm::kUtf8, 3};
@@ -271,6 +523,7 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
   const unsigned char* const table = map.key.data();
   const unsigned char other = map.other;
   // The quick steps look ASCII up in the map too, which must give it itself.
+  const Quick64 quick64 = quick64Of(path_);
   const bool quick =
       quick64 != nullptr && other >= 0x80 && std::memcmp(table, kAsciiKeys.data(), 0x80) == 0;
   while (i < n) {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace orv {
 
@@ -33,6 +34,17 @@ struct UnicodeKeyMap {
 };
 
 enum class UnicodeForm { kUtf8, kUtf16Le, kUtf16Be };
+
+// How the UTF-8 decoder takes its ASCII and two-byte characters: one at a
+// time (kPortable), or 64 bytes at a time with the vector instructions of
+// x86-64 (SSE2, which every such processor has; AVX2; AVX-512 with VBMI2).
+// Every path gives the same result; a decoder takes the fastest one the
+// processor runs.
+enum class Utf8Path { kPortable, kSse2, kAvx2, kAvx512 };
+const char* Utf8PathName(Utf8Path path);
+// The paths this processor runs, the portable one first and the fastest last.
+std::vector<Utf8Path> Utf8Paths();
+Utf8Path FastestUtf8Path();
 
 // What the first bytes of a text say: the form and how many bytes its
 // byte-order mark takes (0: none, read as UTF-8).
@@ -70,6 +82,11 @@ class UnicodeDecoder {
     resync_ = resync;
   }
 
+  // Takes the path from now on (tests and benchmarks compare them); one the
+  // processor does not run leaves the path as it was.
+  void UsePath(Utf8Path path);
+  Utf8Path path() const { return path_; }
+
   struct Result {
     std::size_t used = 0;   // bytes of in taken; the rest waits for more
     std::size_t chars = 0;  // characters written
@@ -99,6 +116,7 @@ class UnicodeDecoder {
               std::uint32_t dropped);
 
   UnicodeForm form_ = UnicodeForm::kUtf8;
+  Utf8Path path_ = FastestUtf8Path();
   std::uint32_t pending_ = 0;
   bool resync_ = false;
 };

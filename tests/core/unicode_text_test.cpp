@@ -2,6 +2,7 @@
 // byte-order marks, bad input and seeking.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,122 @@ TEST(UnicodeText, LongRunsDecodeTheSameWhereverABadByteStands) {
                                   << " pieces, cache " << cache;
         ASSERT_FALSE(t.counts.empty());
         EXPECT_EQ(t.counts.back(), counted) << before << " pieces, cache " << cache;
+      }
+    }
+  }
+}
+
+// What a decoder makes of a text fed in blocks of `block` bytes: each call's
+// result, and the keys with the character and width beside each `other` key.
+struct Decoded {
+  std::vector<std::size_t> used, chars, counted, lead;
+  std::vector<bool> ended;
+  std::string keys;
+  std::u32string others;
+  std::vector<int> widths;
+  bool operator==(const Decoded&) const = default;
+};
+
+Decoded decodeInBlocks(Utf8Path path, const std::string& text, std::size_t block,
+                       const UnicodeKeyMap& map, std::uint32_t skip, bool resync) {
+  UnicodeDecoder decoder;
+  decoder.UsePath(path);
+  decoder.Restart(UnicodeForm::kUtf8, skip, resync);
+  Decoded d;
+  std::size_t at = 0;
+  std::string carry;
+  while (true) {
+    // As the text source does: what a call did not take comes first next time.
+    const std::size_t fresh = std::min(block, text.size() - at);
+    std::string in = carry + std::string(text, at, fresh);
+    at += fresh;
+    const bool final = at == text.size();
+    std::vector<unsigned char> keys(in.size() + 64);
+    std::vector<char32_t> codes(in.size() + 64);
+    std::vector<unsigned char> widths(in.size() + 64);
+    const auto r = decoder.Decode(reinterpret_cast<const unsigned char*>(in.data()), in.size(),
+                                  final, map, keys.data(), codes.data(), widths.data());
+    d.used.push_back(r.used);
+    d.chars.push_back(r.chars);
+    d.counted.push_back(r.counted);
+    d.lead.push_back(r.lead);
+    d.ended.push_back(r.ended);
+    for (std::size_t k = 0; k < r.chars; ++k) {
+      d.keys += static_cast<char>(keys[k]);
+      if (keys[k] == map.other) {
+        d.others += codes[k];
+        d.widths.push_back(widths[k]);
+      }
+    }
+    carry = in.substr(r.used);
+    if (final || r.ended) break;
+  }
+  return d;
+}
+
+// Every path the processor runs must decode exactly as the portable loop,
+// wherever the blocks end: long runs of one alphabet and of several (leads far
+// apart), characters outside the code page, and every kind of byte the quick
+// steps leave to the careful ones, at random places.
+TEST(UnicodeText, EveryPathDecodesAsThePortableLoop) {
+  const std::vector<Utf8Path> paths = Utf8Paths();
+  ASSERT_EQ(paths.front(), Utf8Path::kPortable);
+  const char* const pieces[] = {
+      "\xd0\xaf",
+      "\xd1\x8f",
+      "\xd0\xb0",
+      "\xd2\x91",
+      "\xd1\x91",
+      "a",
+      "Z",
+      " ",
+      "\n",
+      ".",
+      "\xc2\xab",
+      "\xc2\xa0",
+      "\xc3\xa9",
+      "\xce\xb1",
+      "\xdf\xbf",
+      "\xc2\x80",  // far leads
+      "\xe2\x80\x94",
+      "\xf0\x9f\x98\x80",
+      "\r",
+      "\x80",
+      "\xd0",
+      "\xc0\x80",
+      "\xc1\xbf",
+      "\xff",
+      "\xed\xa0\x80",
+      "\xe2\x80",
+  };
+  // Mostly letters of one alphabet and ASCII, now and then anything.
+  std::mt19937 random(2027);
+  const auto text = [&](std::size_t n, std::size_t common) {
+    std::string t;
+    while (t.size() < n) {
+      const bool rare = random() % 40 == 0;
+      t += pieces[rare ? random() % std::size(pieces) : random() % common];
+    }
+    return t;
+  };
+  UnicodeKeyMap western;
+  ASSERT_TRUE(BuildUnicodeKeyMap(1252, western));
+  const UnicodeKeyMap* maps[] = {&cyrillicKeys(), &western};
+  std::vector<std::string> texts;
+  for (int k = 0; k < 12; ++k) texts.push_back(text(3000, k % 2 == 0 ? 10 : 16));
+  texts.push_back(text(2000, 10) + "\x1a" + text(200, 10));  // Ctrl-Z ends the text
+  for (const std::string& t : texts) {
+    for (const UnicodeKeyMap* map : maps) {
+      for (const std::size_t block :
+           {std::size_t{63}, std::size_t{65}, std::size_t{130}, std::size_t{4096}}) {
+        for (const bool resync : {false, true}) {
+          const std::string in = resync ? "\x80\x80" + t : t;
+          const Decoded portable = decodeInBlocks(Utf8Path::kPortable, in, block, *map, 3, resync);
+          for (const Utf8Path path : paths) {
+            EXPECT_TRUE(decodeInBlocks(path, in, block, *map, 3, resync) == portable)
+                << Utf8PathName(path) << ", blocks of " << block << ", map " << (map == maps[0]);
+          }
+        }
       }
     }
   }
