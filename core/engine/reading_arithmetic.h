@@ -22,6 +22,7 @@ std::int64_t RemainingSeconds(std::int64_t fileSize, std::int64_t position,
 struct StatisticsFigures {
   std::string fileName;  // without its folder
   std::string tableName;
+  // The text's characters: its bytes, or in a Unicode text its characters.
   std::int64_t fileSize = 0;
   std::int64_t wordCount = 0;
   std::int64_t readingTime = 0;  // seconds

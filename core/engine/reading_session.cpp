@@ -163,9 +163,9 @@ std::int64_t ReadingSession::Display() {
   if (ring_[static_cast<std::size_t>(beforeSlot_)].length > 0) wordRef_[kBeforeLabel] = beforeSlot_;
   if (ring_[static_cast<std::size_t>(mainSlot_)].length > 0) wordRef_[kMainLabel] = mainSlot_;
   if (n > 0) wordRef_[kAfterLabel] = afterSlot_;
-  hintPercent_ = ProgressPercent(position_, fileSize_);
   hintPending_ = true;
-  changed(kViewWords | kViewHint);
+  showPosition();
+  changed(kViewWords);
 
   WordTimingInputs in = TimingInputsFrom(settings_);
   in.wordLength = static_cast<std::int32_t>(ring_[static_cast<std::size_t>(mainSlot_)].chars);
@@ -202,7 +202,10 @@ void ReadingSession::ShowEndOfText(const std::string& lastAfter) {
     labels().MainWord = messages_.Text(Msg::EndOfFile);
   }
   statisticTimer_ = false;
-  changed(kViewWords | kViewStatus | kViewTimers);
+  // Nothing is left to read.
+  setTimeLabel(0);
+  showPosition();
+  changed(kViewWords | kViewStatus | kViewTimers | kViewInfo);
 }
 
 std::string ReadingSession::StatisticsText(std::int32_t readingTime,
@@ -211,6 +214,11 @@ std::string ReadingSession::StatisticsText(std::int32_t readingTime,
   f.fileName = FileNamePart(fileName_);
   f.tableName = tableName;
   f.fileSize = fileSize_;
+  if (text_.unicode()) {
+    // Characters, as the word lengths count them, not the bytes of the file.
+    const std::int64_t chars = CountUnicodeCharacters(fileName_, *text_.unicode());
+    if (chars >= 0) f.fileSize = chars;
+  }
   f.wordCount = wordCount_;
   f.readingTime = readingTime;
   return orv::StatisticsText(f, messages_);
@@ -265,11 +273,27 @@ void ReadingSession::materialize() const {
     captions[i]->assign(slotText(wordRef_[i]));
     wordRef_[i] = -1;
   }
+  const std::int64_t percent = ProgressPercent(shownPosition_, fileSize_);
+  if (progressPending_) {
+    progressPending_ = false;
+    labels_.ProgressLabel = std::to_string(percent) + " %";
+    labels_.TotalLabel = std::to_string(shownPosition_) + messages_.Text(Msg::BytesRead);
+  }
   if (hintPending_) {
     hintPending_ = false;
-    labels_.HintLabel =
-        messages_.Text(Msg::ReadingFile) + " [" + std::to_string(hintPercent_) + "%]";
+    labels_.HintLabel = messages_.Text(Msg::ReadingFile) + " [" + std::to_string(percent) + "%]";
   }
+}
+
+void ReadingSession::showPosition() {
+  shownPosition_ = position_;
+  progressPending_ = true;
+  unsigned what = kViewInfo;
+  if (hintPending_ || !labels_.HintLabel.empty()) {
+    hintPending_ = true;
+    what |= kViewHint;
+  }
+  changed(what);
 }
 
 void ReadingSession::setTimeLabel(std::int64_t seconds) {
@@ -300,6 +324,8 @@ void ReadingSession::positionBarChange() {
   }
   text_.seekg(barPosition_);
   position_ = barPosition_;
+  // A move of the user's shows at once, not at the next tick.
+  showPosition();
 }
 
 void ReadingSession::UpdateTimerTick() {
@@ -314,9 +340,7 @@ void ReadingSession::UpdateTimerTick() {
   }
   previousPosition_ = position_;
   previousWordCount_ = wordCount_;
-  labels().ProgressLabel = std::to_string(ProgressPercent(position_, fileSize_)) + " %";
-  labels().TotalLabel = std::to_string(position_) + messages_.Text(Msg::BytesRead);
-  changed(kViewInfo);
+  showPosition();
   scrollSeek_ = false;
   SetPositionBar(position_);
   scrollSeek_ = true;

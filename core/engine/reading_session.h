@@ -167,6 +167,9 @@ class ReadingSession {
   void followTranslation();
   ScannerOptions scannerOptions();
   void setTimeLabel(std::int64_t seconds);
+  // The progress and total captions, and the hint when the reading shows
+  // one, follow the reading position now.
+  void showPosition();
   void materialize() const;
   std::string_view slotText(int slot) const {
     const Slot& s = ring_[static_cast<std::size_t>(slot)];
@@ -205,8 +208,11 @@ class ReadingSession {
   int freeSlot_ = 3;
   enum WordLabel { kBeforeLabel, kMainLabel, kAfterLabel };
   mutable std::array<int, 3> wordRef_{-1, -1, -1};
+  // The progress captions and the reading's hint show one position with one
+  // rule; they are made from it when labels() is read.
   mutable bool hintPending_ = false;
-  std::int64_t hintPercent_ = 0;
+  mutable bool progressPending_ = false;
+  std::int64_t shownPosition_ = 0;
 
   bool running_ = false;
   bool textOpened_ = false;

@@ -215,4 +215,18 @@ void TText::report(const char* text) {
   if (dialogs_) dialogs_->ShowMessage(kErrorCaption, text);
 }
 
+std::int64_t CountUnicodeCharacters(const std::string& fileName, const UnicodeKeyMap& keys) {
+  TText text;
+  text.setUnicode(&keys);
+  text.open(fileName, 64 * 1024);
+  if (!text.is_open()) return -1;
+  std::int64_t chars = 0;
+  while (!text.eof()) {
+    const std::int32_t n = text.bufferedCount();
+    chars += n;
+    text.skip(n);
+  }
+  return chars;
+}
+
 }  // namespace orv

@@ -23,6 +23,11 @@ namespace orv {
 
 class UserDialogs;
 
+// The characters a Unicode text holds as the reading takes them through keys
+// (a carriage return is none, and U+001A ends the text); -1 when the file
+// cannot be opened.
+std::int64_t CountUnicodeCharacters(const std::string& fileName, const UnicodeKeyMap& keys);
+
 class TText {
  public:
   static constexpr int kEnd = -1;

@@ -157,6 +157,37 @@ TEST(ReadingSession, EndOfTextShowsTheStatisticsBox) {
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
+// The information panel and the hint show one position by one rule: while
+// reading, after a move of the user's (at once, not at the next tick), and at
+// the end, where nothing is left to read.
+TEST(ReadingSession, ThePanelAndTheHintShowOnePosition) {
+  Reading r;
+  r.Open("one two three four five six seven eight nine ten ");  // 49 bytes
+  ReadingSession& s = r.core.session();
+  const auto percentOf = [](const std::string& caption) {
+    const auto open = caption.find('[');
+    return open == std::string::npos ? caption.substr(0, caption.find(' '))
+                                     : caption.substr(open + 1, caption.find('%') - open - 1);
+  };
+  ASSERT_TRUE(r.core.Start());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+    r.core.Display();
+    EXPECT_EQ(percentOf(s.labels().ProgressLabel), percentOf(s.labels().HintLabel));
+    EXPECT_EQ(s.labels().TotalLabel, std::to_string(s.position()) + " bytes read");
+  }
+  s.SetPositionBar(40);
+  EXPECT_EQ(s.labels().ProgressLabel, "80 %");
+  EXPECT_EQ(s.labels().HintLabel, "Reading file [80%]");
+  EXPECT_EQ(s.labels().TotalLabel, "40 bytes read");
+  r.core.StatisticTimerTick();
+  while (r.core.Advance().kind == ReadingSession::Step::kWord) r.core.Display();
+  EXPECT_EQ(s.labels().StatusLabel, "End of file reached");
+  EXPECT_EQ(s.labels().TimeLabel, "0 seconds left");
+  EXPECT_EQ(percentOf(s.labels().ProgressLabel), percentOf(s.labels().HintLabel));
+  EXPECT_EQ(s.labels().TotalLabel, std::to_string(s.position()) + " bytes read");
+}
+
 TEST(ReadingSession, StatisticsOfTheDocumentedExample) {
   MessageCatalogue m;
   StatisticsFigures f{"book.txt", "T", 35000, 6000, 599};

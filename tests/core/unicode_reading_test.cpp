@@ -114,6 +114,25 @@ TEST(UnicodeReading, FastStepsMatchTheGeneralStep) {
   }
 }
 
+// The statistics count a Unicode text's characters, as the word lengths do,
+// not the bytes of its file.
+TEST(UnicodeReading, TheStatisticsCountCharacters) {
+  Reading r;
+  r.core.tables().LoadLanguageFile(kRussian);
+  r.core.SelectTableByName("UTF-8");
+  r.core.ApplyOption(OptionKey::DetectTable, 0);
+  // Nine words of four Cyrillic letters and a space: 45 characters, 81 bytes
+  // with the carriage return, which counts as no character.
+  const std::string word = "\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb2 ";  // Слов
+  r.Open(repeat(word, 8) + "\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb2\r\n");
+  r.ReadAll();
+  ASSERT_EQ(r.dialogs.messages.size(), 1u);
+  const std::string& text = r.dialogs.messages[0].text;
+  EXPECT_NE(text.find("Total symbols: 45\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Average word length: 4\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Average speed: 45 char/sec\n"), std::string::npos) << text;
+}
+
 TEST(UnicodeReading, WordsAreCutAtCharacterBoundariesAndTimedByCharacters) {
   Reading r;
   r.core.tables().LoadLanguageFile(kRussian);
