@@ -1,6 +1,7 @@
 #include "tool_context.h"
 
 #include "common/file_locations.h"
+#include "common/file_system.h"
 
 #include <charconv>
 #include <cstring>
@@ -132,9 +133,17 @@ std::string ToolDirectory() {
 
 bool BuildEngine(const ToolOptions& options, Engine& engine, std::string& error, bool tables) {
   ReaderCore& core = engine.core;
-  if (options.ini && !std::ifstream(*options.ini, std::ios::binary)) {
-    error = "cannot open settings file " + *options.ini;
-    return false;
+  if (options.ini) {
+    // Only a regular file: a pipe would block the open, and a folder would
+    // leave the defaults to be used or written as if they were the file's.
+    int why = 0;
+    std::FILE* f = OpenRegularFile(*options.ini, why);
+    if (f == nullptr) {
+      error = "cannot open settings file " + *options.ini + ": " +
+              (why == EINVAL ? std::string("not a regular file") : std::strerror(why));
+      return false;
+    }
+    std::fclose(f);
   }
   // The table files the program finds: beside the tool, then the user's and
   // the installed data folders.
