@@ -1,0 +1,23 @@
+# The core's layers: what is shared (common/) includes nothing of a subsystem,
+# and the reading engine (engine/) nothing of the subsystems built on it: the
+# settings, the library, the music and the operations of app/.
+file(GLOB common ${SRC}/common/*.h ${SRC}/common/*.cpp)
+file(GLOB engine ${SRC}/engine/*.h ${SRC}/engine/*.cpp)
+set(faults "")
+foreach(f ${common})
+  file(STRINGS ${f} lines REGEX "^#include \"")
+  foreach(line ${lines})
+    if(NOT line MATCHES "^#include \"common/")
+      string(APPEND faults "${f}: ${line}\n")
+    endif()
+  endforeach()
+endforeach()
+foreach(f ${engine})
+  file(STRINGS ${f} lines REGEX "^#include \"(settings|library|sound|app|books)/")
+  foreach(line ${lines})
+    string(APPEND faults "${f}: ${line}\n")
+  endforeach()
+endforeach()
+if(faults)
+  message(FATAL_ERROR "includes across the layers:\n${faults}")
+endif()
