@@ -12,6 +12,7 @@ void ReaderCore::AfterTranslation(bool shownOnce) {
     return TranslateMessage(file, key, def);
   });
   RefreshRuleDescriptions(rules_, messages_);
+  music_->RefreshDisplayTexts();
 
   ReaderLabels& labels = session_->labels();
   labels.TimeLabel = std::to_string(RemainingSeconds(session_->fileSize(), session_->position(),

@@ -8,8 +8,8 @@
 
 namespace orv {
 
-std::string SongSizeText(std::int64_t bytes, std::int64_t divisor, const MessageCatalogue& m) {
-  return std::to_string(bytes / divisor) + " " + m.Text(Msg::kb);
+std::string SongSizeText(std::int64_t bytes, const MessageCatalogue& m) {
+  return std::to_string(bytes / 1024) + " " + m.Text(Msg::kb);
 }
 
 std::string SongLengthText(std::int32_t ms, const MessageCatalogue& m) {
@@ -26,6 +26,13 @@ Music::Music(Playlist& playlist, ReaderSettings& settings, const MessageCatalogu
   random_ = [generator = std::minstd_rand(std::random_device{}())]() mutable {
     return static_cast<std::uint32_t>(generator());
   };
+}
+
+void Music::RefreshDisplayTexts() {
+  if (display_.FileSize >= 0)
+    display_.FileSizeSoundLabel = SongSizeText(display_.FileSize, messages_);
+  if (display_.Length >= 0) display_.LengthSoundLabel = SongLengthText(display_.Length, messages_);
+  changed(kViewPlayer);
 }
 
 std::size_t Music::current() const {
@@ -56,8 +63,9 @@ void Music::startSong(Started how) {
   song.Length = player_->Length();
   display_.TitleSoundLabel = song.Title;
   if (how != Started::kByPlay) display_.TitleHint = song.Title;
-  display_.FileSizeSoundLabel =
-      SongSizeText(song.FileSize, how == Started::kByAdvance ? 1000 : 1024, messages_);
+  display_.FileSize = song.FileSize;
+  display_.Length = song.Length;
+  display_.FileSizeSoundLabel = SongSizeText(song.FileSize, messages_);
   display_.LengthSoundLabel = SongLengthText(song.Length, messages_);
   display_.SeekMax = song.Length;
   display_.SeekPosition = 0;
@@ -202,6 +210,7 @@ void Music::PlayTimerTick() {
     TSong& song = playlist_.songs[current()];
     if (length > 0 && song.FileName == openPath_ && song.Length != length) {
       song.Length = length;
+      display_.Length = length;
       display_.LengthSoundLabel = SongLengthText(length, messages_);
       display_.SeekMax = length;
       changed(kViewPlayer);
@@ -329,7 +338,7 @@ std::string Music::SongInfoText(std::size_t line) const {
           (song.Length > 0 ? std::to_string(song.Length / 1000) + " " + m.Text(Msg::sec)
                            : m.Text(Msg::Unknown)) +
           "\n";
-  text += m.Text(Msg::SongFileSize) + ":  " + SongSizeText(song.FileSize, 1024, m) + "\n";
+  text += m.Text(Msg::SongFileSize) + ":  " + SongSizeText(song.FileSize, m) + "\n";
   text += m.Text(Msg::SongCount) + ":  " + std::to_string(song.PlayTimes) + "\n";
   return text;
 }

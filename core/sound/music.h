@@ -50,10 +50,14 @@ struct SongDisplay {
   std::string LengthSoundLabel = "3028 sec";
   std::int32_t SeekMax = 100;
   std::int32_t SeekPosition = 0;
+  // The figures the two texts show once a song was started, so that they can
+  // be written again in another language; -1 while the design texts stand.
+  std::int64_t FileSize = -1;
+  std::int32_t Length = -1;
 };
 
-// "4589 kbytes": the size divided by 1024 (1000 after an automatic advance).
-std::string SongSizeText(std::int64_t bytes, std::int64_t divisor, const MessageCatalogue& m);
+// "4589 kbytes": the size divided by 1024, however the song was reached.
+std::string SongSizeText(std::int64_t bytes, const MessageCatalogue& m);
 // "180  sec": the length in whole seconds and the text of sec (" sec").
 std::string SongLengthText(std::int32_t ms, const MessageCatalogue& m);
 
@@ -72,6 +76,9 @@ class Music {
   // SoundPosition as a line of the list (0 for a position that names none).
   std::size_t current() const;
   const SongDisplay& display() const { return display_; }
+  // The size and length of the song shown, written again with the messages
+  // as they are now (after a change of language).
+  void RefreshDisplayTexts();
   const Playlist& playlist() const { return playlist_; }
 
   // --- The commands ---

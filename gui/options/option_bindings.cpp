@@ -26,6 +26,12 @@ QWidget* find(QWidget& window, const OptionRow& row) {
       QString::fromLatin1(row.control.data(), static_cast<qsizetype>(row.control.size())));
 }
 
+// "Lock info panel" is ticked while the panel stays open, which is when the
+// stored AutoHidePanel (the panel hides by itself) is off.
+bool tickedWhenOff(OptionKey key) {
+  return key == OptionKey::AutoHidePanel;
+}
+
 }  // namespace
 
 const std::string* EditTextOf(const ReaderCore& core, const OptionRow& row) {
@@ -49,8 +55,9 @@ OptionBindings::OptionBindings(ReaderCore& core, QWidget& window) : core_(core) 
     switch (row.controlKind) {
       case ControlKind::kCheckBox:
         if (auto* check = qobject_cast<QCheckBox*>(control)) {
-          QObject::connect(check, &QCheckBox::clicked, check,
-                           [this, key](bool on) { core_.ApplyOption(key, on ? 1 : 0); });
+          QObject::connect(check, &QCheckBox::clicked, check, [this, key](bool on) {
+            core_.ApplyOption(key, on != tickedWhenOff(key) ? 1 : 0);
+          });
           bound_.push_back({&row, control});
         }
         break;
@@ -94,7 +101,8 @@ void OptionBindings::Refresh(unsigned what) {
     const QSignalBlocker block(b.control);
     switch (b.row->controlKind) {
       case ControlKind::kCheckBox:
-        static_cast<QCheckBox*>(b.control)->setChecked(s.*(b.row->flag));
+        static_cast<QCheckBox*>(b.control)->setChecked(s.*(b.row->flag) !=
+                                                       tickedWhenOff(b.row->key));
         break;
       case ControlKind::kEdit: {
         auto* edit = static_cast<QLineEdit*>(b.control);

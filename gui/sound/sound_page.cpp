@@ -38,7 +38,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kAddDialogTitle = "Add audio file to playlist";
-const char* const kAddDialogFilter = "Audio files|*.wav;*.mp3|All files|*.*";
+// Every kind the player plays.
+const char* const kAddDialogFilter = "Audio files|*.wav;*.mp3;*.ogg;*.flac|All files|*.*";
 
 // A playlist line: the count square with the song's play count, then the
 // line's text, bold for the current song.
@@ -486,11 +487,12 @@ void SoundPage::SoundListDblClick(int row) {
   music_.PlayLine(static_cast<std::size_t>(row));
 }
 
-void SoundPage::SoundListMouseDown(const QPoint& at) {
+bool SoundPage::SoundListMouseDown(const QPoint& at) {
   const int row = SoundList->indexAt(at).row();
   // A press below the last line does nothing.
-  if (row < 0 || !OnCountSquare(at.x())) return;
+  if (row < 0 || !OnCountSquare(at.x())) return false;
   music_.CyclePlayTimes(static_cast<std::size_t>(row));
+  return true;
 }
 
 void SoundPage::SoundListMouseMove(const QPoint& at) {
@@ -508,9 +510,21 @@ void SoundPage::SoundListMouseMove(const QPoint& at) {
 bool SoundPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == SoundList->viewport()) {
     switch (event->type()) {
-      case QEvent::MouseButtonPress:
-        SoundListMouseDown(static_cast<QMouseEvent*>(event)->position().toPoint());
+      case QEvent::MouseButtonPress: {
+        auto* press = static_cast<QMouseEvent*>(event);
+        if (SoundListMouseDown(press->position().toPoint())) steppedAt_ = press->timestamp();
         break;
+      }
+      case QEvent::MouseButtonDblClick: {
+        // Each press on a count square steps the count; two quick ones are
+        // no double click there, which would play the line.
+        auto* click = static_cast<QMouseEvent*>(event);
+        const QPoint at = click->position().toPoint();
+        if (SoundList->indexAt(at).row() < 0 || !OnCountSquare(at.x())) break;
+        if (steppedAt_ != click->timestamp()) SoundListMouseDown(at);
+        steppedAt_.reset();
+        return true;
+      }
       case QEvent::MouseMove:
         SoundListMouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
         break;

@@ -76,7 +76,8 @@ class SoundPage : public QWidget, public ViewSubscriber {
   void ShuffleCheckClick();
   void PlayerScrollChange(int value);
   void SoundListDblClick(int row);
-  void SoundListMouseDown(const QPoint& at);
+  // A press on a line's count square steps its count; returns whether it did.
+  bool SoundListMouseDown(const QPoint& at);
   void SoundListMouseMove(const QPoint& at);
   // Paths dropped onto the playlist: the regular files among them are added.
   void AddDroppedFiles(const QStringList& paths);
@@ -119,6 +120,10 @@ class SoundPage : public QWidget, public ViewSubscriber {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  // The time of the last press that stepped a count: a double click's second
+  // press may come as a press and a double click of that time, or as the
+  // double click alone.
+  std::optional<quint64> steppedAt_;
   void buildPlayer();
   void buildPlaylist();
   void buildMenu();

@@ -162,13 +162,15 @@ TEST_F(MusicFixture, SongTextsAndTheTwoSizeDivisors) {
   music.NextSong();      // and on to the first again
   EXPECT_EQ(music.display().TitleHint, "big.wav");
   EXPECT_EQ(endAndTick(), huge);
-  EXPECT_EQ(music.display().FileSizeSoundLabel, "5000000 kbytes");  // after the advance
+  EXPECT_EQ(music.display().FileSizeSoundLabel, "4882812 kbytes");  // after the advance
   music.NextSong();
   music.PreviousSong();
   EXPECT_EQ(music.display().FileSizeSoundLabel, "4882812 kbytes");
 }
 
-TEST_F(MusicFixture, TheAutomaticAdvanceDividesTheSizeByAThousand) {
+// A song shows one size however it was reached, and its size and length
+// follow a change of language.
+TEST_F(MusicFixture, TheSizeOfASongHasOneRuleAndFollowsTheLanguage) {
   test::TempDir dir;
   const std::string a = dir.write("a.wav", "x");
   const std::string b = dir.write("b.wav", "");
@@ -176,8 +178,15 @@ TEST_F(MusicFixture, TheAutomaticAdvanceDividesTheSizeByAThousand) {
   music.AddSongs({a, b});
   music.PlayMusic();
   EXPECT_EQ(endAndTick(), b);
-  EXPECT_EQ(music.display().FileSizeSoundLabel, "4700 kbytes");
+  EXPECT_EQ(music.display().FileSizeSoundLabel, "4589 kbytes");
   EXPECT_EQ(music.display().TitleHint, "b.wav");
+  messages.RefreshMessages([](std::string_view key, std::string_view def) {
+    return key == "kb" ? std::string("KB") : key == "sec" ? std::string(" s") : std::string(def);
+  });
+  music.RefreshDisplayTexts();
+  EXPECT_EQ(music.display().FileSizeSoundLabel, "4589 KB");
+  EXPECT_EQ(music.display().LengthSoundLabel.substr(music.display().LengthSoundLabel.size() - 3),
+            "  s");
 }
 
 TEST_F(MusicFixture, FilesThatCannotBePlayedNeverFloodTheUser) {

@@ -347,11 +347,15 @@ void OptionsFormTest::clickAndLoadHaveTheSameEffect() {
   // The menu items flip the check boxes.
   loaded.f.form->ThreeWordsMenuItem->trigger();
   QVERIFY(!loaded.at<QCheckBox>("PrevNextCheck")->isChecked());
-  // The pin of the information panel and "Lock info panel" are one switch.
-  QVERIFY(loaded.at<QCheckBox>("AutoHidePanelCheck")->isChecked());
-  loaded.f.form->PreventAutoHideButton->click();
+  // The pin of the information panel and "Lock info panel" are one switch:
+  // the box is ticked while the panel is pinned open.
+  QVERIFY(loaded.f.form->core().settings.AutoHidePanel);
   QVERIFY(!loaded.at<QCheckBox>("AutoHidePanelCheck")->isChecked());
+  loaded.f.form->PreventAutoHideButton->click();
+  QVERIFY(!loaded.f.form->core().settings.AutoHidePanel);
+  QVERIFY(loaded.at<QCheckBox>("AutoHidePanelCheck")->isChecked());
   loaded.at<QCheckBox>("AutoHidePanelCheck")->click();
+  QVERIFY(loaded.f.form->core().settings.AutoHidePanel);
   QVERIFY(!loaded.f.form->PreventAutoHideButton->isChecked());
   // The rule switch acts on the selected rule.
   loaded.at<QListWidget>("RulesList")->setCurrentRow(3);

@@ -162,6 +162,17 @@ void SoundPageTest::countSquareClickAndHints() {
   QVERIFY(p.SoundList->toolTip().isEmpty());
   moveOver(vp, QPoint(40, vp->height() - 2));
   QCOMPARE(p.SoundList->statusTip(), QString());  // the text of Sound
+  // Two quick presses on a square step it twice and play nothing, whether
+  // the second comes as a press and a double click or as the double click.
+  QTest::mouseClick(vp, Qt::LeftButton, {}, f.rowPoint(1, 5));
+  QTest::mouseDClick(vp, Qt::LeftButton, {}, f.rowPoint(1, 5));
+  QCOMPARE(int(f.playlist().songs[1].PlayTimes), 0);  // 2, 3, 0
+  QMouseEvent second(QEvent::MouseButtonDblClick, f.rowPoint(1, 5),
+                     vp->mapToGlobal(f.rowPoint(1, 5)), Qt::LeftButton, Qt::LeftButton, {});
+  second.setTimestamp(987654);
+  QCoreApplication::sendEvent(vp, &second);
+  QCOMPARE(int(f.playlist().songs[1].PlayTimes), 1);
+  QVERIFY(f.player.opened.empty());
 }
 
 void SoundPageTest::addFileTakesSeveralFiles() {
@@ -169,7 +180,8 @@ void SoundPageTest::addFileTakesSeveralFiles() {
   f.dialogs.fileLists.push_back({f.file(u"one.wav"_s, 4'700'000), f.file(u"two.flac"_s, 10)});
   QTest::mouseClick(f.page->AddSoundButton, Qt::LeftButton);
   QCOMPARE(f.dialogs.fileDialogs.back().caption, std::string("Add audio file to playlist"));
-  QCOMPARE(f.dialogs.fileDialogs.back().text, std::string("Audio files|*.wav;*.mp3|All files|*.*"));
+  QCOMPARE(f.dialogs.fileDialogs.back().text,
+           std::string("Audio files|*.wav;*.mp3;*.ogg;*.flac|All files|*.*"));
   QCOMPARE(f.page->SoundList->count(), 2);
   QCOMPARE(f.page->SoundList->item(0)->text(), u" one.wav"_s);
   QCOMPARE(f.page->SoundList->item(1)->text(), u" two.flac"_s);
