@@ -133,9 +133,27 @@ QString drawnCaption(QString text) {
   return text.replace(u"\r\n"_s, u"\n"_s);
 }
 
+// A control by its name, which a language file may write in any case: the
+// exact name first, then the first whose name differs from it only in case.
 QObject* findControl(QObject* parent, const QString& name) {
   if (name.isEmpty()) return nullptr;
-  return parent->findChild<QObject*>(name);
+  if (QObject* exact = parent->findChild<QObject*>(name)) return exact;
+  for (QObject* o : parent->findChildren<QObject*>()) {
+    if (o->objectName().compare(name, Qt::CaseInsensitive) == 0) return o;
+  }
+  return nullptr;
+}
+
+// The property names the localizer knows itself, as it spells them: a
+// language file may write them in any case.
+QString knownPropertyName(const QString& name) {
+  static const QString known[] = {u"Caption"_s, u"Hint"_s,    u"Items"_s, u"Lines"_s, u"Text"_s,
+                                  u"Visible"_s, u"Enabled"_s, u"Color"_s, u"Width"_s, u"Height"_s,
+                                  u"Left"_s,    u"Top"_s,     u"Font"_s};
+  for (const QString& k : known) {
+    if (k.compare(name, Qt::CaseInsensitive) == 0) return k;
+  }
+  return name;
 }
 
 bool setItems(QObject* o, const QString& value) {
@@ -246,7 +264,7 @@ bool setFontPart(QWidget* w, const QString& part, const QString& value) {
   } else if (part.compare(u"Color"_s, Qt::CaseInsensitive) == 0) {
     const auto color = ColorFromText(value);
     if (!color) return false;
-    SetTextColor(w, StoredToColor(*color));
+    SetLanguageTextColor(w, StoredToColor(*color));
     return true;
   } else if (part.compare(u"Style"_s, Qt::CaseInsensitive) == 0) {
     QString set = value.trimmed();
@@ -424,13 +442,17 @@ bool TLocalizer::TranslateProperty(QObject* root, const QString& path, const QSt
   while (!rest.empty()) {
     GetFirstPart(rest, name);
     const QString part = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
-    if (QObject* child = findControl(current, part)) {
+    // A property's name, as written, never stands for a control of that name
+    // in another case ("Caption" is no control "caption").
+    QObject* child = current->findChild<QObject*>(part);
+    if (!child && knownPropertyName(part) == part) child = findControl(current, part);
+    if (child) {
       current = child;
       continue;
     }
     // The font is an object of its own in the program's terms; here its
     // parts are set on the control.
-    if (part == u"Font"_s) {
+    if (knownPropertyName(part) == u"Font"_s) {
       auto* w = qobject_cast<QWidget*>(current);
       if (!w || rest.empty() || rest.find('.') != std::string::npos) return false;
       return setFontPart(w, QString::fromStdString(rest), v);
@@ -444,7 +466,7 @@ bool TLocalizer::TranslateProperty(QObject* root, const QString& path, const QSt
       current = next;
       continue;
     }
-    return setNamedProperty(current, part, v);
+    return setNamedProperty(current, knownPropertyName(part), v);
   }
   return false;  // the path ended at a control: no property to set
 }

@@ -102,10 +102,10 @@ void InformationPanel::setColors(const QColor& panel, const QColor& rows, const 
   p.setColor(QPalette::Window, panel);
   setPalette(p);
   for (const auto& column : {captions_[0], captions_[1], values_[0], values_[1]}) {
-    for (int i = 0; i < 3; ++i) SetTextColor(column[i], rows);
+    for (int i = 0; i < 3; ++i) SetStyleTextColor(column[i], rows);
   }
   for (QWidget* w : std::initializer_list<QWidget*>{FileLabel, HintLabel, PreventAutoHideButton}) {
-    SetTextColor(w, strip);
+    SetStyleTextColor(w, strip);
   }
 }
 

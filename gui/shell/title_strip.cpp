@@ -93,7 +93,7 @@ void TitleStrip::arrange(int width) {
 }
 
 void TitleStrip::setTextColor(const QColor& color) {
-  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) SetTextColor(w, color);
+  for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) SetStyleTextColor(w, color);
 }
 
 }  // namespace orv::gui

@@ -31,6 +31,19 @@ void SetTextColor(QWidget* w, const QColor& color) {
   w->setPalette(p);
 }
 
+namespace {
+constexpr const char* kLanguageTextColor = "languageTextColor";
+}  // namespace
+
+void SetLanguageTextColor(QWidget* w, const QColor& color) {
+  w->setProperty(kLanguageTextColor, true);
+  SetTextColor(w, color);
+}
+
+void SetStyleTextColor(QWidget* w, const QColor& color) {
+  if (!w->property(kLanguageTextColor).toBool()) SetTextColor(w, color);
+}
+
 void MakeBold(QWidget* w) {
   QFont bold;
   bold.setBold(true);

@@ -439,3 +439,32 @@ TEST(ReaderCoreLocale, DedicationOnlyOnTheFirstRun) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// The shipped language files spell the captions right, and the English one
+// mends the built-in texts' slips through its messages.
+TEST(ShippedLanguageFiles, SpellTheCaptionsRight) {
+  for (const char* name : {"orvandelle_EN.lng", "orvandelle_RU.lng"}) {
+    const auto file = LanguageFile::Read(std::string(ORV_DATA_DIR) + "/" + name);
+    ASSERT_TRUE(file) << name;
+    for (const char* section :
+         {"MainForm", "OptionsForm", "HelpForm", "SplashForm", "Custom-Messages"}) {
+      for (const std::string& key : file->SectionKeys(section)) {
+        const std::string value = file->Value(section, key).value_or("");
+        for (const char* slip : {"sensetive", "distgunish", "program'", "word/min", "char/sec"}) {
+          EXPECT_EQ(value.find(slip), std::string::npos) << name << ": " << key << "=" << value;
+        }
+      }
+    }
+  }
+  const auto en = LanguageFile::Read(std::string(ORV_DATA_DIR) + "/orvandelle_EN.lng");
+  ASSERT_TRUE(en);
+  EXPECT_EQ(en->Value("Custom-Messages", "WordMin"), " words/min");
+  EXPECT_EQ(en->Value("Custom-Messages", "SecondsLeft"), " s left");
+  EXPECT_EQ(en->Value("OptionsForm", "SaveOptionsCheck.Caption"), "Save program settings on exit");
+}
+
+}  // namespace
+}  // namespace orv

@@ -221,8 +221,15 @@ class LocalizerTest : public QObject {
     f.apply("[OPTIONSFORM]\nStartButton.Font.Color=255\nPanel1.Visible=1\n");
     QVERIFY(textColorIs(f.w.button, QColor(255, 0, 0)));
     QVERIFY(!f.w.panel->isHidden());
+    // Sections, controls and properties in any case.
+    f.apply(
+        "[optionsform]\nstartbutton.CAPTION=lower\nlabel13.font.name=Serif\n"
+        "STARTBUTTON.hint=h\n");
+    QCOMPARE(f.w.button->text(), u"lower"_s);
+    QCOMPARE(f.w.button->statusTip(), u"h"_s);
+    QCOMPARE(f.w.label->font().family(), u"Serif"_s);
     f.apply("[MainForm]\nCaption=x\n");
-    QCOMPARE(after.size(), 3u);
+    QCOMPARE(after.size(), 4u);
     QCOMPARE(f.w.window.windowTitle(), u"Line one\r\nLine two"_s);  // kept
 
     QVERIFY(!TLocalizer::TranslateProperty(&f.w.window, u"NoSuchButton.Caption"_s, u"x"_s));

@@ -68,6 +68,7 @@ class MainFormTest : public QObject {
   void historyEntryOpensItsFile();
   void fileMenuShowsTheHistoryWhenItOpens();
   void everyControlHasItsName();
+  void aLanguageFileTextColorOutlivesStartUp();
 };
 
 void MainFormTest::startAndPauseFromKeysAndMouse() {
@@ -820,6 +821,24 @@ void MainFormTest::fileMenuShowsTheHistoryWhenItOpens() {
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"other.txt"_s, "four five six ")));
   QCOMPARE(shownEntries(), (QStringList{u"other.txt*"_s, u"novel.txt"_s}));
   QCOMPARE(f.form->FileMenu->actions().value(0)->text(), u"Open file"_s);
+}
+
+// A language file's Font.Color for a title-strip button stays once start-up
+// has coloured the window, and after the colours change again; the other
+// buttons take the window's colour.
+void MainFormTest::aLanguageFileTextColorOutlivesStartUp() {
+  FormFixture f;
+  f.writeFile(u"orvandelle_RU.lng"_s, "[MainForm]\r\nStartButton.Font.Color=clRed\r\n");
+  f.writeFile(u"ov.ini"_s, "[OPTIONS]\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  auto form = f.makeForm();
+  form->StartUp();
+  const auto textOf = [&](const QString& name) {
+    return named<QToolButton>(form.get(), name)->palette().color(QPalette::ButtonText);
+  };
+  QCOMPARE(textOf(u"StartButton"_s), QColor(255, 0, 0));
+  QVERIFY(textOf(u"PauseButton"_s) != QColor(255, 0, 0));
+  form->core().ApplyOption(OptionKey::FirstGradientColor, 0x123456);
+  QCOMPARE(textOf(u"StartButton"_s), QColor(255, 0, 0));
 }
 
 void MainFormTest::everyControlHasItsName() {
