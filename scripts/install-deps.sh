@@ -9,6 +9,8 @@ packages=(
   qt6-base-dev libgl-dev
   # The reading log (statistics.sqlite3).
   libsqlite3-dev
+  # The help window draws the program's icon from its SVG.
+  qt6-svg-dev
   libxcb1-dev xvfb
   # The install check runs the desktop's validators on the installed files.
   desktop-file-utils appstream

@@ -47,6 +47,7 @@
 #include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
+#include "windows/help_form.h"
 
 namespace orv::gui {
 
@@ -497,6 +498,20 @@ void TMainForm::StartReadingExtras() {
   optionsForm_->StartReadingExtras();
 }
 
+void TMainForm::ApplyHelpWindow() {
+  auto* help = qobject_cast<THelpForm*>(help_);
+  if (!help) return;
+  help->SetWindowColor(core_->settings.OptionsWindowColor);
+  // In full screen the help window, as the options window, stays above the
+  // main window.
+  const bool top = core_->settings.FullScreen;
+  if (help->windowFlags().testFlag(Qt::WindowStaysOnTopHint) != top) {
+    const bool visible = help->isVisible();
+    help->setWindowFlag(Qt::WindowStaysOnTopHint, top);
+    if (visible) help->show();
+  }
+}
+
 void TMainForm::SetSlowDownTimer(bool on) {
   optionsForm_->SetSlowDownTimer(on);
 }
@@ -527,6 +542,7 @@ void TMainForm::HelpButtonClick() {
   HideOptionsWindow();
   if (!help_ && makeHelp_) help_ = std::exchange(makeHelp_, nullptr)();
   if (!help_) return;
+  ApplyHelpWindow();
   help_->show();
   help_->raise();
   help_->activateWindow();
@@ -675,6 +691,7 @@ void TMainForm::ViewChanged(unsigned what) {
     ApplyFontAndColors();
     layout = true;
   }
+  if (what & (kViewColors | kViewFullScreen)) ApplyHelpWindow();
   if (what & kViewClock) ApplyShowClock();
   if (what & kViewCursor) ApplyHideCursor();
   if (what & kViewThreeWords) ApplyPrevNext();

@@ -206,6 +206,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplyPrevNext();
   void ApplyShowHint();
   void ApplyAutoHidePanel();
+  // The help window, once made, takes the options window's colour and, in
+  // full screen, stays on top.
+  void ApplyHelpWindow();
   void ApplyFontAndColors();
   void ApplySidePanels();
 

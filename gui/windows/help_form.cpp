@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -56,11 +57,15 @@ QFont pixelFont(const QString& family, int pixels, bool bold = false) {
   return f;
 }
 
-// The picture of the About page: a deep blue field with the product's name,
-// the links and the version written over it in white.
-QPixmap aboutPicture(QSize size) {
-  QPixmap picture(size);
+}  // namespace
+
+// The picture of the About page: a deep blue field with the product's name
+// and its icon, the links and the version written over it in white.
+QPixmap HelpAboutPicture(QSize size, qreal pixelRatio) {
+  QPixmap picture(size * pixelRatio);
+  picture.setDevicePixelRatio(pixelRatio);
   QPainter p(&picture);
+  p.setRenderHint(QPainter::Antialiasing);
   QLinearGradient g(0, 0, size.width(), size.height());
   g.setColorAt(0, QColor(0x1B, 0x2A, 0x5E));
   g.setColorAt(1, QColor(0x4A, 0x6F, 0xB0));
@@ -76,8 +81,13 @@ QPixmap aboutPicture(QSize size) {
              u"Orvandelle"_s);
   p.setFont(pixelFont(u"Sans"_s, 12));
   p.drawText(QRect(18, 78, size.width() - 32, 18), Qt::AlignLeft, u"speed reader"_s);
+  // Drawn from the SVG at the pixels of the screen, so it is sharp at any scale.
+  QSvgRenderer icon(u":/orvandelle/orvandelle.svg"_s);
+  icon.render(&p, QRectF(20, 104, 64, 64));
   return picture;
 }
+
+namespace {
 
 QLabel* linkLabel(QWidget* parent, const char* name, const QString& text) {
   QLabel* l = PlainLabel(parent, name, text);
@@ -109,16 +119,25 @@ QSize HelpTabBar::tabSizeHint(int index) const {
   return s;
 }
 
+HelpTabColors HelpTabColorsOf(const QPalette& palette, bool active) {
+  // The active tab is a white field with dark bold text: white text on the
+  // window's light grey could hardly be read.
+  if (active) return {QColor(Qt::white), QColor(0x1B, 0x2A, 0x5E)};
+  return {palette.color(QPalette::Window), palette.color(QPalette::WindowText)};
+}
+
 void HelpTabBar::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Window));
   for (int i = 0; i < count(); ++i) {
     const QRect r = tabRect(i);
     const bool active = i == currentIndex();
+    const HelpTabColors colors = HelpTabColorsOf(palette(), active);
+    p.fillRect(r.adjusted(1, 0, -1, -1), colors.background);
     QFont f = font();
     f.setBold(active);
     p.setFont(f);
-    p.setPen(active ? QColor(Qt::white) : palette().color(QPalette::WindowText));
+    p.setPen(colors.text);
     // The captions start 10 pixels into the first tab and 15 into the second.
     const int left = r.left() + (i == 1 ? 15 : 10);
     p.setClipRect(r);
@@ -164,7 +183,7 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   Image1 = new QLabel(AboutTab);
   Image1->setObjectName(u"Image1"_s);
   Image1->setGeometry(7, 7, 300, 180);
-  Image1->setPixmap(aboutPicture(Image1->size()));
+  Image1->setPixmap(HelpAboutPicture(Image1->size(), devicePixelRatioF()));
 
   const QString web = QString::fromUtf8(ORV_WEB_PAGE);
   const QString mail = QString::fromUtf8(ORV_AUTHOR_MAIL);
@@ -207,6 +226,8 @@ THelpForm::THelpForm(QWidget* parent) : QWidget(parent, Qt::Tool) {
   OkButton = FlatButton(Shader1, "OkButton", u"OK"_s);
   OkButton->setGeometry((330 - 127) / 2, (48 - 25) / 2, 127, 25);
   OkButton->setFont(pixelFont(u"Sans"_s, 11, true));
+  // A button with its frame, as a dialog's OK is.
+  OkButton->setAutoRaise(false);
   SetTextColor(OkButton, Qt::black);
   connect(OkButton, &QToolButton::clicked, this, &THelpForm::OkButtonClick);
 
@@ -254,6 +275,10 @@ void THelpForm::keyPressEvent(QKeyEvent* event) {
 
 void THelpForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
+  // The screen's scale is known once the window is on it.
+  if (Image1->pixmap().devicePixelRatio() != devicePixelRatioF()) {
+    Image1->setPixmap(HelpAboutPicture(Image1->size(), devicePixelRatioF()));
+  }
   if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
     move(s->availableGeometry().center() - rect().center());
   }

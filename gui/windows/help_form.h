@@ -6,6 +6,9 @@
 // options window's logo; OK, Enter and Escape (with the window itself
 // focused, not the memo) hide it.
 
+#include <QColor>
+#include <QPalette>
+#include <QPixmap>
 #include <QString>
 #include <QTabBar>
 #include <QWidget>
@@ -25,6 +28,17 @@ QString HelpTabText(const QString& caption, bool active);
 // The mail link: the author's address with a subject and a one-line
 // greeting, every blank written as "%20".
 QString HelpMailLink(const QString& address, const QString& version);
+
+// The colours of a tab of the help window: the active one a white field with
+// dark bold text, the other as the window.
+struct HelpTabColors {
+  QColor background;
+  QColor text;
+};
+HelpTabColors HelpTabColorsOf(const QPalette& palette, bool active);
+// The About page's picture for a screen of that pixel ratio (its pixels are
+// size × ratio), the program's icon drawn from its SVG.
+QPixmap HelpAboutPicture(QSize size, qreal pixelRatio);
 
 // The tabs of the help window, drawn by the window: 160 pixels wide, the
 // active one white and bold.

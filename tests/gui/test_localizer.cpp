@@ -622,6 +622,16 @@ class LocalizerTest : public QObject {
     QVERIFY(help.isVisible());
     QCOMPARE(HelpTabText(u"About"_s, true), u"[ About ]"_s);
     QCOMPARE(HelpTabText(u"Shortcuts"_s, false), u"Shortcuts"_s);
+    // The active tab can be read; OK is a framed button; the picture is
+    // drawn at the screen's pixels, the icon in it from its SVG.
+    const HelpTabColors active = HelpTabColorsOf(help.palette(), true);
+    QVERIFY(active.background.lightness() - active.text.lightness() > 150);
+    QVERIFY(!help.OkButton->autoRaise());
+    const QPixmap sharp = HelpAboutPicture(QSize(300, 180), 2.0);
+    QCOMPARE(sharp.size(), QSize(600, 360));
+    QCOMPARE(sharp.devicePixelRatio(), 2.0);
+    QVERIFY(sharp.toImage().pixelColor(2 * 26, 2 * 136).lightness() > 200);  // the icon's band
+    QCOMPARE(help.Image1->pixmap().devicePixelRatio(), help.devicePixelRatioF());
     help.ShortcutsMemo->setFocus();
     QTest::keyClick(help.ShortcutsMemo, Qt::Key_Escape);
     QVERIFY(help.isVisible());  // the memo's key
@@ -630,6 +640,16 @@ class LocalizerTest : public QObject {
     QVERIFY(!help.isVisible());
     f.form->HelpButtonClick();
     QVERIFY(help.isVisible());
+    // It follows the options window's colour, and in full screen it stays
+    // above the main window.
+    f.form->core().ApplyOption(OptionKey::OptionsWindowColor, 0x00FF00);
+    QCOMPARE(help.palette().color(QPalette::Window), QColor(0, 255, 0));
+    QVERIFY(!help.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    f.form->core().ApplyOption(OptionKey::FullScreen, 1);
+    QVERIFY(help.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QVERIFY(help.isVisible());
+    f.form->core().ApplyOption(OptionKey::FullScreen, 0);
+    QVERIFY(!help.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     help.OkButton->click();
     QVERIFY(!help.isVisible());
     const QString mail = HelpMailLink(u"a@b.c"_s, u"1.0"_s);
