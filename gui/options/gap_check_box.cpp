@@ -87,7 +87,14 @@ QSize GapCheckBox::sizeHint() const {
   return s;
 }
 
+void GapCheckBox::followCaption() {
+  if (placedFor_ == text()) return;
+  placeEdits();
+  updateGeometry();
+}
+
 void GapCheckBox::paintEvent(QPaintEvent*) {
+  followCaption();
   QStylePainter painter(this);
   QStyleOptionButton option;
   initStyleOption(&option);
@@ -125,6 +132,7 @@ bool GapCheckBox::hitButton(const QPoint& pos) const {
 }
 
 void GapCheckBox::placeEdits() {
+  placedFor_ = text();
   const int left = captionLeft();
   for (const Piece& piece : pieces()) {
     if (piece.edit < 0) continue;

@@ -41,7 +41,12 @@ class GapCheckBox : public QCheckBox {
   std::vector<Piece> pieces() const;
   int captionLeft() const;
   void placeEdits();
+  // The caption's text can be set without telling the box (setText is no
+  // virtual, and the localizer sets it as on any button): the edits follow
+  // it when it is next drawn.
+  void followCaption();
   std::vector<QLineEdit*> edits_;
+  QString placedFor_;
 };
 
 }  // namespace orv::gui

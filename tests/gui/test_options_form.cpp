@@ -21,6 +21,7 @@
 
 #include "engine/rest_timers.h"
 #include "gui_test_support.h"
+#include "options/gap_check_box.h"
 #include "options/options_form.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
@@ -100,6 +101,7 @@ class OptionsFormTest : public QObject {
   void numericEditsTakeDigitsOnly();
   void numberFieldsEditAsAnyField_data();
   void numberFieldsEditAsAnyField();
+  void gapEditsFollowANewCaption();
   void fullScreenSwitchAndHeightClamp();
   void fontAndColours();
   void loadAndSaveSettings();
@@ -854,6 +856,26 @@ void OptionsFormTest::everyCaptionFitsItsPage() {
       }
     }
   }
+}
+
+// A caption set as on any button (a language switch) moves the edits into
+// its gaps and gives the box the width of the new words.
+void OptionsFormTest::gapEditsFollowANewCaption() {
+  QWidget window;
+  auto* box = new GapCheckBox(u"Slow down for     % every     minutes"_s, &window);
+  auto* amount = new QLineEdit;
+  auto* period = new QLineEdit;
+  box->addGapEdit(amount);
+  box->addGapEdit(period);
+  window.show();
+  box->resize(box->sizeHint());
+  const QFontMetrics fm(box->font());
+  static_cast<QAbstractButton*>(box)->setText(
+      u"Замедлять на длинное слово     % каждые     минут"_s);
+  box->grab();
+  QVERIFY(amount->x() >= fm.horizontalAdvance(u"Замедлять на длинное слово"_s));
+  QVERIFY(period->x() >= amount->geometry().right() + fm.horizontalAdvance(u"% каждые"_s));
+  QVERIFY(box->sizeHint().width() >= period->geometry().right() + fm.horizontalAdvance(u"минут"_s));
 }
 
 QTEST_MAIN(OptionsFormTest)
