@@ -33,6 +33,7 @@
 #include "widgets/flat_controls.h"
 #include "widgets/folder_dialog.h"
 #include "widgets/menu_items.h"
+#include "widgets/shader.h"
 
 namespace orv::gui {
 
@@ -244,8 +245,14 @@ class BookListView : public LibraryDropView {
 LibraryPanel::LibraryPanel(ReaderCore& core, QWidget* parent) : QWidget(parent), core_(core) {
   setObjectName(u"LibraryPanel"_s);
   setAutoFillBackground(true);
+  Shader1 = new TShader(this);
+  Shader1->setObjectName(u"Shader1"_s);
+  Shader1->SetSteps(200);
+  Shader1->SetDirection(false);
   buildControls();
-  core_.views().Subscribe(this, kViewLibrary);
+  Shader1->lower();
+  applyColors();
+  core_.views().Subscribe(this, kViewLibrary | kViewColors);
   refreshLists();
 }
 
@@ -395,6 +402,7 @@ void LibraryPanel::buildControls() {
 
 void LibraryPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
+  Shader1->setGeometry(rect());
   arrange();
 }
 
@@ -471,7 +479,14 @@ void LibraryPanel::arrange() {
 }
 
 void LibraryPanel::ViewChanged(unsigned what) {
+  if (what & kViewColors) applyColors();
   if (what & kViewLibrary) refreshLists();
+}
+
+void LibraryPanel::applyColors() {
+  // As the title strip's: from the second colour to the first.
+  Shader1->SetFromColor(core_.settings.SecondGradientColor);
+  Shader1->SetToColor(core_.settings.FirstGradientColor);
 }
 
 void LibraryPanel::refreshLists() {

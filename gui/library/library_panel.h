@@ -42,6 +42,8 @@ class TCategory;
 
 namespace orv::gui {
 
+class TShader;
+
 class TBFDialog;
 class CategoryListModel;
 class BookListModel;
@@ -90,8 +92,13 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   // The folder dialog opens at the file browser's folder (LastDirectory).
   // ViewSubscriber
   void ViewChanged(unsigned what) override;
+  // The background's colours from the two gradient colours.
+  void applyColors();
 
   // The controls, named as the program names them (also their objectName).
+  // Shader1 is the panel's background: 200 bands between the two gradient
+  // colours, as the title strip.
+  TShader* Shader1 = nullptr;
   QListView* CategoriesList = nullptr;
   QLineEdit* CategoryEdit = nullptr;
   QPushButton* AddCategoryButton = nullptr;

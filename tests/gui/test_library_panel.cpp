@@ -26,6 +26,7 @@
 #include "library/library_rows.h"
 #include "platform/drag_mime.h"
 #include "widgets/folder_dialog.h"
+#include "widgets/shader.h"
 #include "widgets/wader.h"
 
 using namespace orv;
@@ -120,6 +121,7 @@ class LibraryPanelTest : public QObject {
 
  private slots:
   void startUpSelectsTheLastCategory();
+  void theBackgroundIsAGradientOfTheTwoColors();
   void categoryEditClosingRules();
   void renamingAndItsGuardOnTheKeys();
   void deletingCategoriesAndBooks();
@@ -139,6 +141,26 @@ class LibraryPanelTest : public QObject {
   void rowsFitTheirFont();
   void booksComingInKeepTheScroll();
 };
+
+// The panel is painted in 200 bands from the second gradient colour to the
+// first, as the title strip is, and follows them when they change.
+void LibraryPanelTest::theBackgroundIsAGradientOfTheTwoColors() {
+  LibraryFixture f;
+  auto* shader = named<TShader>(f.form.get(), u"Shader1"_s);
+  QCOMPARE(shader->parentWidget(), f.panel);
+  QCOMPARE(shader->geometry(), f.panel->rect());
+  QCOMPARE(shader->Steps(), 200);
+  auto* strip = named<TShader>(f.form.get(), u"Shader4"_s);
+  QCOMPARE(shader->FromColor(), strip->FromColor());
+  QCOMPARE(shader->ToColor(), strip->ToColor());
+  f.form->core().ApplyOption(OptionKey::FirstGradientColor, 0x112233);
+  f.form->core().ApplyOption(OptionKey::SecondGradientColor, 0x445566);
+  QCOMPARE(shader->FromColor(), 0x445566);
+  QCOMPARE(shader->ToColor(), 0x112233);
+  QCOMPARE(strip->ToColor(), 0x112233);
+  // Behind every other control of the panel.
+  QCOMPARE(f.panel->children().indexOf(shader), 0);
+}
 
 void LibraryPanelTest::startUpSelectsTheLastCategory() {
   LibraryFixture f;
