@@ -32,6 +32,7 @@
 #include "engine/reading_driver.h"
 #include "engine/reading_session.h"
 #include "library/library.h"
+#include "localization/file_dialog_texts.h"
 #include "localization/localizer.h"
 #include "localization/message_catalogue.h"
 #include "settings/history_sync.h"
@@ -346,6 +347,8 @@ class ReaderCore : public ReadingSteps {
   ReadingProgress progress() const;
   void setStatus(const std::string& text);
 
+  // Every dialog goes through the translation of the file dialogs' texts.
+  TranslatedFileDialogs translatedDialogs_;
   UserDialogs& dialogs_;
   FileSystem* files_;
   std::string baseDir_;

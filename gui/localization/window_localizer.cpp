@@ -18,6 +18,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "localization/file_dialog_texts.h"
 #include "platform/stored_color.h"
 #include "widgets/flat_controls.h"
 
@@ -437,6 +438,9 @@ bool TLocalizer::TranslateProperty(QObject* root, const QString& path, const QSt
   text.resize(std::min(text.size(), text.find('\0')));
   const QString v = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 
+  // A file dialog's title or filter: read from the file when the dialog
+  // opens, nothing to set now.
+  if (IsFileDialogKey(root->objectName().toStdString(), rest)) return true;
   QObject* current = root;
   std::string name;
   while (!rest.empty()) {

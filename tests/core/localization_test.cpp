@@ -468,3 +468,41 @@ TEST(ShippedLanguageFiles, SpellTheCaptionsRight) {
 
 }  // namespace
 }  // namespace orv
+
+namespace orv {
+namespace {
+
+// A file dialog's title and filter captions come from the interface language;
+// the filter's patterns stay the program's, and a dialog the language file
+// does not name keeps its English texts.
+TEST(FileDialogTexts, TitlesAndFilterCaptionsFollowTheLanguage) {
+  TempDir dir;
+  dir.write("orvandelle_RU.lng",
+            "[OPTIONSFORM]\r\n"
+            "loadoptionsdialog.Title=Load in Russian\r\n"
+            "LoadOptionsDialog.Filter=INI-files|*.exe|Everything\r\n"
+            "SaveOptionsDialog.Filter=|*.ini|Any file|*.*\r\n");
+  Localizer localizer(dir.file("orvandelle"));
+  localizer.SetLocaleID(0x0419);
+  test::ScriptedDialogs user;
+  TranslatedFileDialogs dialogs(user, localizer);
+  dialogs.ChooseFile("Load options from file", "INI files|*.ini|All files|*.*");
+  dialogs.ChooseSaveFile("Save options to file", "INI files|*.ini|All files|*.*");
+  dialogs.ChooseFiles("Add files", "Text files|*.txt");
+  ASSERT_EQ(user.fileDialogs.size(), 3u);
+  EXPECT_EQ(user.fileDialogs[0].caption, "Load in Russian");
+  EXPECT_EQ(user.fileDialogs[0].text, "INI-files|*.ini|Everything|*.*");
+  EXPECT_EQ(user.fileDialogs[1].caption, "Save options to file");
+  EXPECT_EQ(user.fileDialogs[1].text, "INI files|*.ini|Any file|*.*");
+  EXPECT_EQ(user.fileDialogs[2].caption, "Add files");
+  EXPECT_EQ(user.fileDialogs[2].text, "Text files|*.txt");
+  // The program's own dialogs all have their names.
+  for (const char* title :
+       {"Open Text", "Add files", "Select file in OEM codepage only", "Add audio file to playlist",
+        "Add file with history items", "Load options from file", "Save options to file"}) {
+    EXPECT_NE(FindFileDialog(title), nullptr) << title;
+  }
+}
+
+}  // namespace
+}  // namespace orv
