@@ -33,6 +33,7 @@
 #include "widgets/flat_controls.h"
 #include "widgets/folder_dialog.h"
 #include "widgets/menu_items.h"
+#include "widgets/gradient_bands.h"
 #include "widgets/shader.h"
 
 namespace orv::gui {
@@ -476,6 +477,25 @@ void LibraryPanel::arrange() {
     const int row = core_.library().indexOf(editing_);
     if (row >= 0) CategoryEdit->setGeometry(CategoriesList->visualRect(categoryModel_->index(row)));
   }
+  followBackground();
+}
+
+void LibraryPanel::followBackground() {
+  // The labels stand on the gradient: each takes whichever gradient colour
+  // stands out more from the band behind its middle.
+  const ReaderSettings& s = core_.settings;
+  const std::vector<GradientBand> bands =
+      ShaderBands(s.SecondGradientColor, s.FirstGradientColor, 200, height());
+  QLabel* labels[] = {captions_[0], captions_[1],  captions_[2],      captions_[3], captions_[4],
+                      captions_[5], BookDateLabel, BookProgressLabel, BookReadLabel};
+  for (QLabel* l : labels) {
+    const int y = l->geometry().center().y();
+    std::uint32_t behind = 0;
+    for (const GradientBand& b : bands) {
+      if (y >= b.top && y < b.bottom) behind = b.rgb;  // a later band paints over
+    }
+    SetStyleTextColor(l, ReadableTextColor(behind, s.FirstGradientColor, s.SecondGradientColor));
+  }
 }
 
 void LibraryPanel::ViewChanged(unsigned what) {
@@ -487,6 +507,15 @@ void LibraryPanel::applyColors() {
   // As the title strip's: from the second colour to the first.
   Shader1->SetFromColor(core_.settings.SecondGradientColor);
   Shader1->SetToColor(core_.settings.FirstGradientColor);
+  followBackground();
+}
+
+QColor ReadableTextColor(std::uint32_t behind, std::int32_t first, std::int32_t second) {
+  const auto luma = [](QColor c) { return 0.299 * c.red() + 0.587 * c.green() + 0.114 * c.blue(); };
+  const QColor back = QColor::fromRgb(behind);
+  const QColor a = StoredToColor(first);
+  const QColor b = StoredToColor(second);
+  return std::abs(luma(a) - luma(back)) >= std::abs(luma(b) - luma(back)) ? a : b;
 }
 
 void LibraryPanel::refreshLists() {

@@ -16,6 +16,7 @@
 // true exactly while CategoryEdit is open; keyboardGuard() says when the main
 // window's keys are off; every control has its objectName.
 
+#include <QColor>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -43,6 +44,10 @@ class TCategory;
 namespace orv::gui {
 
 class TShader;
+
+// Of the two gradient colours (stored values), the one that stands out more
+// from the colour behind (0xRRGGBB) for a text drawn on it.
+QColor ReadableTextColor(std::uint32_t behind, std::int32_t first, std::int32_t second);
 
 class TBFDialog;
 class CategoryListModel;
@@ -94,6 +99,8 @@ class LibraryPanel : public QWidget, public ViewSubscriber {
   void ViewChanged(unsigned what) override;
   // The background's colours from the two gradient colours.
   void applyColors();
+  // The labels' text in the gradient colour that reads best where each stands.
+  void followBackground();
 
   // The controls, named as the program names them (also their objectName).
   // Shader1 is the panel's background: 200 bands between the two gradient

@@ -25,6 +25,7 @@
 #include "library/library_panel.h"
 #include "library/library_rows.h"
 #include "platform/drag_mime.h"
+#include "platform/stored_color.h"
 #include "widgets/folder_dialog.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
@@ -160,6 +161,15 @@ void LibraryPanelTest::theBackgroundIsAGradientOfTheTwoColors() {
   QCOMPARE(strip->ToColor(), 0x112233);
   // Behind every other control of the panel.
   QCOMPARE(f.panel->children().indexOf(shader), 0);
+  // A label takes the gradient colour that reads on the band behind it: the
+  // light one low on the panel, where the bands are dark.
+  f.form->core().ApplyOption(OptionKey::FirstGradientColor, 3286051);
+  f.form->core().ApplyOption(OptionKey::SecondGradientColor, 16118771);
+  auto* read = named<QLabel>(f.form.get(), u"BookReadLabel"_s);
+  QVERIFY(read->geometry().center().y() > f.panel->height() * 3 / 4);
+  QCOMPARE(read->palette().color(QPalette::WindowText), StoredToColor(16118771));
+  QCOMPARE(ReadableTextColor(0xFFFFFF, 3286051, 16118771), StoredToColor(3286051));
+  QCOMPARE(ReadableTextColor(0x000000, 3286051, 16118771), StoredToColor(16118771));
 }
 
 void LibraryPanelTest::startUpSelectsTheLastCategory() {
