@@ -32,8 +32,8 @@
 #include "platform/text_adapter.h"
 #include "widgets/flat_controls.h"
 #include "widgets/folder_dialog.h"
-#include "widgets/menu_items.h"
 #include "widgets/gradient_bands.h"
+#include "widgets/menu_items.h"
 #include "widgets/shader.h"
 
 namespace orv::gui {

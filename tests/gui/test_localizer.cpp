@@ -263,7 +263,7 @@ class LocalizerTest : public QObject {
                    // Qt properties that are no text of a translation.
                    "windowOpacity=0\nminimumWidth=1000000\nminimumHeight=1000000\nenabled=0\n"
                    "visible=0\nstyleSheet=* { color: white }\nStartButton.minimumWidth=5000\n"
-                   "StartButton.enabled=0\nStartButton.visible=false\nShader1.Steps=7\n"
+                   "StartButton.enabled=0\nStartButton.visible=perhaps\nShader1.Steps=7\n"
                    "Shader1.FromColor=clLime\nPanel1.maximumHeight=1\n"));
     QCOMPARE(f.w.label->font().pointSize(), font.pointSize());
     QCOMPARE(f.w.label->font().bold(), font.bold());

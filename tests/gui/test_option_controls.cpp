@@ -50,10 +50,13 @@ void OptionControlsTest::everyRowFindsItsControlAndItsChangeReachesTheOption() {
         QVERIFY2(row.flag, qPrintable(where));
         // As a click does (a box may be disabled, as the autodetection's is
         // without frequency data).
+        // "Lock info panel" is ticked while its flag is off: the box's own
+        // state is what a click turns over.
         const bool before = s.*(row.flag);
-        emit box->clicked(!before);
+        const bool ticked = box->isChecked();
+        emit box->clicked(!ticked);
         QVERIFY2(s.*(row.flag) != before, qPrintable(where));
-        emit box->clicked(before);
+        emit box->clicked(ticked);
         QVERIFY2(s.*(row.flag) == before, qPrintable(where));
         break;
       }
