@@ -1,5 +1,7 @@
 #include "options/options_form.h"
 
+#include <algorithm>
+
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
 
@@ -126,7 +128,38 @@ void TOptionsForm::BuildPages() {
     localizer_->TranslatePart(this, this);
   }
   RefreshAll();
+  fitToContents();
   if (host_.mainWindow && host_.mainWindow->isVisible()) SelectSpeedUnit();
+}
+
+void TOptionsForm::fitToContents() {
+  int listWidth = kListWidth;
+  const QFontMetrics fm(OptionsList->font());
+  // The entry's text, its margins and the list's frame.
+  const int around = 2 * OptionsList->frameWidth() + 14;
+  for (int i = 0; i < OptionsList->count(); ++i) {
+    listWidth = std::max(listWidth, fm.horizontalAdvance(OptionsList->item(i)->text()) + around);
+  }
+  const int groupLeft = kGroupLeft + listWidth - kListWidth;
+  int groupWidth = kClientWidth - kGroupLeft - 4;
+  int groupHeight = kClientHeight - kStatusHeight - 8;
+  for (OptionsPage* page : pages_) {
+    if (!page) continue;
+    const QSize need = page->minimumSizeHint();
+    groupWidth = std::max(groupWidth, need.width());
+    groupHeight = std::max(groupHeight, need.height());
+  }
+  const int statusHeight = std::max(kStatusHeight, StatusBar->sizeHint().height());
+  const int width = groupLeft + groupWidth + 4;
+  const int height = std::max(groupHeight + 8, OptionsList->geometry().bottom() + 8) + statusHeight;
+  LogoImage->setGeometry(kListLeft, 6, listWidth, 44);
+  OptionsList->setGeometry(kListLeft, kListTop, listWidth, OptionsList->height());
+  Shape1->move(kListLeft + listWidth + 4, Shape1->y());
+  for (OptionsPage* page : pages_) {
+    if (page) page->setGeometry(groupLeft, 4, groupWidth, groupHeight);
+  }
+  StatusBar->setGeometry(0, height - statusHeight, width, statusHeight);
+  setFixedSize(width, height);
 }
 
 TOptionsForm::~TOptionsForm() {
@@ -176,6 +209,7 @@ void TOptionsForm::buildShell() {
 
 void TOptionsForm::ShowWindow() {
   BuildPages();
+  fitToContents();
   if (!shownOnce_ && host_.mainWindow) {
     // Centred on the main window the first time; afterwards where it was left.
     const QRect main = host_.mainWindow->frameGeometry();
@@ -243,6 +277,13 @@ void TOptionsForm::SwitchPage(int page) {
 
 void TOptionsForm::SetLocalizer(TLocalizer* localizer) {
   localizer_ = localizer;
+  // Another language's captions may need more room.
+  disconnect(localeConnection_);
+  if (localizer) {
+    localeConnection_ = connect(localizer, &TLocalizer::localeChanged, this, [this] {
+      if (pagesBuilt()) fitToContents();
+    });
+  }
   if (auto* combo = findChild<TLocaleComboBox*>(u"LocaleCombo"_s)) combo->SetLocalizer(localizer);
 }
 

@@ -123,6 +123,10 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
 
  private:
   void buildShell();
+  // The window keeps its size while everything fits in it, and grows to what
+  // a larger interface font or a longer translation needs.
+  void fitToContents();
+  QMetaObject::Connection localeConnection_;
 
   ReaderCore& core_;
   OptionsFormHost host_;

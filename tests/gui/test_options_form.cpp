@@ -21,6 +21,7 @@
 
 #include "engine/rest_timers.h"
 #include "gui_test_support.h"
+#include "localization/window_localizer.h"
 #include "options/gap_check_box.h"
 #include "options/options_form.h"
 #include "widgets/shader.h"
@@ -818,11 +819,16 @@ void OptionsFormTest::slowDownWave() {
 
 void OptionsFormTest::everyCaptionFitsItsPage_data() {
   QTest::addColumn<int>("points");
-  for (int points : {9, 10, 11}) QTest::addRow("%d pt", points) << points;
+  QTest::addColumn<bool>("russian");
+  for (int points : {9, 10, 11}) {
+    QTest::addRow("%d pt", points) << points << false;
+    QTest::addRow("%d pt, Russian", points) << points << true;
+  }
 }
 
 void OptionsFormTest::everyCaptionFitsItsPage() {
   QFETCH(int, points);
+  QFETCH(bool, russian);
   const QFont before = QApplication::font();
   QFont font = before;
   font.setPointSize(points);
@@ -832,9 +838,28 @@ void OptionsFormTest::everyCaptionFitsItsPage() {
     ~Restore() { QApplication::setFont(font); }
   } restore{before};
   Options o;
+  if (russian) {
+    // The Russian captions are the longest the program ships.
+    QFile::copy(QStringLiteral(ORV_DATA_DIR "/orvandelle_RU.lng"),
+                o.f.dir.filePath(u"orvandelle_RU.lng"_s));
+    o.f.writeFile(u"ov.ini"_s, "[OPTIONS]\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+    o.f.form = o.f.makeForm();
+    o.f.form->StartUp();
+    o.w = o.f.form->optionsForm();
+    QCOMPARE(o.f.form->localizer().LocaleID(), 0x0419);
+  }
   o.w->ShowWindow();
   QVERIFY(QTest::qWaitForWindowExposed(o.w));
-  QCOMPARE(o.w->size(), QSize(486, 300));
+  // The window keeps its size while its texts fit, and grows only for them.
+  QVERIFY(o.w->width() >= 486 && o.w->height() >= 300);
+  if (points == 9 && !russian) QCOMPARE(o.w->size(), QSize(486, 300));
+  // The page list shows each entry whole.
+  auto* list = o.at<QListWidget>("OptionsList");
+  for (int i = 0; i < list->count(); ++i) {
+    const QString text = list->item(i)->text();
+    QVERIFY2(list->fontMetrics().horizontalAdvance(text) + 8 <= list->viewport()->width(),
+             qPrintable(text));
+  }
   for (int page = 0; page < TOptionsForm::kPageCount; ++page) {
     o.w->SwitchPage(page);
     QGroupBox* g = o.w->group(page);
