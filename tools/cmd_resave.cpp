@@ -5,12 +5,28 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
+
 #include "commands.h"
 #include "common/file_replace.h"
 #include "settings/settings_file.h"
 #include "tool_context.h"
 
 namespace orv::tool {
+
+namespace {
+
+// Whether the two names are one file (the same name, or the same file
+// reached by another path or a link).
+bool SameFile(const std::string& a, const std::string& b) {
+  if (a == b) return true;
+  struct stat sa {
+  }, sb{};
+  return ::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0 && sa.st_dev == sb.st_dev &&
+         sa.st_ino == sb.st_ino;
+}
+
+}  // namespace
 
 int RunResave(int argc, char** argv) {
   ToolOptions options;
@@ -25,8 +41,13 @@ int RunResave(int argc, char** argv) {
     return 2;
   }
   options.ini = options.positional[0];
+  const std::string& in = options.positional[0];
   const std::string& out = options.positional[1];
   Engine engine(ToolDirectory());
+  // Written over itself, a file read in part is first kept as IN.bak, as the
+  // program keeps ov.ini.bak; written elsewhere, IN stays as it is.
+  const bool overIn = out != "-" && SameFile(in, out);
+  engine.core.SetBackupOnSave(overIn);
   // The tables as the program loads them, so Language and DefaultCoding are
   // written as the program would write them.
   if (!BuildEngine(options, engine, error, true)) {
@@ -45,6 +66,14 @@ int RunResave(int argc, char** argv) {
   if (out == "-") {
     std::fwrite(data.data(), 1, data.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
+  }
+  if (overIn) {
+    if (const Result kept = core.KeepBackupOf(in); !kept) {
+      std::fprintf(stderr,
+                   "orvandelle-tool resave: %s.bak cannot be written (%s): %s is left as it is\n",
+                   in.c_str(), kept.message().c_str(), in.c_str());
+      return 1;
+    }
   }
   // The program's own replace: links kept, the mode kept, a read-only file
   // left alone.

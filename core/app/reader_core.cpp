@@ -134,15 +134,19 @@ SettingsReadResult ReaderCore::readSettings(
   } else if (!r.whole()) {
     // What could not be read keeps its default; the file as it was stays
     // beside the next one written over it.
-    std::string text = r.status == SettingsReadResult::kFieldTooLong
-                           ? "A field of the settings file is longer than " +
-                                 std::to_string(kSettingsFieldLimit) +
-                                 " bytes; what follows it was not read."
-                           : r.error;
+    std::string text =
+        r.status == SettingsReadResult::kFieldTooLong
+            ? "A field of the settings file is longer than " + std::to_string(kSettingsFieldLimit) +
+                  " bytes; what follows it was not read."
+        : r.status == SettingsReadResult::kCtrlZ
+            ? std::string(
+                  "The settings file holds a Ctrl-Z byte (0x1A), which ends its text; "
+                  "what follows it was not read.")
+            : r.error;
     if (r.rejected > 1) {
       text += "\n(" + std::to_string(r.rejected) + " values could not be read.)";
     }
-    if (!path.empty()) {
+    if (!path.empty() && backupOnSave_) {
       backupOf_ = path;
       backupRead_ = r;
       text += "\nThe file as it was read is kept as " + path + ".bak when the settings are saved.";

@@ -235,6 +235,13 @@ class ReaderCore : public ReadingSteps {
   // The program's own file, with LastFile following the open text; its
   // folder is made when missing.
   Result WriteSettingsFile();
+  // Off: a settings file read in part is never written over by this core (the
+  // tool's resave into another file), so no copy of it is kept or promised.
+  void SetBackupOnSave(bool on) { backupOnSave_ = on; }
+  // What every save does first: the file at path, when it was read in part,
+  // is copied beside it as ".bak" (for a writer of its own, the tool's). A
+  // failure says the file must not be written over.
+  Result KeepBackupOf(const std::string& path) { return keepBackup(path); }
   // The settings file as the writer would produce it now.
   std::string FormatSettings() const;
   // What the settings file reads into and writes from.
@@ -374,6 +381,7 @@ class ReaderCore : public ReadingSteps {
   std::string backupOf_;                    // a settings file read in part
   SettingsReadResult backupRead_;           // how far it was read
   bool backupFailureReported_ = false;
+  bool backupOnSave_ = true;
   Localizer localizer_;
   // The interface language's identifier, kept in the LOCALE section of every
   // settings file written, once the localizer has one.

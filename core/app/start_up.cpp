@@ -2,6 +2,7 @@
 // reads what the ones before produced.
 #include <cerrno>
 #include <filesystem>
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -37,7 +38,8 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   if (plan.tables) tables_->FinishStartup();
   if (!plan.run) return;
   if (settings_.TimesRun == 0) window_->ShowDedication();
-  ++settings_.TimesRun;
+  // The count stops at the largest it can hold.
+  if (settings_.TimesRun < std::numeric_limits<std::int32_t>::max()) ++settings_.TimesRun;
   std::string text = start.openFile ? *start.openFile : history_->StartupFile();
   if (start.textLater) {
     if (!text.empty()) startupText_ = std::move(text);

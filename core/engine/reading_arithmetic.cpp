@@ -36,4 +36,9 @@ std::string StatisticsText(const StatisticsFigures& f, const MessageCatalogue& m
   return s;
 }
 
+std::int64_t SteppedPosition(std::int64_t position, std::int32_t stepSize, bool forward) {
+  const std::int64_t step = stepSize;
+  return forward ? position + step : position - step;
+}
+
 }  // namespace orv

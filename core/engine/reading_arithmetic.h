@@ -19,6 +19,12 @@ std::int64_t ProgressPercent(std::int64_t position, std::int64_t fileSize);
 std::int64_t RemainingSeconds(std::int64_t fileSize, std::int64_t position,
                               std::int64_t readingTime);
 
+// Where one step of StepSize bytes (the arrow keys, the wheel) goes from
+// position: forward adds the step, back takes it away. Taken in 64 bits, so
+// no step size overflows, however large or negative; the caller holds the
+// result to the text.
+std::int64_t SteppedPosition(std::int64_t position, std::int32_t stepSize, bool forward);
+
 struct StatisticsFigures {
   std::string fileName;  // without its folder
   std::string tableName;

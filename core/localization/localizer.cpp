@@ -10,6 +10,7 @@
 #include "common/ascii.h"
 #include "common/file_replace.h"
 #include "common/file_system.h"
+#include "common/settings_text.h"
 #include "common/text_mode.h"
 
 namespace orv {
@@ -32,12 +33,12 @@ Line lineAt(std::string_view text, std::size_t at) {
   return {at, end, next};
 }
 
-// The section name of a header line, or nothing.
+// The section name of a header line, or nothing: a header is a whole line
+// "[NAME]", by the test the settings reader makes, so a category line
+// "[Locale] old books" is no section of the language choice's.
 std::optional<std::string_view> headerName(std::string_view line) {
-  line = TrimBlanks(line);
-  if (line.empty() || line.front() != '[') return std::nullopt;
-  const std::size_t close = line.find(']');
-  return TrimBlanks(line.substr(1, close == std::string_view::npos ? line.npos : close - 1));
+  if (!IsSectionHeaderLine(line)) return std::nullopt;
+  return line.substr(1, line.size() - 2);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/file_names.h"
 #include "common/file_system.h"
 #include "common/reader_settings.h"
+#include "common/settings_text.h"
 #include "common/text_mode.h"
 #include "common/view_change.h"
 #include "engine/delimiter_editor.h"
@@ -68,6 +69,8 @@ class FieldReader {
     return span <= kHeaderMax ? std::string_view(p_, span) : std::string_view();
   }
   int get() { return atEnd() ? -1 : static_cast<unsigned char>(*p_++); }
+  // A Ctrl-Z ended the file's text before its last byte.
+  bool cutShort() const { return cutShort_; }
 
   // A line as it stands (its line end taken, and nothing after it), at most
   // kFieldMax bytes; false as for field.
@@ -163,6 +166,11 @@ class FieldReader {
         file_ = nullptr;
         break;
       }
+      // A Ctrl-Z ends the text; whether anything stands after it is kept,
+      // since what stands there is not read.
+      if (const void* z = std::memchr(w, 26, got)) {
+        cutShort_ = static_cast<const char*>(z) + 1 < w + got || std::fgetc(file_) != EOF;
+      }
       bool ended = false;
       w += TextModeFilter(reinterpret_cast<unsigned char*>(w), got, ended);
       if (ended) file_ = nullptr;
@@ -175,6 +183,7 @@ class FieldReader {
   std::FILE* file_ = nullptr;
   std::uint64_t base_ = 0;  // the bytes taken before the window's start
   const char* begin_;
+  bool cutShort_ = false;
   const char* p_;
   const char* end_;
 };
@@ -183,12 +192,7 @@ class FieldReader {
 // merely starts with "[" (a category "[2019] Papers", a book of it) is no
 // header, nor is one with the separators of a book line in it.
 bool isHeaderLine(std::string_view line) {
-  if (line.size() < 3 || line.front() != '[' || line.back() != ']') return false;
-  for (std::size_t i = 1; i + 1 < line.size(); ++i) {
-    const char c = line[i];
-    if (c == '[' || c == ']' || c == kRS || c == kGS) return false;
-  }
-  return true;
+  return IsSectionHeaderLine(line);
 }
 
 // The title and the comment a record gets when it is made; one the user
@@ -207,6 +211,35 @@ bool defaultComment(const TBook& b, const std::string& createdPrefix) {
   return b.Comment.empty() || b.Comment.rfind(createdPrefix, 0) == 0;
 }
 
+// Two lines of one file that meet in one record, each with a title (or a
+// comment) of the user's that the other lacks: the record keeps both, the
+// one it has first and the other's after " | ". A part it holds already is
+// not added again, so a file read and written again stays as it is.
+constexpr std::string_view kJoinedTexts = " | ";
+
+void joinText(std::string& kept, std::string_view other) {
+  auto holds = [&kept](std::string_view part) {
+    for (std::size_t at = 0;;) {
+      const std::size_t end = kept.find(kJoinedTexts, at);
+      const std::string_view piece =
+          std::string_view(kept).substr(at, end == std::string::npos ? end : end - at);
+      if (piece == part) return true;
+      if (end == std::string::npos) return false;
+      at = end + kJoinedTexts.size();
+    }
+  };
+  for (std::size_t at = 0;;) {
+    const std::size_t end = other.find(kJoinedTexts, at);
+    const std::string_view part = other.substr(at, end == std::string::npos ? end : end - at);
+    if (!part.empty() && !holds(part)) {
+      if (!kept.empty()) kept += kJoinedTexts;
+      kept += part;
+    }
+    if (end == std::string::npos) return;
+    at = end + kJoinedTexts.size();
+  }
+}
+
 bool later(const DateTime& a, const DateTime& b) {
   return std::tie(a.year, a.month, a.day, a.hour, a.minute, a.second) >
          std::tie(b.year, b.month, b.day, b.hour, b.minute, b.second);
@@ -223,6 +256,14 @@ class SettingsParser {
   SettingsParser(FieldReader in, ParsedSettings& out) : in_(std::move(in)), out_(out) {}
 
   void run() {
+    read();
+    if (out_.status == SettingsReadResult::kComplete && in_.cutShort()) {
+      out_.status = SettingsReadResult::kCtrlZ;
+    }
+  }
+
+ private:
+  void read() {
     // Whatever stands before the first header belongs to no section.
     while (!in_.atEnd() && !atHeader()) skipLine();
     while (!in_.atEnd() && out_.status == SettingsReadResult::kComplete) {
@@ -322,15 +363,50 @@ class SettingsParser {
         skipLine();
         continue;
       }
-      if (!field('=', key_) || !field('\n', value_)) return;
+      if (!optionKey()) return;
+      if (!field('\n', value_)) return;
       if (!value_.empty() && value_[0] == ';') continue;
       if (key_.empty()) continue;
       UpperAsciiInPlace(key_);
       const auto key = FindOptionKey(key_);
       if (!key) continue;
+      UnescapeStoredText(value_);
       out_.options.emplace_back(*key, value_);
       event(Kind::kOption, out_.options.size() - 1);
     }
+  }
+
+  // An option line's key, up to its "=". A line without "=" joins the lines
+  // after it into one key up to the next "=", as the program always read it,
+  // and that key matches nothing: the setting of the line that ends it is
+  // lost, and that is told as a rejected value is. The joining stops at a
+  // section header, which is never taken into a key. False when the section
+  // ended (or a field was too long) before an "=".
+  bool optionKey() {
+    const auto r = in_.fieldInLine('=', key_);
+    if (r == FieldReader::InLine::kTooLong) {
+      out_.status = SettingsReadResult::kFieldTooLong;
+      return false;
+    }
+    if (r == FieldReader::InLine::kField) return true;
+    const std::string first = key_;
+    std::string joined = key_;
+    while (!in_.atEnd() && !atHeader()) {
+      const auto next = in_.fieldInLine('=', key_);
+      if (next == FieldReader::InLine::kTooLong) {
+        out_.status = SettingsReadResult::kFieldTooLong;
+        return false;
+      }
+      joined += '\n';
+      joined += key_;
+      if (next == FieldReader::InLine::kLineEnd) continue;
+      // The line that ends the key: its setting is the one lost.
+      reject("The line \"" + first.substr(0, 80) + "\" of [OPTIONS] has no \"=\", so the line \"" +
+             key_.substr(0, 80) + "=...\" after it was not read.");
+      key_ = std::move(joined);
+      return true;
+    }
+    return false;
   }
 
   void delimiter() {
@@ -338,11 +414,13 @@ class SettingsParser {
     ParsedSettings::Delimiter& d = out_.delimiters.emplace_back();
     event(Kind::kDelimiter, out_.delimiters.size() - 1);
     d.complete = field('\n', d.name) && field('\n', d.code) && field('\n', d.delay);
+    UnescapeStoredText(d.name);
   }
 
   void categories() {
     while (!in_.atEnd() && in_.peek() != '\n' && !atHeader()) {
       if (!field('\n', value_) || value_.empty()) return;
+      UnescapeStoredText(value_);
       category(value_);
     }
   }
@@ -360,6 +438,11 @@ class SettingsParser {
         if (out_.status != SettingsReadResult::kComplete) return;
         continue;
       }
+      UnescapeStoredText(categoryName_);
+      UnescapeStoredText(line.FileName);
+      UnescapeStoredText(line.Title);
+      UnescapeStoredText(line.Comment);
+      UnescapeStoredText(line.Coding);
       out_.bookLines.push_back({category(categoryName_), &line, -1});
     }
   }
@@ -435,7 +518,9 @@ class SettingsParser {
       }
       // A line that is no song (a damaged file) costs that line only.
       if (!whole) continue;
-      TSong song = MakeSong(value_.substr(0, cut[2]));
+      std::string path = value_.substr(0, cut[2]);
+      UnescapeStoredText(path);
+      TSong song = MakeSong(std::move(path));
       const std::string size = value_.substr(cut[2] + 1, cut[1] - cut[2] - 1);
       const std::string times = value_.substr(cut[1] + 1, cut[0] - cut[1] - 1);
       const std::string length = value_.substr(cut[0] + 1);
@@ -556,11 +641,25 @@ class SettingsApplier {
   void merge(TBook* line, TBook* book) {
     const std::string& created = m_.createdPrefix;
     // The file name stays the record's own: a map's key may be a view of it.
-    if (later(line->LastOpened, book->LastOpened)) {
-      const bool keepTitle = defaultTitle(*line) && !defaultTitle(*book);
-      const bool keepComment = defaultComment(*line, created) && !defaultComment(*book, created);
-      if (!keepTitle) book->Title.swap(line->Title);
-      if (!keepComment) book->Comment.swap(line->Comment);
+    // A title or comment of the user's beats a default one; of two of the
+    // user's, the record keeps both.
+    const bool lineLater = later(line->LastOpened, book->LastOpened);
+    const bool lineTitle = !defaultTitle(*line), bookTitle = !defaultTitle(*book);
+    if (lineTitle && bookTitle) {
+      if (lineLater) book->Title.swap(line->Title);
+      joinText(book->Title, line->Title);
+    } else if (lineTitle || (lineLater && !bookTitle)) {
+      book->Title.swap(line->Title);
+    }
+    const bool lineComment = !defaultComment(*line, created);
+    const bool bookComment = !defaultComment(*book, created);
+    if (lineComment && bookComment) {
+      if (lineLater) book->Comment.swap(line->Comment);
+      joinText(book->Comment, line->Comment);
+    } else if (lineComment || (lineLater && !bookComment)) {
+      book->Comment.swap(line->Comment);
+    }
+    if (lineLater) {
       book->Size = line->Size;
       book->Position = line->Position;
       book->Speed = line->Speed;
@@ -568,11 +667,6 @@ class SettingsApplier {
       book->Read = line->Read;
       book->Coding.swap(line->Coding);
       book->LastOpened = line->LastOpened;
-    } else {
-      if (defaultTitle(*book) && !defaultTitle(*line)) book->Title.swap(line->Title);
-      if (defaultComment(*book, created) && !defaultComment(*line, created)) {
-        book->Comment.swap(line->Comment);
-      }
     }
     m_.library.recycleBook(line);
   }
@@ -643,23 +737,34 @@ void appendInt(std::string& out, std::int64_t v) {
   out.append(buf, r.ptr);
 }
 
-// A field as it can stand in the file: at most kFieldMax bytes.
-std::string_view clipped(std::string_view v) {
-  return v.substr(0, std::min(v.size(), kFieldMax));
+// The bytes that would cut a text short wherever it stands: text mode drops
+// carriage returns and a Ctrl-Z ends the data, and a line feed ends the line.
+constexpr std::string_view kLineCutting("\n\r\x1A", 3);
+
+// A name that stands on a line of its own (a category, a delimiter): the
+// bytes that would cut it are escaped, and a whole "[NAME]" would read as a
+// section header, so it gets a blank after it. A category's name also begins
+// its book lines, where 0x1E ends it, so that byte is escaped as well.
+std::string lineText(std::string_view v, bool categoryName = false) {
+  std::string s;
+  AppendStoredText(s, v, categoryName ? std::string_view("\n\r\x1A\x1E", 4) : kLineCutting,
+                   kFieldMax);
+  if (isHeaderLine(s)) {
+    // At the limit the closing bracket gives way, and the line is no header.
+    if (s.size() < kFieldMax) {
+      s.push_back(' ');
+    } else {
+      s.pop_back();
+    }
+  }
+  return s;
 }
 
-// A name that stands on a line of its own (a category, a delimiter) or ends
-// at the line's end (an option's value): text mode drops carriage returns
-// and a line feed would end it, so each becomes a blank; and a whole
-// "[NAME]" would read as a section header, so it gets a blank after it.
-// A category's name also begins its book lines, where 0x1E ends it, so that
-// byte becomes a blank as well.
-std::string lineText(std::string_view v, bool categoryName = false) {
-  std::string s(clipped(v));
-  for (char& c : s) {
-    if (c == '\r' || c == '\n' || (categoryName && c == kRS)) c = ' ';
-  }
-  if (isHeaderLine(s)) s.push_back(' ');
+// An option's value ends at the line's end; one that starts with ";" would
+// read as a comment, so that first byte is escaped.
+std::string optionText(std::string_view v) {
+  std::string s;
+  AppendStoredText(s, v, kLineCutting, kFieldMax, !v.empty() && v.front() == ';');
   return s;
 }
 
@@ -671,19 +776,17 @@ void separator(std::string& out, char d, std::string_view next) {
 }
 
 // A field inside a book line ends at its separator (0x1D or 0x1E, the two
-// alternate) and at the line's end: either would cut the line short, so each
-// becomes a blank. The other separator stands in the field as it is. Most
-// fields need nothing done and are returned as they are.
+// alternate) and at the line's end: each is escaped, with the bytes that cut
+// any line. The other separator stands in the field as it is. Most fields
+// need nothing done and are returned as they are.
 std::string_view bookText(std::string_view v, char terminator, std::string& scratch) {
-  v = clipped(v);
-  auto cuts = [terminator](char c) { return c == terminator || c == '\r' || c == '\n'; };
-  std::size_t i = 0;
-  while (i < v.size() && !cuts(v[i])) ++i;
-  if (i == v.size()) return v;
-  scratch.assign(v);
-  for (; i < scratch.size(); ++i) {
-    if (cuts(scratch[i])) scratch[i] = ' ';
-  }
+  auto cuts = [terminator](char c) {
+    return c == terminator || c == '\r' || c == '\n' || c == 0x1A || c == kStoredEscape;
+  };
+  if (v.size() <= kFieldMax && std::none_of(v.begin(), v.end(), cuts)) return v;
+  const char cutting[] = {terminator, '\r', '\n', 0x1A};
+  scratch.clear();
+  AppendStoredText(scratch, v, std::string_view(cutting, sizeof cutting), kFieldMax);
   return scratch;
 }
 
@@ -822,8 +925,17 @@ SettingsReadResult ReadSettingsText(std::string_view text, SettingsModel& model)
 }
 
 SettingsReadResult ReadSettingsData(std::string data, SettingsModel& model) {
+  // What stands after a Ctrl-Z is not read, as from a file.
+  const std::size_t z = data.find('\x1A');
+  const bool cutShort = z != std::string::npos && z + 1 < data.size();
   TextModeFilter(data);
-  return ReadSettingsText(data, model);
+  ParsedSettings parsed;
+  parsed.dateOrder = model.dateOrder;
+  SettingsParser(FieldReader(data), parsed).run();
+  if (cutShort && parsed.status == SettingsReadResult::kComplete) {
+    parsed.status = SettingsReadResult::kCtrlZ;
+  }
+  return ApplyParsedSettings(parsed, model);
 }
 
 std::optional<std::string> SettingsFileAsRead(const std::string& path,
@@ -878,7 +990,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
     const auto key = static_cast<OptionKey>(i);
     value.clear();
     AppendOptionValue(value, key, m.settings, m.rules, live);
-    const std::string text = lineText(value);
+    const std::string text = optionText(value);
     out += OptionKeyName(key);
     separator(out, '=', text);
     out += text;
@@ -932,7 +1044,7 @@ std::string FormatSettingsFile(const SettingsModel& m, const LiveOptionValues& l
   out += "\r\n[PLAYLIST]\r\n";
   for (const TSong& s : m.playlist.songs) {
     // The numbers are read from the line's end: a ";" in the path is no harm.
-    out += lineText(s.FileName);
+    AppendStoredText(out, s.FileName, kLineCutting, kFieldMax);
     out.push_back(';');
     appendInt(out, s.FileSize);
     out.push_back(';');

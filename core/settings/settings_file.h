@@ -74,6 +74,8 @@ struct SettingsReadResult {
     kMissing,       // no such file (or it cannot be opened): nothing changed
     kFieldTooLong,  // a field of kSettingsFieldLimit bytes was not followed by
                     // its delimiter: the reading ended there
+    kCtrlZ,         // a Ctrl-Z (0x1A) ended the data with bytes after it,
+                    // which were not read
   } status = kComplete;
   // Values rejected as numbers or dates; each kept what it held. error is the
   // first one's message.

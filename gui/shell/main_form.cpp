@@ -27,6 +27,7 @@
 #include "app/key_commands.h"
 #include "browser/browse_panel.h"
 #include "common/reader_settings.h"
+#include "engine/reading_arithmetic.h"
 #include "library/library_panel.h"
 #include "localization/message_catalogue.h"
 #include "localization/window_localizer.h"
@@ -54,6 +55,14 @@ namespace orv::gui {
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// A speed step from SpeedMultiplier, which a settings file may set to any
+// number: the sum stops at the ends of its type (the speed bar then holds it).
+int speedStep(std::int32_t speed, int delta) {
+  return static_cast<int>(std::clamp<std::int64_t>(std::int64_t{speed} + delta,
+                                                   std::numeric_limits<std::int32_t>::min(),
+                                                   std::numeric_limits<std::int32_t>::max()));
+}
 
 constexpr int kShaderTo = 3286051;
 constexpr int kHintColor = 16579068;
@@ -781,10 +790,10 @@ void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
         SpeedLabelClick();
         break;
       case KeyCommand::SpeedUp:
-        SetSpeedPosition(s.SpeedMultiplier + 10);
+        SetSpeedPosition(speedStep(s.SpeedMultiplier, 10));
         break;
       case KeyCommand::SpeedDown:
-        SetSpeedPosition(s.SpeedMultiplier - 10);
+        SetSpeedPosition(speedStep(s.SpeedMultiplier, -10));
         break;
       case KeyCommand::WordSizeUp:
         WordSizeStep(true);
@@ -828,10 +837,10 @@ void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
         MinimizeButtonClick();
         break;
       case KeyCommand::StepForward:
-        SetPositionBar(core_->session().positionBar() + s.StepSize);
+        SetPositionBar(SteppedPosition(core_->session().positionBar(), s.StepSize, true));
         break;
       case KeyCommand::StepBack:
-        SetPositionBar(core_->session().positionBar() - s.StepSize);
+        SetPositionBar(SteppedPosition(core_->session().positionBar(), s.StepSize, false));
         break;
       case KeyCommand::NextTable:
         CodingLabelClick();
@@ -891,10 +900,10 @@ bool TMainForm::WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers,
   const bool ctrl = modifiers & Qt::ControlModifier;
   const bool right = buttons & Qt::RightButton;
   bool handled = true;
-  if (ctrl) SetSpeedPosition(s.SpeedMultiplier + (towardUser ? 10 : -10));
+  if (ctrl) SetSpeedPosition(speedStep(s.SpeedMultiplier, towardUser ? 10 : -10));
   if (right) handled = WordSizeStep(!towardUser);
   if (!ctrl && !right) {
-    SetPositionBar(core_->session().positionBar() + (towardUser ? s.StepSize : -s.StepSize));
+    SetPositionBar(SteppedPosition(core_->session().positionBar(), s.StepSize, towardUser));
   }
   return handled;
 }

@@ -384,6 +384,35 @@ TEST(ReaderCoreLocale, SettingsWriteKeepsTheLocaleSectionCurrent) {
   EXPECT_EQ(written.find("\r\r"), std::string::npos);
 }
 
+// A category whose name starts like the section ("[Locale] old books", in
+// any case) is no section: the stored choice is read from the real one, and
+// saving the choice changes that one alone, so no category appears.
+TEST_F(LocalizerFixture, ACategoryNamedLikeTheSectionIsNoSection) {
+  dir.write("orvandelle_RU.lng", "");
+  dir.write("orvandelle_EN.lng", "");
+  ScriptedDialogs dialogs;
+  {
+    ReaderCore core(dialogs, dir.path());
+    core.InstallRules();
+    core.library().appendCategory("[Locale] old books");
+    core.library().appendCategory("[LOCALE]x");
+    core.localizer().SetLocaleID(0x0419);
+    ASSERT_TRUE(core.WriteSettingsFile(dir.file("ov.ini")));
+  }
+  lang = "en_US.UTF-8";  // what a lost choice would fall back to
+  loc.LoadSettings();
+  EXPECT_EQ(loc.LocaleID(), 0x0419);
+  loc.SetLocaleID(0x0409);
+  ASSERT_TRUE(loc.SaveSettings());
+  ReaderCore core(dialogs, dir.path());
+  core.InstallRules();
+  core.ReadSettingsFile(dir.file("ov.ini"));
+  ASSERT_EQ(core.library().count(), 3u);
+  EXPECT_EQ(core.library().at(1)->Name, "[Locale] old books");
+  EXPECT_EQ(core.library().at(2)->Name, "[LOCALE]x");
+  EXPECT_EQ(ProfileIntegerOfFile(dir.file("ov.ini"), "LOCALE", "LocaleID"), 0x0409);
+}
+
 TEST(ReaderCoreLocale, AfterTranslationRefreshesMessagesAndLabels) {
   TempDir dir;
   dir.write("orvandelle_RU.lng",
@@ -416,6 +445,22 @@ struct DedicationWindow : WindowPort {
   int shown = 0;
   void ShowDedication() override { ++shown; }
 };
+
+// The run count of a file that reached the largest number stays there; it
+// never turns negative (which would also show the dedication again).
+TEST(ReaderCoreLocale, TheRunCountStopsAtItsLargest) {
+  TempDir dir;
+  ScriptedDialogs dialogs;
+  DedicationWindow window;
+  ReaderCore core(dialogs, dir.path());
+  core.setWindow(&window);
+  core.ReadSettingsData("[OPTIONS]\nTimesRun=2147483647\n");
+  core.StartUp(StartUpPlan{std::nullopt, false, true});
+  EXPECT_EQ(core.settings.TimesRun, 2147483647);
+  EXPECT_NE(core.FormatSettings().find("\r\nTimesRun=2147483647\r\n"), std::string::npos);
+  EXPECT_EQ(window.shown, 0);
+  core.setWindow(nullptr);
+}
 
 TEST(ReaderCoreLocale, DedicationOnlyOnTheFirstRun) {
   TempDir dir;

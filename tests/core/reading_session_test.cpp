@@ -272,6 +272,18 @@ TEST(ReadingSession, RemainingTimeArithmetic) {
   EXPECT_EQ(ProgressPercent(0, 0), 0);
 }
 
+// A StepSize from a settings file may be any 32-bit number: a step either
+// way never overflows (the bar then holds the result to the text).
+TEST(ReadingSession, AStepOfAnySizeDoesNotOverflow) {
+  constexpr std::int32_t most = 2147483647, least = -2147483647 - 1;
+  EXPECT_EQ(SteppedPosition(500, 100, true), 600);
+  EXPECT_EQ(SteppedPosition(500, 100, false), 400);
+  EXPECT_EQ(SteppedPosition(10, most, true), 2147483657LL);
+  EXPECT_EQ(SteppedPosition(10, most, false), -2147483637LL);
+  EXPECT_EQ(SteppedPosition(0, least, false), 2147483648LL);
+  EXPECT_EQ(SteppedPosition(0, least, true), -2147483648LL);
+}
+
 TEST(ReadingSession, AutoSaveEveryPeriodOfStatisticTicks) {
   Reading r;
   r.Open("one two three ");

@@ -154,7 +154,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
          ASSERT_EQ(c.library().count(), 3u);
          EXPECT_EQ(c.library().at(1)->Name, "[BOOKS] ");
          EXPECT_EQ(c.library().at(1)->count(), 1u);
-         EXPECT_EQ(c.library().at(2)->Name, "two lines");
+         EXPECT_EQ(c.library().at(2)->Name, "two\nlines");
          EXPECT_EQ(c.library().history()->count(), 1u);
        }},
       {"fields longer than the old 999 bytes", "",
@@ -227,16 +227,68 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
        },
        [](ReaderCore& c) {
          ASSERT_EQ(c.library().count(), 2u);
-         EXPECT_EQ(c.library().at(1)->Name, "cat x");
+         EXPECT_EQ(c.library().at(1)->Name,
+                   "cat\x1E"
+                   "x");
          ASSERT_EQ(c.library().history()->count(), 1u);
          const TBook* b = c.library().history()->at(0);
          EXPECT_EQ(c.library().at(1)->at(0), b);
-         EXPECT_EQ(b->FileName, "/two lines.txt");
+         EXPECT_EQ(b->FileName, "/two\nlines.txt");
          EXPECT_EQ(b->Title,
-                   "a b\x1D"
-                   "c");  // 0x1E ends a title, 0x1D does not
-         EXPECT_EQ(b->Comment, " x ");
+                   "a\x1E"
+                   "b\x1D"
+                   "c");
+         EXPECT_EQ(b->Comment,
+                   "\x1D"
+                   "x\r");
          EXPECT_EQ(b->Position, 42);
+       }},
+      {"file names with every byte that would end a field or the file", "",
+       [](ReaderCore& c) {
+         const std::string odd =
+             "/a\x1A"
+             "b\nc\rd\x1D"
+             "e\x1E"
+             "f\x1B"
+             "0Ag";
+         c.ApplyOption(OptionKey::LastFile, odd);
+         c.ApplyOption(OptionKey::LastDirectory, odd);
+         TBook* b = c.library().makeBook();
+         b->FileName = odd;
+         b->Position = 77;
+         c.library().history()->append(b);
+         c.library().appendCategory("after")->append(b);
+         c.playlist().Append(MakeSong(odd + ".mp3"), "song");
+         c.ApplyOption(OptionKey::TimesRun, 5);  // written after LastFile
+       },
+       [](ReaderCore& c) {
+         const std::string odd =
+             "/a\x1A"
+             "b\nc\rd\x1D"
+             "e\x1E"
+             "f\x1B"
+             "0Ag";
+         EXPECT_EQ(c.settings.LastFile, odd);
+         EXPECT_EQ(c.settings.LastDirectory, odd);
+         EXPECT_EQ(c.settings.TimesRun, 5);
+         ASSERT_EQ(c.library().count(), 2u);
+         ASSERT_EQ(c.library().history()->count(), 1u);
+         EXPECT_EQ(c.library().history()->at(0)->FileName, odd);
+         EXPECT_EQ(c.library().history()->at(0)->Position, 77);
+         EXPECT_EQ(c.library().at(1)->at(0), c.library().history()->at(0));
+         ASSERT_EQ(c.playlist().songs.size(), 1u);
+         EXPECT_EQ(c.playlist().songs[0].FileName, odd + ".mp3");
+       }},
+      {"option values that start with \";\" or look like a section", "",
+       [](ReaderCore& c) {
+         c.ApplyOption(OptionKey::LastCategory, ";Misc");
+         c.ApplyOption(OptionKey::FontName, "[BOOKS]");
+         c.ApplyOption(OptionKey::Language, ";;x;");
+       },
+       [](ReaderCore& c) {
+         EXPECT_EQ(c.settings.LastCategory, ";Misc");
+         EXPECT_EQ(c.settings.FontName, "[BOOKS]");
+         EXPECT_EQ(c.settings.Language, ";;x;");
        }},
       {"sections the reader does not know are carried over",
        "[LOCALE]\nLocaleID=1049\n\nLangFile=ru.lng\n[OPTIONS]\nMinLength=4\n[MINE]\nkept=1\n",
@@ -476,6 +528,85 @@ TEST(SettingsFile, AHistoryLineAfterItsCategorysLineKeepsTheReadingState) {
   ASSERT_EQ(lib.at(1)->count(), 1u);
   EXPECT_EQ(lib.at(1)->at(0), lib.history()->at(0));
   EXPECT_EQ(lib.history()->at(0)->Position, 6);
+}
+
+// What the reader leaves unread is said, from memory and from a file alike:
+// the bytes after a Ctrl-Z, and the setting a line without "=" swallows. A
+// line without "=" never takes a section header into its key.
+TEST(SettingsFile, WhatTheReaderLeavesUnreadIsSaid) {
+  struct Case {
+    const char* name;
+    std::string text;
+    SettingsReadResult::Status status;
+    int rejected;
+    const char* told;  // in the box, when not empty
+    int minLength;
+    std::size_t categories;
+  };
+  const Case cases[] = {
+      {"bytes after a Ctrl-Z",
+       "[OPTIONS]\nMinLength=5\n\x1A"
+       "MinLength=6\n[CATEGORIES]\nNovels\n",
+       SettingsReadResult::kCtrlZ, 0, "Ctrl-Z", 5, 1},
+      {"a Ctrl-Z as the last byte", "[OPTIONS]\r\nMinLength=5\r\n\x1A",
+       SettingsReadResult::kComplete, 0, "", 5, 1},
+      {"a line without = before a setting", "[OPTIONS]\n; my note\nMinLength=5\nMaxLength=9\n",
+       SettingsReadResult::kComplete, 1, "\"MinLength=...\" after it was not read", 2, 1},
+      {"a line without = before a header",
+       "[OPTIONS]\nMinLength=5\n; the end\n\n[CATEGORIES]\nNovels\n", SettingsReadResult::kComplete,
+       0, "", 5, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempDir dir;
+    const std::string path = dir.write("ov.ini", c.text);
+    for (const bool fromFile : {false, true}) {
+      Core core;
+      const SettingsReadResult r =
+          fromFile ? core.core.ReadSettingsFile(path) : core.core.ReadSettingsData(c.text);
+      EXPECT_EQ(r.status, c.status) << fromFile;
+      EXPECT_EQ(r.rejected, c.rejected) << fromFile;
+      EXPECT_EQ(core.core.settings.MinLength, c.minLength);
+      EXPECT_EQ(core.core.library().count(), c.categories);
+      if (*c.told) {
+        ASSERT_EQ(core.dialogs.shown.size(), 1u);
+        EXPECT_NE(core.dialogs.shown[0].text.find(c.told), std::string::npos)
+            << core.dialogs.shown[0].text;
+      } else {
+        EXPECT_TRUE(core.dialogs.shown.empty());
+      }
+    }
+  }
+}
+
+// The same file in two categories under two titles and comments of the
+// user's, and in the history: the lines share one record, which keeps both
+// titles and both comments; written and read again it stays as it is.
+TEST(SettingsFile, ASharedRecordKeepsEveryTitleAndCommentTheUserGave) {
+  const std::string earlier =
+      "10\x1E"
+      "3\x1D"
+      "250\x1E"
+      "7\x1D"
+      "0";
+  Core core;
+  core.read("[BOOKS]\n" +
+            bookLine("History", "/w.txt", "w", "Created: 01.02.2024", earlier, "",
+                     "05.02.2024 10:00:00") +
+            bookLine("Novels", "/w.txt", "War and Peace", "long") +
+            bookLine("Russian", "/w.txt", "Voina i mir", "in Russian") +
+            bookLine("Again", "/w.txt", "Voina i mir", "long"));
+  const TLibrary& lib = core.core.library();
+  ASSERT_EQ(lib.count(), 4u);
+  const TBook* b = lib.history()->at(0);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(lib.at(i)->at(0), b);
+  EXPECT_EQ(b->Title, "War and Peace | Voina i mir");
+  EXPECT_EQ(b->Comment, "long | in Russian");
+  EXPECT_EQ(b->LastOpened, (DateTime{2024, 2, 5, 10, 0, 0}));  // the history's state
+  const std::string written = core.write();
+  Core again;
+  again.read(written);
+  EXPECT_EQ(again.write(), written);
 }
 
 // A read into a history that holds records already (Load settings ...) and

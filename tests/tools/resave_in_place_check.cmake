@@ -1,0 +1,37 @@
+# resave of a file with a rejected value: over itself, the file as it was is
+# kept as IN.bak first (and the message says so); into another file, IN is
+# left alone, no IN.bak is made, and none is promised.
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${WORK})
+file(COPY ${IN} DESTINATION ${WORK})
+get_filename_component(name ${IN} NAME)
+set(in ${WORK}/${name})
+file(READ ${IN} original HEX)
+
+execute_process(COMMAND ${TOOL} resave ${in} ${WORK}/other.ini RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "resave into another file failed (${rc}): ${err}")
+endif()
+if(EXISTS ${in}.bak OR err MATCHES "\\.bak")
+  message(FATAL_ERROR "resave into another file made or promised ${in}.bak: ${err}")
+endif()
+
+execute_process(COMMAND ${TOOL} resave ${in} ${in} RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "resave over itself failed (${rc}): ${err}")
+endif()
+if(NOT err MATCHES "kept as [^\n]*\\.bak")
+  message(FATAL_ERROR "resave over itself did not say where the file is kept: ${err}")
+endif()
+if(NOT EXISTS ${in}.bak)
+  message(FATAL_ERROR "resave over itself said the file is kept as ${in}.bak, but it is not")
+endif()
+file(READ ${in}.bak kept HEX)
+if(NOT kept STREQUAL original)
+  message(FATAL_ERROR "${in}.bak is not the file as it was")
+endif()
+file(READ ${in} resaved HEX)
+if(resaved STREQUAL original)
+  message(FATAL_ERROR "resave over itself did not write the file")
+endif()
