@@ -19,6 +19,7 @@
 #include "common/file_names.h"
 #include "common/file_replace.h"
 #include "common/file_system.h"
+#include "common/settings_text.h"
 #include "common/text_mode.h"
 #include "settings/settings_file.h"
 
@@ -190,11 +191,11 @@ void appendState(std::string& out, const TBook& b) {
   number(b.ReadTime, kGS);
   number(b.Read, kRS);
   out.append(buf, static_cast<std::size_t>(p - buf));
-  for (const char c : b.Coding) {
-    // A table name holds no separator or line end; were one there, it would
-    // cut the line.
-    out.push_back(c == kGS || c == '\n' || c == '\r' ? ' ' : c);
-  }
+  // As the settings writer puts a table name: the bytes that would cut the
+  // line escaped, a leading separator doubled.
+  if (!b.Coding.empty() && b.Coding.front() == kRS) out.push_back(kRS);
+  const char cutting[] = {kGS, '\r', '\n', 0x1A};
+  AppendStoredText(out, b.Coding, std::string_view(cutting, sizeof cutting), kSettingsFieldLimit);
   out.push_back(kGS);
   AppendDateTime(out, b.LastOpened);
 }
@@ -269,11 +270,17 @@ bool readSource(Source& s, DateOrder order, SyncSkip& why) {
   const auto& parsedLines = s.parsed->bookLines;
   s.unmatched =
       s.parsed->status != SettingsReadResult::kComplete || parsedLines.size() != s.lines.size();
+  // The raw fields are compared as the reader takes them, escapes undone.
+  auto asRead = [](std::string_view field) {
+    std::string text(field);
+    UnescapeStoredText(text);
+    return text;
+  };
   for (std::size_t i = 0; !s.unmatched && i < parsedLines.size(); ++i) {
     const ParsedSettings::BookLine& p = parsedLines[i];
     const RawBookLine& r = s.lines[i];
-    s.unmatched = s.parsed->categoryNames[p.category] != r.category ||
-                  p.book->FileName != r.fileName || p.book->Coding != r.coding;
+    s.unmatched = s.parsed->categoryNames[p.category] != asRead(r.category) ||
+                  p.book->FileName != asRead(r.fileName) || p.book->Coding != asRead(r.coding);
   }
   s.lineChanged.assign(parsedLines.size(), false);
   return true;

@@ -122,6 +122,41 @@ TEST(HistorySync, OnTheSameDateTheRecordReadLongestWins) {
             std::string::npos);
 }
 
+// A book line whose fields hold escaped bytes (a file name with a line feed,
+// a table name with a Ctrl-Z and a leading 0x1E) is merged like any other,
+// and its new state is written as the settings writer writes it.
+TEST(HistorySync, EscapedFieldsAreMergedAndWrittenAsTheWriterWritesThem) {
+  TempDir dir;
+  const std::string escapedName =
+      "/x/two\x1B"
+      "0Alines.txt";
+  Line old = history(escapedName, 10, 5, 300, "01.12.2026 10:00:00");
+  Line newer = history(escapedName, 10, 8, 400, "02.12.2026 10:00:00");
+  newer.coding =
+      "\x1E\x1E"
+      "K\x1B"
+      "1A";  // the table "\x1EK\x1A", its separator doubled
+  const std::string a = dir.write("a.ini", settingsFile({old}));
+  const std::string b = dir.write("b.ini", settingsFile({newer}));
+  const HistorySyncResult r = syncFiles({a, b});
+  EXPECT_TRUE(r.skipped.empty());
+  EXPECT_EQ(r.updated, 1);
+  Line expected = newer;
+  expected.title = old.title;
+  EXPECT_NE(ReadAll(a).find(bookLine(expected)), std::string::npos) << ReadAll(a);
+  ScriptedDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  core.InstallRules();
+  EXPECT_TRUE(core.ReadSettingsFile(a).whole());
+  ASSERT_EQ(core.library().history()->count(), 1u);
+  const TBook* book = core.library().history()->at(0);
+  EXPECT_EQ(book->FileName, "/x/two\nlines.txt");
+  EXPECT_EQ(book->Coding,
+            "\x1E"
+            "K\x1A");
+  EXPECT_EQ(book->Position, 8);
+}
+
 TEST(HistorySync, FilesThatCannotTakePartAreNamedAndLeftAsTheyAre) {
   TempDir dir;
   const std::string a =
