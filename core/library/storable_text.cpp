@@ -37,9 +37,8 @@ StorableText CheckStorableText(std::string_view input, StoredField field) {
   for (const char c : input) {
     if (c == '\n' || c == '\r' || c == 0x1A || c == 0x1D || c == 0x1E) {
       out.refused = true;
-      out.message = std::string(fieldName(field)) +
-                    " cannot hold a line break or a control character: the settings file "
-                    "could not read it back.";
+      out.message =
+          std::string(fieldName(field)) + " cannot hold a line break or a control character.";
       return out;
     }
   }

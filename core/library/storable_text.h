@@ -1,13 +1,13 @@
 #pragma once
-// What the settings file can hold of a text the user types into the library:
-// a category name stands on a line of its own and begins every line of its
-// books, a file name, title and comment are fields of a book line. A line
-// break (or a carriage return, which the file's text mode drops) would split
-// the line, the two separator bytes of a book line and the Ctrl-Z that ends a
-// text-mode file would cut it short, a name in square brackets would read
-// back as a section header, and no field is longer than kSettingsFieldLimit
-// bytes. The library's editors refuse the first kinds and cut the last, and
-// say why.
+// What the library takes of a text the user types into it: a category name
+// stands on a line of its own and begins every line of its books, a file
+// name, title and comment are fields of a book line. The settings file
+// escapes a line break, a carriage return, the two separator bytes and a
+// Ctrl-Z, so they would read back; but a typed one is a slip that the lists,
+// which show a text on one line, would hide, so the editors refuse it. A name
+// in square brackets would read back as a section header and gets a blank
+// after it, so it is refused too; and no field is longer than
+// kSettingsFieldLimit bytes, so a longer text is cut. Each says why.
 
 #include <string>
 #include <string_view>
