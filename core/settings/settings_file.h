@@ -5,12 +5,16 @@
 // and section names matched in upper case, unknown keys skipped) and hands
 // every option to the one apply path, so a load has the effect of a click.
 // What the writer writes reads back to the same state: fields up to
-// kSettingsFieldLimit bytes, a field that starts with its own delimiter (the
-// writer doubles it), names that start with "[" (a header is a whole
-// "[NAME]" line), song paths with ";" (the numbers are taken from the line's
-// end), and sections the reader does not know, which are carried over. A
-// rejected value costs that value alone; the reading goes on. Two lines of one
-// file meet in one record with the reading state of the one opened last. The
+// kSettingsFieldLimit bytes, the bytes that would cut a field (a line end, a
+// carriage return, a Ctrl-Z, the field's separator; common/settings_text.h
+// escapes them), a field that starts with its own delimiter (the writer
+// doubles it), names that start with "[" (a header is a whole "[NAME]"
+// line), song paths with ";" (the numbers are taken from the line's end), and
+// sections the reader does not know, which are carried over. A rejected value
+// costs that value alone; the reading goes on, and so does a line of
+// [OPTIONS] without "=", which is reported as one. Two lines of one file meet
+// in one record with the reading state of the one opened last, and keep
+// every title and comment the user gave them. The
 // writer produces the whole file from the live state; it is replaced
 // atomically, so a failed write leaves the previous file in place.
 //
