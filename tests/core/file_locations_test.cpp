@@ -187,6 +187,37 @@ TEST(FileLocations, TheCommandLineFileIsOpenedInPlaceOfTheLastText) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// A text whose name holds the bytes that would cut the settings file (a line
+// feed, a carriage return, 0x1D, 0x1E, Ctrl-Z) is the last text of the next
+// run, resumed at its place with its one record, and every setting written
+// after LastFile is read too.
+TEST(FileLocations, ATextWithAnyBytesInItsNameKeepsItsPlace) {
+  Installed p;
+  const std::string book = p.dir.write(
+      "a\nb\rc\x1D"
+      "d\x1E"
+      "e\x1A"
+      "f.txt",
+      "one two three four five six seven eight ");
+  p.core.StartUp();
+  p.core.ApplyOption(OptionKey::UseHistory, 1);
+  p.core.ApplyOption(OptionKey::LoadLast, 1);
+  p.core.ApplyOption(OptionKey::StepSize, 33);  // written after LastFile
+  ASSERT_TRUE(p.core.OpenText(book));
+  p.core.session().SetPositionBar(14);
+  p.core.Pause();
+
+  test::ScriptedDialogs dialogs;
+  ReaderCore next(dialogs, p.bin);
+  next.UseLocations(p.where);
+  next.StartUpProgram();
+  EXPECT_TRUE(dialogs.shown.empty());
+  EXPECT_EQ(next.session().fileName(), book);
+  EXPECT_EQ(next.session().position(), 14);
+  EXPECT_EQ(next.settings.StepSize, 33);
+  EXPECT_EQ(next.library().history()->count(), 1u);
+}
+
 TEST(FileLocations, ASettingsFileThatCannotBeReadOrWrittenIsSaid) {
   {
     // Something by the name of the settings file that is no file.
