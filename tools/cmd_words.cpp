@@ -7,6 +7,7 @@
 
 #include "commands.h"
 #include "common/file_system.h"
+#include "engine/reading_aids.h"
 #include "tool_context.h"
 
 namespace orv::tool {
@@ -45,6 +46,36 @@ int RunWords(int argc, char** argv) {
     std::fprintf(stderr, "orvandelle-tool words: %s: %s\n", why.c_str(), file.c_str());
     return 1;
   }
+  const auto shown = [&](std::string_view drawn) {
+    return options.utf8 ? core.tables().ScreenText(drawn) : std::string(drawn);
+  };
+  if (options.from) {
+    // The reading aids' steps, as the window takes them while paused.
+    if (!session.MoveToWord(*options.from)) {
+      std::fprintf(stderr, "orvandelle-tool words: no word at %d\n", *options.from);
+      return 1;
+    }
+    if ((options.wordSteps && !session.StepWords(options.wordSteps)) ||
+        (options.sentenceSteps && !session.StepSentences(options.sentenceSteps))) {
+      std::fprintf(stderr, "orvandelle-tool words: no such step\n");
+      return 1;
+    }
+    if (options.context) {
+      core.ApplyOption(OptionKey::ContextOnPause, 1);
+      session.UpdateContext();
+      const ReadingContext& context = session.context();
+      for (std::size_t i = 0; i < context.words.size(); ++i) {
+        const std::string text = shown(context.words[i].text);
+        std::printf("%lld\t%s\t%s\n", static_cast<long long>(context.words[i].start),
+                    i == context.current ? "*" : "", text.c_str());
+      }
+      return 0;
+    }
+    const std::string text = shown(session.labels().MainWord);
+    std::printf("%lld\t%lld\t%s\n", static_cast<long long>(session.currentWordStart()),
+                static_cast<long long>(session.position()), text.c_str());
+    return 0;
+  }
   if (!core.Start()) return 1;
 
   long long steps = 0;
@@ -68,10 +99,14 @@ int RunWords(int argc, char** argv) {
     if (step.kind != ReadingSession::Step::kWord) break;
     ++steps;
     const long long wait = core.Display();
-    const std::string text = options.utf8 ? engine.core.tables().ScreenText(session.mainText())
-                                          : std::string(session.mainText());
+    const std::string text = shown(session.mainText());
     std::printf("%lld\t%lld\t", static_cast<long long>(step.extraWaitMs), wait);
     std::fwrite(text.data(), 1, text.size(), stdout);
+    if (options.focus) {
+      // Counted in the characters the window draws.
+      const std::string screen = options.utf8 ? text : core.tables().ScreenText(session.mainText());
+      std::printf("\t%d", FocusLetterIndex(DecodeUtf8(screen)));
+    }
     std::fputc('\n', stdout);
   }
   std::fflush(stdout);

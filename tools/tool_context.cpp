@@ -41,7 +41,17 @@ const char* const kOptionsHelp =
     "  --table NAME           select the table of that name (as a history record does)\n"
     "  --utf8                 print the main text as screen text: the drawn bytes\n"
     "                         decoded through the language's OEM code page (the\n"
-    "                         UTF-8 table's words are UTF-8 already)\n";
+    "                         UTF-8 table's words are UTF-8 already)\n"
+    "  --focus                a fourth column: the focus letter's index in the main\n"
+    "                         text, in characters (-1 for an empty text)\n"
+    "  --from POSITION        instead of reading: move to the word at POSITION (as a\n"
+    "                         click in the text around a word does), then take the\n"
+    "                         steps below and print START, END and the word landed on\n"
+    "  --back-words N, --forward-words N, --back-sentences N, --forward-sentences N\n"
+    "                         the steps taken from POSITION\n"
+    "  --context              with --from: print the text shown around the word on a\n"
+    "                         pause, one word a line: START, \"*\" for the current\n"
+    "                         word (else empty), the word\n";
 
 namespace {
 
@@ -105,6 +115,19 @@ bool ParseOptions(int argc, char** argv, int first, ToolOptions& out, std::strin
       out.yes = true;
     } else if (arg == "--utf8") {
       out.utf8 = true;
+    } else if (arg == "--focus") {
+      out.focus = true;
+    } else if (arg == "--context") {
+      out.context = true;
+    } else if (arg == "--from") {
+      if (!intValue(v)) return false;
+      out.from = v;
+    } else if (arg == "--back-words" || arg == "--forward-words") {
+      if (!intValue(v)) return false;
+      out.wordSteps += arg == "--back-words" ? -v : v;
+    } else if (arg == "--back-sentences" || arg == "--forward-sentences") {
+      if (!intValue(v)) return false;
+      out.sentenceSteps += arg == "--back-sentences" ? -v : v;
     } else if (arg == "--rule") {
       const std::string spec = i + 1 < argc ? argv[i + 1] : "";
       const auto eq = spec.find('=');

@@ -55,6 +55,13 @@ struct ToolOptions {
   std::optional<std::int32_t> exactness;
   bool yes = false;
   bool utf8 = false;
+  // words: the focus letter as a fourth column; or, from a position, where
+  // word and sentence steps land and the text shown around a word on a pause.
+  bool focus = false;
+  std::optional<std::int32_t> from;
+  std::int32_t wordSteps = 0;      // back < 0 < forward
+  std::int32_t sentenceSteps = 0;  // back < 0 < forward
+  bool context = false;
   // A settings file whose options, delimiters, rules and exclusion tags are
   // taken before the other options of the command line.
   std::optional<std::string> ini;

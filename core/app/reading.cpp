@@ -9,6 +9,9 @@ namespace orv {
 bool ReaderCore::Start() {
   if (session_->running()) return false;
   window_->HideOptionsWindow();
+  // A start after a pause goes back the words the user asked for, so the
+  // sentence read last is picked up again.
+  if (settings_.RewindWords > 0) session_->StepWords(-settings_.RewindWords);
   if (!session_->Start()) return false;
   beginLogSession();
   window_->HideLibraryPanel();

@@ -88,6 +88,13 @@ struct ReaderSettings {
   bool SyncAuto = false;
   // Each reading session is kept in the reading log (statistics.sqlite3).
   bool ReadingLog = true;
+  // The reading aids, each off until the user turns it on: the focus letter
+  // marked in its colour and held at one point, the text around the word
+  // while paused, and the words a start after a pause goes back.
+  bool FocusLetter = false;
+  StoredColor FocusColor = 255;  // red
+  bool ContextOnPause = false;
+  std::int32_t RewindWords = 0;
 };
 
 // The speed factor, the divisor of every word wait. The multiplier counts only

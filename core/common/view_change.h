@@ -39,7 +39,9 @@ enum ViewChange : unsigned {
   kViewLanguages = 1u << 24,      // LanguageCombo entries, selection and hint
   kViewAutodetect = 1u << 25,     // TableAutodetectCheck: tick (DetectTable), enabled, hint
   kViewPlayer = 1u << 26,         // the Sound page's song labels and seek bar, MusicStarted
-  kViewAll = (1u << 27) - 1,
+  kViewAids = 1u << 27,           // FocusLetter, FocusColor: how MainWord is drawn
+  kViewContext = 1u << 28,        // the text around the word on a pause
+  kViewAll = (1u << 29) - 1,
 };
 
 // A window, page or panel that draws some of the state.

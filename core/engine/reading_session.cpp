@@ -25,7 +25,8 @@ ReadingSession::ReadingSession(const ReaderSettings& settings, const DelimiterLi
       dialogs_(dialogs),
       views_(views),
       text_(&dialogs),
-      scanner_(std::make_unique<WordScanner>()) {}
+      scanner_(std::make_unique<WordScanner>()),
+      probe_(std::make_unique<WordProbe>()) {}
 
 ReadingSession::~ReadingSession() = default;
 
@@ -59,6 +60,9 @@ bool ReadingSession::Start() {
   wordShowing_ = false;
   labels().MainWord.clear();
   labels_.MainWordCharset = settings_.Charset;
+  nextStart_ = text_.fileOffset();
+  foundStart_ = -1;
+  hideContext();
   changed(kViewWords | kViewStatus | kViewTimers | kViewCharset);
   return true;
 }
@@ -93,7 +97,11 @@ ReadingSession::Unseen ReadingSession::AdvanceUnseen(std::int64_t maxSteps) {
       scanner_->RunWords(text_, options, std::as_const(delimiters_), settings_.ExclusionTags,
                          shared_, kSliceBudget, maxSteps, outcome);
   position_ = text_.count();
-  if (result.steps > 0) wordPending_ = true;
+  if (result.steps > 0) {
+    wordPending_ = true;
+    foundStart_ = -1;
+    nextStart_ = text_.fileOffset();
+  }
   switch (outcome) {
     case WordScanner::Outcome::kWord:
       result.last = Step::kWord;
@@ -120,6 +128,8 @@ ReadingSession::Step ReadingSession::Advance() {
   switch (outcome) {
     case WordScanner::Outcome::kWord:
       wordPending_ = true;
+      foundStart_ = nextStart_;
+      nextStart_ = text_.fileOffset();
       return {Step::kWord, scanner_->extraWaitMs()};
     case WordScanner::Outcome::kBudget:
       return {Step::kContinue, 0};
@@ -159,6 +169,10 @@ std::int64_t ReadingSession::Display() {
     slot.length = n;
   }
   slot.chars = n;
+  slot.start = foundStart_;
+  if (ring_[static_cast<std::size_t>(mainSlot_)].length > 0) {
+    currentStart_ = ring_[static_cast<std::size_t>(mainSlot_)].start;
+  }
   // A label whose text is empty keeps its old caption.
   if (ring_[static_cast<std::size_t>(beforeSlot_)].length > 0) wordRef_[kBeforeLabel] = beforeSlot_;
   if (ring_[static_cast<std::size_t>(mainSlot_)].length > 0) wordRef_[kMainLabel] = mainSlot_;
@@ -186,11 +200,13 @@ void ReadingSession::Pause() {
   wordPending_ = false;
   statisticTimer_ = false;
   changed(kViewTimers);
+  UpdateContext();
 }
 
 void ReadingSession::endOfRun() {
   running_ = false;
   wordPending_ = false;
+  currentStart_ = -1;
 }
 
 void ReadingSession::ShowEndOfText(const std::string& lastAfter) {
@@ -247,6 +263,9 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   labels().FileLabel = FileNamePart(fileName);
   labels().FileLabelHint = fileName;
   position_ = 0;
+  nextStart_ = 0;
+  currentStart_ = -1;
+  hideContext();
   readingTime_ = 0;
   labels().StatusLabel = messages_.Text(Msg::FileLoaded);
   // The progress hint of the text read before does not speak for this one.
@@ -326,6 +345,120 @@ void ReadingSession::positionBarChange() {
   position_ = barPosition_;
   // A move of the user's shows at once, not at the next tick.
   showPosition();
+  nextStart_ = barPosition_;
+}
+
+// --- The reading aids ---
+
+ProbeSetup ReadingSession::probeSetup() {
+  followTranslation();
+  ProbeSetup setup;
+  setup.fileName = fileName_;
+  setup.cacheSize = settings_.CacheBufferSize;
+  setup.table = translation_.map();
+  setup.unicode = translation_.unicode();
+  setup.options = scannerOptions();
+  setup.delimiters = &delimiters_;
+  setup.exclusionTags = &settings_.ExclusionTags;
+  return setup;
+}
+
+void ReadingSession::jumpTo(const std::vector<TextWord>& words, std::size_t i) {
+  const TextWord& w = words[i];
+  // The reading goes on after the target, which stays on screen for the
+  // first step: the ring starts empty, as at a Start.
+  text_.seekg(w.end);
+  position_ = w.end;
+  nextStart_ = w.end;
+  foundStart_ = -1;
+  currentStart_ = w.start;
+  barPosition_ = std::clamp<std::int64_t>(w.end, 0, barMax_);
+  for (auto& slot : ring_) slot.length = slot.chars = 0;
+  scanner_->Reset();
+  wordPending_ = false;
+  wordRef_ = {-1, -1, -1};
+  materialize();
+  labels_.MainWord = w.text;
+  labels_.WordBefore = i > 0 ? words[i - 1].text : std::string(kNoWord);
+  labels_.WordAfter = i + 1 < words.size() ? words[i + 1].text : std::string(kNoWord);
+  labels_.MainWordCharset = settings_.Charset;
+  changed(kViewWords | kViewCharset | kViewPositionBar);
+  if (!running_) UpdateContext();
+}
+
+bool ReadingSession::StepWords(std::int64_t n) {
+  if (currentStart_ < 0 || !text_.is_open() || n == 0) return false;
+  const auto back = static_cast<std::size_t>(n < 0 ? -n : 0);
+  const auto ahead = static_cast<std::size_t>(n > 0 ? n : 0);
+  const WordProbe::Around around =
+      probe_->WordsAround(probeSetup(), currentStart_, back, ahead + 1);
+  if (around.words.empty()) return false;
+  const std::size_t target = WordStepTarget(around.words, around.at, n);
+  if (target == around.at && around.words[target].start == currentStart_) return false;
+  jumpTo(around.words, target);
+  return true;
+}
+
+bool ReadingSession::StepSentences(std::int64_t n) {
+  if (currentStart_ < 0 || !text_.is_open() || n == 0) return false;
+  const ProbeSetup setup = probeSetup();
+  if (n < 0) {
+    const WordProbe::Around around =
+        probe_->SentencesAround(setup, currentStart_, static_cast<std::size_t>(-n), 1);
+    if (around.words.empty()) return false;
+    std::int64_t target = SentenceStepTarget(around.words, around.at, n, around.atStart);
+    // Before the first sentence there is only the text's start.
+    if (target < 0 && around.atStart && around.at > 0) target = 0;
+    if (target < 0) return false;
+    jumpTo(around.words, static_cast<std::size_t>(target));
+    return true;
+  }
+  // Forward: the words after the current one, more of them until the
+  // sentences are found or the text ends.
+  for (std::size_t after = 256;; after *= 4) {
+    const std::vector<TextWord> words = probe_->Scan(setup, currentStart_, currentStart_, after);
+    if (words.empty()) return false;
+    const std::size_t at = WordIndexAt(words, currentStart_);
+    const std::int64_t target = SentenceStepTarget(words, at, n, false);
+    if (target >= 0) {
+      jumpTo(words, static_cast<std::size_t>(target));
+      return true;
+    }
+    if (words.size() - at <= after || after >= (std::size_t{1} << 20)) return false;
+  }
+}
+
+bool ReadingSession::MoveToWord(std::int64_t start) {
+  if (!text_.is_open() || start < 0) return false;
+  const WordProbe::Around around = probe_->WordsAround(probeSetup(), start, 1, 1);
+  if (around.words.empty()) return false;
+  jumpTo(around.words, around.at);
+  return true;
+}
+
+void ReadingSession::hideContext() {
+  if (!context_.shown && context_.words.empty()) return;
+  context_ = {};
+  changed(kViewContext);
+}
+
+void ReadingSession::UpdateContext() {
+  if (running_ || !settings_.ContextOnPause || currentStart_ < 0 || !text_.is_open()) {
+    hideContext();
+    return;
+  }
+  const WordProbe::Around around =
+      probe_->WordsAround(probeSetup(), currentStart_, kContextReach, kContextReach);
+  if (around.words.empty()) {
+    hideContext();
+    return;
+  }
+  const WordRange range = ContextRange(around.words, around.at, kContextReach);
+  context_.words.assign(around.words.begin() + static_cast<std::ptrdiff_t>(range.first),
+                        around.words.begin() + static_cast<std::ptrdiff_t>(range.last));
+  context_.current = around.at - range.first;
+  context_.shown = true;
+  changed(kViewContext);
 }
 
 void ReadingSession::UpdateTimerTick() {

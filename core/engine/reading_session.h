@@ -18,6 +18,7 @@
 
 #include "common/view_change.h"
 #include "engine/delimiters.h"
+#include "engine/reading_aids.h"
 #include "engine/scanner_types.h"
 #include "engine/text_source.h"
 #include "engine/translation.h"
@@ -45,8 +46,17 @@ struct ReaderLabels {
   std::int32_t MainWordCharset = 1;  // 1: the interface's own; Start sets the option Charset
 };
 
+// The text around the current word, shown while the reading pauses.
+struct ReadingContext {
+  std::vector<TextWord> words;
+  std::size_t current = 0;  // the word the reading stands on
+  bool shown = false;
+};
+
 class ReadingSession {
  public:
+  // Words shown on either side of the current one on a pause, at most.
+  static constexpr std::size_t kContextReach = 40;
   // Characters one slice of the loop may take before it lets the window run.
   static constexpr std::int64_t kSliceBudget = 1 << 16;
   static constexpr const char* kNoWord = "--------------";
@@ -112,6 +122,27 @@ class ReadingSession {
   std::int64_t positionBar() const { return barPosition_; }
   std::int64_t positionBarMax() const { return barMax_; }
 
+  // --- The reading aids ---
+  // Moves the reading to the word n words (or the start of the sentence n
+  // sentences) from the word on screen, n < 0 back; while paused and while
+  // reading. The target shows in the main label, and the reading goes on
+  // after it. False when there is no word on screen or no such target.
+  bool StepWords(std::int64_t n);
+  bool StepSentences(std::int64_t n);
+  // Moves the reading to the word whose step starts at offset (a word of the
+  // context).
+  bool MoveToWord(std::int64_t start);
+  // The start of the word on screen; -1 when the main label shows no word of
+  // the text (a file name, the end of the text).
+  std::int64_t currentWordStart() const { return currentStart_; }
+  // The text around the word on screen, made while the reading pauses and
+  // ContextOnPause is on; hidden otherwise.
+  void UpdateContext();
+  const ReadingContext& context() const { return context_; }
+  // The probe's view of the open text, as the reading reads it now.
+  ProbeSetup probeSetup();
+  WordProbe& probe() { return *probe_; }
+
   void UpdateTimerTick();
   // A second of reading: the reading time, the time left while running, and
   // the tick counter (autosave counts its ticks).
@@ -171,6 +202,8 @@ class ReadingSession {
   // one, follow the reading position now.
   void showPosition();
   void materialize() const;
+  void jumpTo(const std::vector<TextWord>& words, std::size_t i);
+  void hideContext();
   std::string_view slotText(int slot) const {
     const Slot& s = ring_[static_cast<std::size_t>(slot)];
     return {s.text.data(), s.length};
@@ -200,6 +233,7 @@ class ReadingSession {
     std::array<char, 4 * kWordBufferSize> text{};
     std::size_t length = 0;
     std::size_t chars = 0;
+    std::int64_t start = -1;  // file offset of its step; -1: not known
   };
   std::array<Slot, 4> ring_{};
   int beforeSlot_ = 0;
@@ -235,6 +269,13 @@ class ReadingSession {
   std::int32_t limitScreenWidth_ = 0;
   std::int32_t charsPerLine_ = 0;
   std::int32_t slowDownCounter_ = 0;
+  // Where the next step starts, where the step of the word found last
+  // started, and the start of the word on screen.
+  std::int64_t nextStart_ = 0;
+  std::int64_t foundStart_ = -1;
+  std::int64_t currentStart_ = -1;
+  std::unique_ptr<WordProbe> probe_;
+  ReadingContext context_;
 };
 
 }  // namespace orv

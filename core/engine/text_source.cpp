@@ -35,6 +35,8 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   index_ = 0;
   count_ = 0;
   end_ = false;
+  restartOffsets(0);
+  returns_.reserve(static_cast<std::size_t>(cacheSize_));
   newBlock();
   close();
   unicodeBase_ = 0;
@@ -107,6 +109,7 @@ void TText::setUnicode(const UnicodeKeyMap* keys) {
   if (!cache_) return;  // never opened: open sets everything up
   if (keys) allocateUnicode();
   count_ = at;
+  restartOffsets(at);
   unicodeBase_ = at;
   restartCount();
   fill_ = 0;
@@ -131,6 +134,7 @@ void TText::seekg(std::int64_t offset) {
     return;
   }
   count_ = offset;
+  restartOffsets(offset);
   fill_ = 0;
   index_ = 0;
   newBlock();
@@ -200,6 +204,10 @@ bool TText::readBlock() {
       end_ = true;
       break;
     }
+    blockOffset_ = nextBlockOffset_;
+    nextBlockOffset_ += static_cast<std::int64_t>(got);
+    returns_.clear();
+    noteReturns(cache_.get(), got);
     const std::size_t out = TextModeFilter(cache_.get(), got, end_);
     fill_ = static_cast<std::int32_t>(out);
     index_ = 0;
@@ -208,7 +216,27 @@ bool TText::readBlock() {
   }
   fill_ = 0;
   index_ = 0;
+  blockOffset_ = nextBlockOffset_;
+  returns_.clear();
   return false;
+}
+
+void TText::noteReturns(const unsigned char* data, std::size_t n) {
+  if (!std::memchr(data, 13, n)) return;
+  std::int32_t kept = 0;
+  for (std::size_t i = 0; i < n && data[i] != 26; ++i) {
+    if (data[i] == 13) {
+      if (returns_.size() < returns_.capacity()) returns_.push_back(kept);
+    } else {
+      ++kept;
+    }
+  }
+}
+
+std::int64_t TText::fileOffset() const {
+  if (unicode_) return unicodeCount();
+  const auto before = std::upper_bound(returns_.begin(), returns_.end(), index_) - returns_.begin();
+  return blockOffset_ + index_ + before;
 }
 
 void TText::report(const char* text) {

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/unicode_text.h"
 
@@ -85,6 +86,10 @@ class TText {
   // Characters taken since open, or since the last seek plus its offset; in
   // a Unicode text, the bytes of the characters taken.
   std::int64_t count() const { return unicode_ ? unicodeCount() : count_; }
+  // Where the next character stands in the file. The count leaves out the
+  // carriage returns dropped since the last seek; this does not, so a seek to
+  // it comes back to the same character. A Unicode text gives its count.
+  std::int64_t fileOffset() const;
   std::int32_t cacheSize() const { return cacheSize_; }
 
   // Reads the text as Unicode through keys (null: as 8-bit bytes). A change
@@ -98,6 +103,7 @@ class TText {
 
  private:
   bool readBlock();
+  void noteReturns(const unsigned char* data, std::size_t n);
   bool readUnicodeBlock();
   void newBlock();
   void report(const char* text);
@@ -123,6 +129,16 @@ class TText {
   std::int64_t count_ = 0;
   std::uint64_t block_ = 0;
   bool end_ = false;
+  // The file offset of the 8-bit block in the cache, the offset the next
+  // block starts at, and where the block's dropped carriage returns stood
+  // (each as the index of the character that followed it).
+  std::int64_t blockOffset_ = 0;
+  std::int64_t nextBlockOffset_ = 0;
+  std::vector<std::int32_t> returns_;
+  void restartOffsets(std::int64_t offset) {
+    blockOffset_ = nextBlockOffset_ = offset;
+    returns_.clear();
+  }
 
   const UnicodeKeyMap* unicode_ = nullptr;
   UnicodeDecoder decoder_;

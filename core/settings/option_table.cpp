@@ -54,6 +54,10 @@ Result applyOwn(OptionTarget& t, const OptionRow& row, std::string_view value, s
       s.SpeedUnit = v == 0 || v == 1 ? v : -1;
       t.views.Changed(row.view);
       break;
+    case OptionKey::RewindWords:
+      s.RewindWords = std::clamp(v, 0, kMaxRewindWords);
+      t.views.Changed(row.view);
+      break;
     case OptionKey::DetectionExactness:
       s.DetectionExactness = v;
       c.DetectionExactnessEdit = std::string(value);

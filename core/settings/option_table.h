@@ -31,7 +31,11 @@ struct OptionControls {
   std::string SlowDownPeriodEdit = "20";
   std::string SlowDownAmountEdit = "50";
   std::string DetectionExactnessEdit = "10";
+  std::string RewindWordsEdit = "0";
 };
+
+// The words a start after a pause goes back, at most.
+inline constexpr std::int32_t kMaxRewindWords = 20;
 
 // Short names of the view bits, for the table below.
 inline constexpr unsigned kCtl = kViewOptionControls;
@@ -107,7 +111,11 @@ inline constexpr unsigned kCtl = kViewOptionControls;
   X(TimesRun, Integer, Plain, 0, "", kNone)                                                    \
   X(ExclusionTags, Tags, Own, 0, "", kNone)                                                    \
   X(SyncAuto, Flag, Plain, kCtl, "SyncAutoCheck", kCheckBox)                                   \
-  X(ReadingLog, Flag, Plain, kCtl, "ReadingLogCheck", kCheckBox)
+  X(ReadingLog, Flag, Plain, kCtl, "ReadingLogCheck", kCheckBox)                               \
+  X(FocusLetter, Flag, Plain, kCtl | kViewAids, "FocusLetterCheck", kCheckBox)                 \
+  X(FocusColor, Integer, Plain, kViewAids, "FocusColorButton", kColorButton)                   \
+  X(ContextOnPause, Flag, Plain, kCtl | kViewAids, "ContextOnPauseCheck", kCheckBox)           \
+  X(RewindWords, Edit, Own, kCtl, "RewindWordsEdit", kEdit)
 
 enum class OptionKey : std::size_t {
 #define ORV_OPTION_KEY(key, ...) key,
