@@ -215,19 +215,20 @@ WordProbe::~WordProbe() = default;
 
 std::int64_t WordProbe::scanStart(std::int64_t from) {
   if (from <= 0 || !text_->is_open()) return 0;
-  // A window may start inside a word or a tag: the scan begins after the
-  // next blank, and after the tag it is in.
+  // A window may start inside a word or a tag: the scan begins after a
+  // blank, and after the tag it is in.
   int error = 0;
   std::FILE* f = OpenRegularFile(openName_, error);
   if (!f) return from;
-  unsigned char head[512];
-  const ssize_t got = pread(fileno(f), head, sizeof head, static_cast<off_t>(from));
+  unsigned char head[513];
+  const ssize_t got = pread(fileno(f), head, sizeof head, static_cast<off_t>(from - 1));
   std::fclose(f);
-  if (got <= 0) return from;
+  if (got <= 1) return from;
   const auto n = static_cast<std::size_t>(got);
-  std::size_t i = 0;
-  while (i < n && head[i] != ' ' && head[i] != '\n' && head[i] != '\t') ++i;
-  if (i == n) return from;
+  const auto blank = [](unsigned char c) { return c == ' ' || c == '\n' || c == '\t'; };
+  std::size_t i = 0;  // head[i] is the byte before the start
+  while (i + 1 < n && !blank(head[i])) ++i;
+  if (i + 1 >= n) return from;
   std::size_t next = i + 1;
   for (std::size_t k = next; k < n; ++k) {
     if (head[k] == '<') break;
@@ -236,11 +237,12 @@ std::int64_t WordProbe::scanStart(std::int64_t from) {
       break;
     }
   }
-  return from + static_cast<std::int64_t>(next);
+  return from - 1 + static_cast<std::int64_t>(next);
 }
 
 std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from,
-                                      std::int64_t until, std::size_t wordsAfter) {
+                                      std::int64_t until, std::size_t wordsAfter,
+                                      bool fromWordStart) {
   std::vector<TextWord> words;
   if (!setup.delimiters || !setup.exclusionTags) return words;
   if (openName_ != setup.fileName || openCache_ != setup.cacheSize || !text_->is_open()) {
@@ -255,7 +257,7 @@ std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from
   // ended them; the screen text is drawn from them here.
   scanner_->setTranslation(nullptr, setup.unicode);
   scanner_->Reset();
-  const std::int64_t start = scanStart(from);
+  const std::int64_t start = fromWordStart ? from : scanStart(from);
   text_->seekg(start);
   ScannerShared shared;
   const SentenceEnds sentences(*setup.delimiters);

@@ -107,11 +107,11 @@ class WordProbe {
 
   // Words whose steps start at from or later, up to the first word that
   // starts at or after `until` and then `wordsAfter` more (or the end of the
-  // text). `from` is moved back to the start of a line or the character after
-  // a blank, and out of a tag, so the scan begins between two words. Steps
-  // that show nothing are left out.
+  // text). Unless it is known to start a word's step, `from` moves on to the
+  // character after a blank, and out of a tag, so the scan begins between two
+  // words. Steps that show nothing are left out.
   std::vector<TextWord> Scan(const ProbeSetup& setup, std::int64_t from, std::int64_t until,
-                             std::size_t wordsAfter);
+                             std::size_t wordsAfter, bool fromWordStart = false);
 
   // The word that starts at or before offset and the words around it, found
   // with windows before it that double from `window` bytes until `wordsBack`

@@ -416,7 +416,8 @@ bool ReadingSession::StepSentences(std::int64_t n) {
   // Forward: the words after the current one, more of them until the
   // sentences are found or the text ends.
   for (std::size_t after = 256;; after *= 4) {
-    const std::vector<TextWord> words = probe_->Scan(setup, currentStart_, currentStart_, after);
+    const std::vector<TextWord> words =
+        probe_->Scan(setup, currentStart_, currentStart_, after, true);
     if (words.empty()) return false;
     const std::size_t at = WordIndexAt(words, currentStart_);
     const std::int64_t target = SentenceStepTarget(words, at, n, false);
