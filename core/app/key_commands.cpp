@@ -47,6 +47,10 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::V) run(KeyCommand::StopMusic);
   if (key == Key::B) run(KeyCommand::NextSong);
   if (key == Key::Z) run(KeyCommand::PreviousSong);
+  if (key == Key::Comma) run(KeyCommand::WordBack);
+  if (key == Key::Period) run(KeyCommand::WordForward);
+  if (key == Key::BracketLeft) run(KeyCommand::SentenceBack);
+  if (key == Key::BracketRight) run(KeyCommand::SentenceForward);
   return out;
 }
 

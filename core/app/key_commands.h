@@ -41,6 +41,10 @@ enum class Key {
   V,
   B,
   Z,
+  Comma,         // "," (and "<", and the key's letter in a Cyrillic layout)
+  Period,        // "." and ">"
+  BracketLeft,   // "[" and "{"
+  BracketRight,  // "]" and "}"
 };
 
 // Modifier flags of a key press; Keypad marks a key of the numeric keypad.
@@ -83,6 +87,10 @@ enum class KeyCommand {
   StopMusic,         // V
   NextSong,          // B
   PreviousSong,      // Z
+  WordBack,          // ",": one word back
+  WordForward,       // ".": one word on
+  SentenceBack,      // "[": to the start of the sentence, or the one before
+  SentenceForward,   // "]": to the start of the next sentence
 };
 
 struct KeyCommands {

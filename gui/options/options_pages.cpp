@@ -205,7 +205,8 @@ void InterfacePage::SelectSpeedUnit() {
 // --- Appearance ---
 
 AppearancePage::AppearancePage(TOptionsForm& form)
-    : OptionsPage(form, "AppearanceGroup", " Appearance  ", kViewFont | kViewColors) {
+    : OptionsPage(form, "AppearanceGroup", " Appearance  ",
+                  kViewFont | kViewColors | kViewAids | kViewOptionControls) {
   QVBoxLayout* l = PageLayout(this);
   auto* grid = new QGridLayout;
   grid->setSpacing(4);
@@ -244,8 +245,41 @@ AppearancePage::AppearancePage(TOptionsForm& form)
   auto* window = Button("OptionsWindowColorButton", "Options window color");
   connect(window, &QPushButton::clicked, this, &AppearancePage::OptionsWindowColorButtonClick);
   grid->addWidget(window, 5, 0);
+
+  // The reading aids.
+  auto* focus = Named(new QCheckBox(u"Mark the focus letter"_s), "FocusLetterCheck");
+  setHint(focus, u"Mark the letter the eye rests on and keep it at one place"_s);
+  FocusColorButton = Button("FocusColorButton", "Focus color");
+  setHint(FocusColorButton, u"Color of the focus letter"_s);
+  connect(FocusColorButton, &QPushButton::clicked, this, &AppearancePage::FocusColorButtonClick);
+  grid->addWidget(focus, 6, 0);
+  grid->addWidget(FocusColorButton, 6, 1);
+  auto* context =
+      Named(new QCheckBox(u"Show the text around the word\nwhen paused"_s), "ContextOnPauseCheck");
+  setHint(context, u"While paused, show the sentence around the word; click a word to go there"_s);
+  grid->addWidget(context, 7, 0, 1, 2);
+  grid->setColumnStretch(0, 1);
   l->addLayout(grid);
+  // How many words a start after a pause goes back.
+  auto* rewind = new QHBoxLayout;
+  rewind->setSpacing(4);
+  rewind->addWidget(Named(new QLabel(u"Go back"_s), "RewindWordsLabel"));
+  auto* rewindEdit = NumberEdit("RewindWordsEdit", 2, "0");
+  rewindEdit->setMaximumWidth(34);
+  setHint(rewindEdit, u"Words read again when reading resumes after a pause (0 to 20)"_s);
+  digitsOnly(rewindEdit);
+  rewind->addWidget(rewindEdit);
+  rewind->addWidget(Named(new QLabel(u"words when reading resumes"_s), "RewindWordsLabel2"));
+  rewind->addStretch();
+  l->addLayout(rewind);
   l->addStretch();
+  bindOptions();
+}
+
+void AppearancePage::FocusColorButtonClick() {
+  if (const auto c = chooseColor(core().settings.FocusColor)) {
+    core().ApplyOption(OptionKey::FocusColor, ColorToStored(*c));
+  }
 }
 
 std::optional<QColor> AppearancePage::chooseColor(std::int32_t stored) {
@@ -314,6 +348,10 @@ void AppearancePage::refresh(unsigned) {
     lp.setColor(QPalette::Window, StoredToColor(stored));
     l->setPalette(lp);
   };
+  // The focus letter's button shows its colour.
+  QPixmap swatch(12, 12);
+  swatch.fill(StoredToColor(s.FocusColor));
+  FocusColorButton->setIcon(QIcon(swatch));
   fill(Sample1Label, s.FirstGradientColor);
   fill(Sample2Label, s.SecondGradientColor);
 }

@@ -93,10 +93,12 @@ class AppearancePage : public OptionsPage {
   void Gradient1ButtonClick();
   void Gradient2ButtonClick();
   void OptionsWindowColorButtonClick();
+  void FocusColorButtonClick();
 
  private:
   void refresh(unsigned what) override;
   std::optional<QColor> chooseColor(std::int32_t stored);
+  QPushButton* FocusColorButton = nullptr;
   QLabel* Label13 = nullptr;
   QLabel* Sample1Label = nullptr;
   QLabel* Sample2Label = nullptr;

@@ -40,6 +40,7 @@
 #include "platform/window_loss.h"
 #include "shell/info_panel.h"
 #include "shell/qt_key_map.h"
+#include "shell/reading_aids_view.h"
 #include "shell/text_entry_keys.h"
 #include "shell/title_strip.h"
 #include "shell/window_frame.h"
@@ -248,13 +249,26 @@ void TMainForm::buildControls() {
   TextWader->setObjectName(u"TextWader"_s);
   TextWader->SetSteps(200);
   WordBefore = PlainLabel(TextWader, "WordBefore");
-  MainWord = PlainLabel(TextWader, "MainWord");
+  mainWordLabel_ = new TWordLabel(TextWader);
+  MainWord = mainWordLabel_;
+  MainWord->setObjectName(u"MainWord"_s);
+  MainWord->setTextFormat(Qt::PlainText);
+  MainWord->setFocusPolicy(Qt::NoFocus);
   WordAfter = PlainLabel(TextWader, "WordAfter");
   for (QLabel* l : {WordBefore, MainWord, WordAfter}) {
     l->setAlignment(Qt::AlignCenter);
     l->setMouseTracking(true);
   }
   MainWord->setAutoFillBackground(true);
+  ContextView = new TContextView(TextWader);
+  ContextView->setObjectName(u"ContextView"_s);
+  ContextView->hide();
+  ContextView->wordClicked = [this](int i) {
+    const ReadingContext& c = core_->session().context();
+    if (i >= 0 && static_cast<std::size_t>(i) < c.words.size()) {
+      core_->session().MoveToWord(c.words[static_cast<std::size_t>(i)].start);
+    }
+  };
 
   // The side panels, the library over the reading area and the file browser
   // beside it, are each made the first time they are shown (libraryPanel(),
@@ -656,7 +670,13 @@ void TMainForm::ViewChanged(unsigned what) {
     WordBefore->setText(DrawnText(l.WordBefore, core_->tables()));
     WordAfter->setText(l.WordAfter == endOfFile ? UiText(l.WordAfter)
                                                 : DrawnText(l.WordAfter, core_->tables()));
+    applyReadingAids();
   }
+  if (what & kViewAids) {
+    applyReadingAids();
+    core_->session().UpdateContext();
+  }
+  if (what & kViewContext) showContext();
   if (what & kViewStatus) {
     StatusLabel->setText(UiText(l.StatusLabel));
     // Table detection runs without returning to the event loop: its status
@@ -871,6 +891,18 @@ void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
         break;
       case KeyCommand::NextSong:
         core_->music().NextSong();
+        break;
+      case KeyCommand::WordBack:
+        StepWords(-1);
+        break;
+      case KeyCommand::WordForward:
+        StepWords(1);
+        break;
+      case KeyCommand::SentenceBack:
+        StepSentences(-1);
+        break;
+      case KeyCommand::SentenceForward:
+        StepSentences(1);
         break;
       case KeyCommand::PreviousSong:
         core_->music().PreviousSong();
@@ -1215,6 +1247,41 @@ void TMainForm::placeWordLabels() {
   WordAfter->setGeometry(0, afterY, w, sideHeight);
 }
 
+void TMainForm::applyReadingAids() {
+  const ReaderSettings& s = core_->settings;
+  // Only a word of the text has a focus letter: a file name or the end of the
+  // text stays centred.
+  mainWordLabel_->setFocusLetter(s.FocusLetter && core_->session().currentWordStart() >= 0,
+                                 StoredToColor(s.FocusColor));
+}
+
+void TMainForm::showContext() {
+  const ReadingContext& c = core_->session().context();
+  if (!c.shown) {
+    ContextView->hide();
+    return;
+  }
+  QStringList words;
+  for (const TextWord& w : c.words) words << DrawnText(w.text, core_->tables());
+  const ReaderSettings& s = core_->settings;
+  ContextView->setLook(UiText(s.FontName), std::clamp(s.FontSize * 2 / 3, 8, 20),
+                       StoredToColor(s.FontColor), StoredToColor(s.SecondGradientColor),
+                       StoredToColor(s.FocusColor));
+  ContextView->setWords(words, static_cast<int>(c.current));
+  ContextView->setGeometry(TextWader->rect());
+  ContextView->show();
+  ContextView->raise();
+  ContextView->repaint();
+}
+
+void TMainForm::StepWords(int n) {
+  core_->session().StepWords(n);
+}
+
+void TMainForm::StepSentences(int n) {
+  core_->session().StepSentences(n);
+}
+
 void TMainForm::LayoutWindow() {
   if (layoutRunning_) return;
   layoutRunning_ = true;
@@ -1249,6 +1316,7 @@ void TMainForm::LayoutWindow() {
   MainWord->setGeometry(0, (TextWader->height() - mh) / 2, TextWader->width(), mh);
   TextWader->SetMiddle(mh);
   placeWordLabels();
+  ContextView->setGeometry(TextWader->rect());
   layoutRunning_ = false;
 }
 

@@ -48,6 +48,8 @@ class TOptionsForm;
 class TStatisticsForm;
 class TShader;
 class TWader;
+class TWordLabel;
+class TContextView;
 class TitleStrip;
 class WindowFrame;
 
@@ -268,6 +270,12 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplicationEvents1Deactivate();
   void RememberWindowGeometry();
   void placeWordLabels();
+  // The reading aids: the main word's focus letter and the text around it.
+  void applyReadingAids();
+  void showContext();
+  void StepWords(int n);
+  void StepSentences(int n);
+  TWordLabel* mainWordLabel_ = nullptr;
   void setHint(QWidget* control, const QString& hint);
   void showInfoPanelContent(bool open);
   int panelHeight() const;
@@ -338,8 +346,10 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QToolButton* ExitButton = nullptr;
   TWader* TextWader = nullptr;
   QLabel* WordBefore = nullptr;
-  QLabel* MainWord = nullptr;
+  QLabel* MainWord = nullptr;  // a TWordLabel: it draws the focus letter
   QLabel* WordAfter = nullptr;
+  // The text around the word while the reading pauses, over the reading area.
+  TContextView* ContextView = nullptr;
   QWidget* InfoPanel = nullptr;
   QLabel* Label1 = nullptr;  // "Status:"
   QLabel* Label2 = nullptr;  // "Progress:"

@@ -65,6 +65,23 @@ Key KeyFromQt(int qtKey) {
       return Key::B;
     case Qt::Key_Z:
       return Key::Z;
+    // The same keys in a Cyrillic layout give their letters: Б, Ю, Х, Ъ.
+    case Qt::Key_Comma:
+    case Qt::Key_Less:
+    case 0x0411:
+      return Key::Comma;
+    case Qt::Key_Period:
+    case Qt::Key_Greater:
+    case 0x042E:
+      return Key::Period;
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BraceLeft:
+    case 0x0425:
+      return Key::BracketLeft;
+    case Qt::Key_BracketRight:
+    case Qt::Key_BraceRight:
+    case 0x042A:
+      return Key::BracketRight;
     default:
       return Key::Other;
   }

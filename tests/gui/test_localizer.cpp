@@ -571,13 +571,13 @@ class LocalizerTest : public QObject {
           u"Keypad +"_s, u"-"_s,     u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
           u"F3"_s,       u"F4"_s,    u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
           u"F10"_s,      u"F12"_s,   u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
-          u"Z"_s}},
+          u"Z"_s,        u"\",\""_s, u"\".\""_s,    u"\"[\""_s,     u"\"]\""_s}},
         {0x0419, {u"Enter"_s,  u"Пробел"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
                   u"Home"_s,   u"Влево"_s,  u"Вправо"_s,   u"Вверх"_s,     u"Вниз"_s,   u"Alt"_s,
                   u"Доп. +"_s, u"-"_s,      u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
                   u"F3"_s,     u"F4"_s,     u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
                   u"F10"_s,    u"F12"_s,    u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
-                  u"Z"_s}},
+                  u"Z"_s,      u"\",\""_s,  u"\".\""_s,    u"\"[\""_s,     u"\"]\""_s}},
     };
     for (const auto& [locale, keys] : shortcuts) {
       p.f.form->localizer().SetLocaleID(locale);
