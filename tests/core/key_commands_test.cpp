@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -68,6 +70,11 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {"V", Key::V, alt, {C::StopMusic}, false},
       {"B", Key::B, 0, {C::NextSong}, false},
       {"Z", Key::Z, ctrl | shift, {C::PreviousSong}, false},
+      {",", Key::Comma, 0, {C::WordBack}, false},
+      {"Ctrl+,", Key::Comma, ctrl, {C::WordBack}, false},
+      {".", Key::Period, shift, {C::WordForward}, false},
+      {"[", Key::BracketLeft, 0, {C::SentenceBack}, false},
+      {"]", Key::BracketRight, alt, {C::SentenceForward}, false},
   };
   for (const Case& c : cases) {
     const KeyCommands got = CommandsForKey(c.key, c.modifiers);
@@ -79,12 +86,35 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
 // Only Alt+Enter keeps a key from the window's controls: every other key
 // press, whatever the modifiers, travels on after its commands ran.
 TEST(KeyCommands, OnlyAltEnterIsConsumed) {
-  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::Z); ++k) {
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::BracketRight); ++k) {
     const Key key = static_cast<Key>(k);
     for (unsigned m = 0; m < 16; ++m) {
       const bool altEnter = key == Key::Enter && (m & kAltModifier);
       EXPECT_EQ(CommandsForKey(key, m).consumed, altEnter) << k << " " << m;
       EXPECT_LE(CommandsForKey(key, m).commands.size(), 1u) << k << " " << m;
+    }
+  }
+}
+
+// The word and sentence steps have keys of their own: no other row answers
+// to them under any modifiers, and they answer to no other key.
+TEST(KeyCommands, TheStepKeysShareNoRow) {
+  const Key stepKeys[] = {Key::Comma, Key::Period, Key::BracketLeft, Key::BracketRight};
+  const C steps[] = {C::WordBack, C::WordForward, C::SentenceBack, C::SentenceForward};
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::BracketRight); ++k) {
+    const Key key = static_cast<Key>(k);
+    const bool stepKey =
+        std::find(std::begin(stepKeys), std::end(stepKeys), key) != std::end(stepKeys);
+    for (unsigned m = 0; m < 16; ++m) {
+      const std::vector<C> got = CommandsForKey(key, m).commands;
+      if (stepKey) {
+        ASSERT_EQ(got.size(), 1u) << k << " " << m;
+        EXPECT_NE(std::find(std::begin(steps), std::end(steps), got[0]), std::end(steps));
+        continue;
+      }
+      for (const C c : got) {
+        EXPECT_EQ(std::find(std::begin(steps), std::end(steps), c), std::end(steps)) << k;
+      }
     }
   }
 }
