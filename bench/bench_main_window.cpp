@@ -1,7 +1,10 @@
 // The main window's speed targets, on the real timers and the real clock:
 //  - pacing: 2 000 words take, from the first shown to the last, the sum of
 //    their waits (within 0.1 %);
+//    (and so with the focus letter marked);
 //  - a Space pressed during a long wait (speed factor 0.1) pauses at once;
+//  - with the text around the word shown on a pause, in a 100 MB text, it
+//    is drawn soon after the Space that pauses;
 //  - the window is shown quickly with a 1 MB last text reopened.
 // Runs on the offscreen platform unless QT_QPA_PLATFORM says otherwise.
 #include <benchmark/benchmark.h>
@@ -21,6 +24,7 @@
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
+#include "corpus.h"
 #include "engine/reading_session.h"
 #include "gui_bench.h"
 #include "large_library.h"
@@ -43,9 +47,14 @@ class TimedForm : public TMainForm {
     if (what & kViewHint) shown.push_back(SteadyNowNs());
     // Pause reports the timers off once the running flag is down.
     if ((what & kViewTimers) && !reading() && pausedAt == 0) pausedAt = SteadyNowNs();
+    // The text around the word is drawn by the time the change is taken.
+    if ((what & kViewContext) && session().context().shown && contextAt == 0) {
+      contextAt = SteadyNowNs();
+    }
   }
   std::vector<std::int64_t> shown;
   std::int64_t pausedAt = 0;
+  std::int64_t contextAt = 0;
 };
 
 std::string writeText(const QTemporaryDir& dir, const QByteArray& bytes) {
@@ -73,6 +82,8 @@ void BM_Pacing2000Words(benchmark::State& state) {
     for (int i = 0; i < kWords + 2; ++i) text += "word ";
     form.OpenTextFile(writeText(dir, text));
     form.core().ApplyOption(OptionKey::ShowStatistics, 0);
+    // With the focus letter marked the pacing is the same.
+    form.core().ApplyOption(OptionKey::FocusLetter, static_cast<std::int32_t>(state.range(0)));
     form.StartButtonClick();
     bench::RunUntil([&] { return !form.reading(); });
     // The first display step shows nothing yet (the main word runs one
@@ -86,7 +97,13 @@ void BM_Pacing2000Words(benchmark::State& state) {
     state.counters["error_pct"] = (measuredMs - expectedMs) / expectedMs * 100.0;
   }
 }
-BENCHMARK(BM_Pacing2000Words)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Pacing2000Words)
+    ->ArgName("focus")
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_SpaceDuringLongWait(benchmark::State& state) {
   for (auto _ : state) {
@@ -115,6 +132,37 @@ void BM_SpaceDuringLongWait(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SpaceDuringLongWait)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// With "Show the text around the word when paused" on, in the middle of a
+// 100 MB text: from the Space that pauses to the text around the word drawn.
+void BM_ContextAfterPause(benchmark::State& state) {
+  const std::string file = bench::RealTextCorpus(std::int64_t{100} << 20);
+  for (auto _ : state) {
+    QTemporaryDir dir;
+    SilentUser user;
+    MainFormEnvironment env;
+    env.dialogs = &user;
+    env.baseDir = dir.path();
+    TimedForm form(env);
+    form.StartUp();
+    form.core().ApplyOption(OptionKey::ContextOnPause, 1);
+    form.OpenTextFile(file);
+    form.resize(1280, 800);
+    form.show();
+    form.SetPositionBar(form.session().fileSize() / 2);
+    form.StartButtonClick();
+    bench::RunUntil([&] { return form.shown.size() >= 4; });
+    form.contextAt = 0;
+    const std::int64_t pressedAt = SteadyNowNs();
+    QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier);
+    QCoreApplication::sendEvent(&form, &space);
+    bench::RunUntil([&] { return form.contextAt != 0; });
+    const double ms = static_cast<double>(form.contextAt - pressedAt) / 1e6;
+    state.SetIterationTime(ms / 1000.0);
+    state.counters["pause_to_context_ms"] = ms;
+  }
+}
+BENCHMARK(BM_ContextAfterPause)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Start-up as the program does it: ov.ini read (with state.range(0) on, one
 // of 10 000 books and 1 000 songs), the window shown, the last text of 1 MB
