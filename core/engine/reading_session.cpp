@@ -374,6 +374,19 @@ void ReadingSession::jumpTo(const std::vector<TextWord>& words, std::size_t i) {
   currentStart_ = w.start;
   barPosition_ = std::clamp<std::int64_t>(w.end, 0, barMax_);
   for (auto& slot : ring_) slot.length = slot.chars = 0;
+  // While reading, the next step shows the target with its own wait and the
+  // word before it above: the ring holds them as if they had been scanned.
+  const auto seed = [&](int slotIndex, const TextWord& word) {
+    Slot& slot = ring_[static_cast<std::size_t>(slotIndex)];
+    slot.length = std::min(word.text.size(), slot.text.size());
+    std::copy_n(word.text.data(), slot.length, slot.text.data());
+    slot.chars = text_.unicode()
+                     ? DecodeUtf8(std::string_view(slot.text.data(), slot.length)).size()
+                     : slot.length;
+    slot.start = word.start;
+  };
+  seed(afterSlot_, w);
+  if (i > 0) seed(mainSlot_, words[i - 1]);
   scanner_->Reset();
   wordPending_ = false;
   wordRef_ = {-1, -1, -1};

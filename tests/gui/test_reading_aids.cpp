@@ -190,7 +190,9 @@ class ReadingAidsTest : public QObject {
     QTest::keyClick(&w, Qt::Key_BracketLeft);
     QCOMPARE(w.MainWord->text(), u"Seven"_s);
     QVERIFY(w.reading());
+    QCOMPARE(w.WordBefore->text(), u"six."_s);
     QCOMPARE(nextWord(f), u"eight"_s);
+    QCOMPARE(w.WordBefore->text(), u"Seven"_s);  // the target shown, then above
   }
 
   void focusLetterFollowsTheOption() {
