@@ -65,6 +65,8 @@ void TText::allocateUnicode() {
     cache_ = std::make_unique<unsigned char[]>(n);
     cacheCapacity_ = n;
   }
+  unicodeReturns_.reserve(n);
+  decoder_.setReturns(&unicodeReturns_);
   if (codes_ && unicodeSize_ == cacheSize_) return;
   codes_ = std::make_unique<char32_t[]>(n);
   widths_ = std::make_unique<unsigned char[]>(n);
@@ -168,8 +170,11 @@ std::int64_t TText::unicodeCount() const {
 }
 
 bool TText::readUnicodeBlock() {
-  // The characters of the block before now count in the base.
+  // The characters of the block before now count in the base, and so do
+  // its returns in the file's offsets.
   unicodeBase_ += blockCounted_;
+  returnsBefore_ += static_cast<std::int64_t>(unicodeReturns_.size());
+  unicodeReturns_.clear();
   restartCount();
   fill_ = 0;
   index_ = 0;
@@ -234,7 +239,12 @@ void TText::noteReturns(const unsigned char* data, std::size_t n) {
 }
 
 std::int64_t TText::fileOffset() const {
-  if (unicode_) return unicodeCount();
+  if (unicode_) {
+    const auto here = static_cast<std::uint32_t>(index_);
+    const auto dropped = std::upper_bound(unicodeReturns_.begin(), unicodeReturns_.end(), here) -
+                         unicodeReturns_.begin();
+    return unicodeCount() + returnsBefore_ + dropped;
+  }
   const auto before = std::upper_bound(returns_.begin(), returns_.end(), index_) - returns_.begin();
   return blockOffset_ + index_ + before;
 }

@@ -88,7 +88,7 @@ class TText {
   std::int64_t count() const { return unicode_ ? unicodeCount() : count_; }
   // Where the next character stands in the file. The count leaves out the
   // carriage returns dropped since the last seek; this does not, so a seek to
-  // it comes back to the same character. A Unicode text gives its count.
+  // it comes back to the same character.
   std::int64_t fileOffset() const;
   std::int32_t cacheSize() const { return cacheSize_; }
 
@@ -135,9 +135,16 @@ class TText {
   std::int64_t blockOffset_ = 0;
   std::int64_t nextBlockOffset_ = 0;
   std::vector<std::int32_t> returns_;
+  // A Unicode text's: a byte each of the returns before the block's keys
+  // (the indices of the keys after them), and the bytes of those of the blocks
+  // before since the last seek.
+  std::vector<std::uint32_t> unicodeReturns_;
+  std::int64_t returnsBefore_ = 0;
   void restartOffsets(std::int64_t offset) {
     blockOffset_ = nextBlockOffset_ = offset;
     returns_.clear();
+    unicodeReturns_.clear();
+    returnsBefore_ = 0;
   }
 
   const UnicodeKeyMap* unicode_ = nullptr;

@@ -563,6 +563,7 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
       continue;
     }
     if (c == kCarriageReturn) {
+      noteReturn(out, 1);
       ++dropped;
       ++i;
       continue;
@@ -644,6 +645,7 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf16(const unsigned char* in, std:
       }
     }
     if (code == kCarriageReturn) {
+      noteReturn(out, 2);
       dropped += 2;
       i += width;
       continue;

@@ -104,6 +104,9 @@ class UnicodeDecoder {
   // was: every other key takes the same bytes each time, see KeyWidths).
   Result Decode(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
                 unsigned char* keys, char32_t* codes, unsigned char* widths);
+  // Where the dropped carriage returns stood: for each byte of one, the index
+  // of the key written after it, appended while there is room.
+  void setReturns(std::vector<std::uint32_t>* returns) { returns_ = returns; }
 
  private:
   Result decodeUtf8(const unsigned char* in, std::size_t n, bool final, const UnicodeKeyMap& map,
@@ -115,6 +118,13 @@ class UnicodeDecoder {
   void finish(Result& r, std::size_t taken, std::size_t n, std::size_t chars,
               std::uint32_t dropped);
 
+  void noteReturn(std::size_t out, int bytes) {
+    if (!returns_) return;
+    for (int k = 0; k < bytes && returns_->size() < returns_->capacity(); ++k) {
+      returns_->push_back(static_cast<std::uint32_t>(out));
+    }
+  }
+  std::vector<std::uint32_t>* returns_ = nullptr;
   UnicodeForm form_ = UnicodeForm::kUtf8;
   Utf8Path path_ = FastestUtf8Path();
   std::uint32_t pending_ = 0;

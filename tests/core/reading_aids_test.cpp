@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "engine/text_source.h"
+#include "engine/unicode_text.h"
 #include "support/reading.h"
+#include "tables/code_pages.h"
 
 namespace orv {
 namespace {
@@ -153,30 +155,63 @@ TEST(Steps, TheContextIsTheParagraphHeldToTheReach) {
 
 TEST(TextSource, FileOffsetCountsTheDroppedCarriageReturns) {
   test::TempDir dir;
-  const std::string text = "ab\r\ncd\r\n\r\r\nef\rg\r";
-  const std::string path = dir.write("crlf.txt", text);
-  for (const std::int32_t cache : {1, 2, 3, 5, 1000}) {
-    TText t;
-    t.open(path, cache);
-    std::int64_t last = -1;
-    for (;;) {
-      const std::int64_t at = t.fileOffset();
-      const int c = t.get();
-      if (c == TText::kEnd) break;
-      // A seek to the offset comes back to the same character: only the
-      // returns that text mode drops may stand between.
-      auto k = static_cast<std::size_t>(at);
-      while (k < text.size() && text[k] == '\r') ++k;
-      ASSERT_LT(k, text.size()) << "cache " << cache;
-      EXPECT_EQ(c, static_cast<unsigned char>(text[k])) << "cache " << cache << " at " << at;
-      EXPECT_GT(at, last) << "cache " << cache;
-      last = static_cast<std::int64_t>(k);
-    }
-    t.seekg(4);
-    EXPECT_EQ(t.fileOffset(), 4);
-    EXPECT_EQ(t.get(), 'c');
-    EXPECT_EQ(t.fileOffset(), 5);
+  UnicodeKeyMap keys;
+  ASSERT_TRUE(BuildUnicodeKeyMap(1251, keys));
+  // The same characters as 8-bit bytes, as UTF-8 (two bytes for the
+  // Cyrillic letters) and as UTF-16 with its byte-order mark.
+  const std::string eight = "ab\r\ncd\r\n\r\r\nef\rg\r";
+  const std::string utf8 =
+      "a\xd0\x96\r\ncd\r\n\r\r\n\xd0\x96"
+      "f\rg\r";
+  std::string utf16 = "\xff\xfe";
+  for (const char c : std::string("ab\r\ncd\r\n\r\r\nef\rg\r")) {
+    utf16 += c;
+    utf16 += '\0';
   }
+  const struct {
+    const char* name;
+    const std::string& text;
+    const UnicodeKeyMap* keys;
+    int unit;  // bytes of a carriage return
+  } forms[] = {
+      {"8-bit", eight, nullptr, 1}, {"UTF-8", utf8, &keys, 1}, {"UTF-16", utf16, &keys, 2}};
+  for (const auto& form : forms) {
+    const std::string path = dir.write(std::string(form.name) + ".txt", form.text);
+    for (const std::int32_t cache : {1, 2, 3, 5, 1000}) {
+      SCOPED_TRACE(std::string(form.name) + " cache " + std::to_string(cache));
+      TText t;
+      t.setUnicode(form.keys);
+      t.open(path, cache);
+      std::int64_t last = -1;
+      for (;;) {
+        const std::int64_t at = t.fileOffset();
+        if (t.get() == TText::kEnd) break;
+        // A seek to the offset comes back to the same character: only the
+        // returns that text mode drops may stand between.
+        auto k = static_cast<std::size_t>(at);
+        while (k < form.text.size() && form.text[k] == '\r')
+          k += static_cast<std::size_t>(form.unit);
+        ASSERT_LT(k, form.text.size()) << at;
+        EXPECT_GT(at, last);
+        TText again;
+        again.setUnicode(form.keys);
+        again.open(path, cache);
+        again.seekg(at);
+        TText exact;
+        exact.setUnicode(form.keys);
+        exact.open(path, cache);
+        exact.seekg(static_cast<std::int64_t>(k));
+        EXPECT_EQ(again.get(), exact.get()) << at;
+        last = static_cast<std::int64_t>(k);
+      }
+    }
+  }
+  TText t;
+  t.open(dir.write("plain.txt", eight), 3);
+  t.seekg(4);
+  EXPECT_EQ(t.fileOffset(), 4);
+  EXPECT_EQ(t.get(), 'c');
+  EXPECT_EQ(t.fileOffset(), 5);
 }
 
 // Reads until the main label shows `word`, then pauses.
