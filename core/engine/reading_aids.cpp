@@ -149,7 +149,8 @@ SentenceEnds::SentenceEnds(const DelimiterList& delimiters) {
   }
   bool ownDefault[256] = {};
   for (const TDelim& d : DefaultDelimiters()) ownDefault[static_cast<unsigned char>(d.code)] = true;
-  const std::int32_t stop = delimiter_['.'] ? delay_['.'] : 130;
+  const std::int32_t stop =
+      delimiter_[static_cast<unsigned char>('.')] ? delay_[static_cast<unsigned char>('.')] : 130;
   for (int key = 0; key < 256; ++key) {
     if (!delimiter_[key] || key == '<' || key == '>') continue;
     const bool marks = key == '.' || key == '!' || key == '?' || key == 0x85;
@@ -242,7 +243,7 @@ std::int64_t WordProbe::scanStart(std::int64_t from) {
 
 std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from,
                                       std::int64_t until, std::size_t wordsAfter,
-                                      bool fromWordStart) {
+                                      bool fromWordStart, std::int64_t syncAt) {
   std::vector<TextWord> words;
   if (!setup.delimiters || !setup.exclusionTags) return words;
   if (openName_ != setup.fileName || openCache_ != setup.cacheSize || !text_->is_open()) {
@@ -271,6 +272,14 @@ std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from
     if (outcome == WordScanner::Outcome::kBudget) continue;
     if (outcome == WordScanner::Outcome::kEnd) break;
     const std::int64_t end = text_->fileOffset();
+    if (syncAt > wordStart && end > syncAt) {
+      // The window's words run across the known start: from there afresh.
+      text_->seekg(syncAt);
+      scanner_->Reset();
+      wordStart = syncAt;
+      syncAt = -1;
+      continue;
+    }
     const std::string_view keys = scanner_->word();
     std::size_t n = keys.size();
     while (n > 0 && (keys[n - 1] == '\n' || keys[n - 1] == ' ' || keys[n - 1] == '\t')) --n;
@@ -328,11 +337,12 @@ std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from
 
 WordProbe::Around WordProbe::WordsAround(const ProbeSetup& setup, std::int64_t offset,
                                          std::size_t wordsBack, std::size_t wordsAfter,
-                                         std::int64_t window, std::int64_t maxWindow) {
+                                         bool offsetIsWordStart, std::int64_t window,
+                                         std::int64_t maxWindow) {
   Around out;
   for (std::int64_t w = std::max<std::int64_t>(window, 64);; w *= 2) {
     const std::int64_t from = std::max<std::int64_t>(0, offset - w);
-    out.words = Scan(setup, from, offset, wordsAfter);
+    out.words = Scan(setup, from, offset, wordsAfter, false, offsetIsWordStart ? offset : -1);
     out.atStart = from == 0;
     out.at = out.words.empty() ? 0 : WordIndexAt(out.words, offset);
     if (out.at >= wordsBack || from == 0 || w >= maxWindow) return out;
@@ -345,7 +355,7 @@ WordProbe::Around WordProbe::SentencesAround(const ProbeSetup& setup, std::int64
   Around out;
   for (std::int64_t w = std::max<std::int64_t>(window, 64);; w *= 2) {
     const std::int64_t from = std::max<std::int64_t>(0, offset - w);
-    out.words = Scan(setup, from, offset, wordsAfter);
+    out.words = Scan(setup, from, offset, wordsAfter, false, offset);
     out.atStart = from == 0;
     out.at = out.words.empty() ? 0 : WordIndexAt(out.words, offset);
     if (from == 0 || w >= maxWindow || out.words.empty()) return out;

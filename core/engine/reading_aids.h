@@ -109,24 +109,30 @@ class WordProbe {
   // starts at or after `until` and then `wordsAfter` more (or the end of the
   // text). Unless it is known to start a word's step, `from` moves on to the
   // character after a blank, and out of a tag, so the scan begins between two
-  // words. Steps that show nothing are left out.
+  // words. Steps that show nothing are left out. With syncAt, a known word
+  // start, the scan starts afresh there, so that a word starts there whatever
+  // the window's start made of the words before (a word cut by length alone
+  // is cut where its run began); a word of the window that runs across it is
+  // left out.
   std::vector<TextWord> Scan(const ProbeSetup& setup, std::int64_t from, std::int64_t until,
-                             std::size_t wordsAfter, bool fromWordStart = false);
+                             std::size_t wordsAfter, bool fromWordStart = false,
+                             std::int64_t syncAt = -1);
 
   // The word that starts at or before offset and the words around it, found
   // with windows before it that double from `window` bytes until `wordsBack`
   // words stand before it (or the text's start or `maxWindow` is reached).
-  // atStart: the list begins at the text's start.
+  // atStart: the list begins at the text's start. With offsetIsWordStart the
+  // scan is in step with a word that starts at offset (see Scan's syncAt).
   struct Around {
     std::vector<TextWord> words;
     std::size_t at = 0;
     bool atStart = false;
   };
   Around WordsAround(const ProbeSetup& setup, std::int64_t offset, std::size_t wordsBack,
-                     std::size_t wordsAfter, std::int64_t window = 4096,
+                     std::size_t wordsAfter, bool offsetIsWordStart, std::int64_t window = 4096,
                      std::int64_t maxWindow = 1 << 22);
   // The same, growing the window until `sentencesBack` sentence starts stand
-  // before the word.
+  // before the word, which starts at offset.
   Around SentencesAround(const ProbeSetup& setup, std::int64_t offset, std::size_t sentencesBack,
                          std::size_t wordsAfter, std::int64_t window = 4096,
                          std::int64_t maxWindow = 1 << 22);

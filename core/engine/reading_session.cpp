@@ -404,7 +404,7 @@ bool ReadingSession::StepWords(std::int64_t n) {
   const auto back = static_cast<std::size_t>(n < 0 ? -n : 0);
   const auto ahead = static_cast<std::size_t>(n > 0 ? n : 0);
   const WordProbe::Around around =
-      probe_->WordsAround(probeSetup(), currentStart_, back, ahead + 1);
+      probe_->WordsAround(probeSetup(), currentStart_, back, ahead + 1, true);
   if (around.words.empty()) return false;
   const std::size_t target = WordStepTarget(around.words, around.at, n);
   if (target == around.at && around.words[target].start == currentStart_) return false;
@@ -444,7 +444,7 @@ bool ReadingSession::StepSentences(std::int64_t n) {
 
 bool ReadingSession::MoveToWord(std::int64_t start) {
   if (!text_.is_open() || start < 0) return false;
-  const WordProbe::Around around = probe_->WordsAround(probeSetup(), start, 1, 1);
+  const WordProbe::Around around = probe_->WordsAround(probeSetup(), start, 1, 1, false);
   if (around.words.empty()) return false;
   jumpTo(around.words, around.at);
   return true;
@@ -462,7 +462,7 @@ void ReadingSession::UpdateContext() {
     return;
   }
   const WordProbe::Around around =
-      probe_->WordsAround(probeSetup(), currentStart_, kContextReach, kContextReach);
+      probe_->WordsAround(probeSetup(), currentStart_, kContextReach, kContextReach, true);
   if (around.words.empty()) {
     hideContext();
     return;

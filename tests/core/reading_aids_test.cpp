@@ -299,6 +299,34 @@ TEST(Steps, StepsFarFromTheStartAndOutOfTags) {
   for (const TextWord& w : c.words) EXPECT_EQ(w.text.find('='), std::string::npos) << w.text;
 }
 
+TEST(Steps, WordsCutByLengthKeepTheWordOnScreen) {
+  // Words end by length alone here, so where a scan starts decides where
+  // they are cut: the probe's windows must keep in step with the word shown.
+  Reading r;
+  r.core.ApplyOption(OptionKey::MinLength, 90);
+  r.core.ApplyOption(OptionKey::MaxLength, 2);
+  r.core.ApplyOption(OptionKey::ContextOnPause, 1);
+  std::string text;
+  for (int i = 0; i < 600; ++i) text += "a bc def ghij ";
+  r.Open(text);
+  ReadingSession& s = r.core.session();
+  for (std::int64_t at = 4100; at < 4130; ++at) {
+    ASSERT_TRUE(s.MoveToWord(at));
+    for (int step = 0; step < 3; ++step) {
+      if (step == 1) {
+        ASSERT_TRUE(s.StepWords(-1));
+      }
+      if (step == 2) {
+        ASSERT_TRUE(s.StepWords(2));
+      }
+      const ReadingContext& c = s.context();
+      ASSERT_TRUE(c.shown);
+      EXPECT_EQ(c.words[c.current].start, s.currentWordStart()) << at << " " << step;
+      EXPECT_EQ(c.words[c.current].text, s.labels().MainWord) << at << " " << step;
+    }
+  }
+}
+
 TEST(Steps, RewindOnResumeAndTheContextOnPause) {
   Reading r;
   r.Open("Alpha beta gamma delta.\n\nEpsilon zeta eta theta iota kappa lambda.\n");

@@ -7,6 +7,7 @@
 //      Emdashes and HTMLTags; bit 5: read through the Russian "UTF-8" table
 // and the rest is the text. The same text is then counted unseen, as
 // `orvandelle-tool words --count` counts it, which must find as many steps.
+// Last, the word and sentence steps and the text around a word, paused.
 
 #include <cstddef>
 #include <cstdint>
@@ -118,5 +119,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       break;
   }
   Check(counted == words, "counting unseen found another number of steps");
+
+  // The reading aids over the same text, paused, from three places: every
+  // step lands on a word of the text, and the text around it holds it.
+  Run aids(dir, text, options);
+  aids.core.Pause();
+  aids.core.ApplyOption(orv::OptionKey::ContextOnPause, 1);
+  orv::ReadingSession& s = aids.core.session();
+  const auto textSize = static_cast<std::int64_t>(body.size());
+  for (const std::int64_t at : {std::int64_t{0}, textSize / 3, textSize * 2 / 3}) {
+    if (!s.MoveToWord(at)) continue;
+    for (int step = 0; step < 4; ++step) {
+      if (step == 1) s.StepSentences(-1);
+      if (step == 2) s.StepSentences(1);
+      if (step == 3) s.StepWords(-2);
+      const std::int64_t start = s.currentWordStart();
+      Check(start >= 0 && start < textSize, "a step landed outside the text");
+      Check(s.position() > start && s.position() <= textSize, "a step left the position astray");
+      const orv::ReadingContext& c = s.context();
+      Check(c.shown && c.current < c.words.size(), "no text around the word");
+      Check(c.words[c.current].start == start, "the text around the word lost it");
+    }
+  }
   return 0;
 }
