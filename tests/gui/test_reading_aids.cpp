@@ -129,9 +129,9 @@ class ReadingAidsTest : public QObject {
     auto* context = named<TContextView>(&w, u"ContextView"_s);
 
     // Off: a pause shows the word as it always did.
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"epsilon"_s));
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(!w.reading());
     QVERIFY(context->isHidden());
 
@@ -153,7 +153,7 @@ class ReadingAidsTest : public QObject {
              std::string("gamma."));
 
     // Starting hides it, and the reading goes on after the word clicked.
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(w.reading());
     QVERIFY(context->isHidden());
     QCOMPARE(nextWord(f), u"Delta"_s);
@@ -166,12 +166,12 @@ class ReadingAidsTest : public QObject {
     QVERIFY(w.OpenTextFile(
         f.writeFile(u"t.txt"_s, "One two three. Four five six. Seven eight nine ten eleven.\n")));
     // Keys move nothing while the main label shows the file's name.
-    QTest::keyClick(&w, Qt::Key_Comma);
+    typeKey(&w, Qt::Key_Comma);
     QCOMPARE(w.MainWord->text(), u"t.txt"_s);
 
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"six."_s));
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     const struct {
       Qt::Key key;
       const char16_t* want;
@@ -180,14 +180,14 @@ class ReadingAidsTest : public QObject {
         {Qt::Key_BracketRight, u"Four"}, {Qt::Key_BracketRight, u"Seven"}, {Qt::Key_Comma, u"six."},
     };
     for (const auto& s : steps) {
-      QTest::keyClick(&w, s.key);
+      typeKey(&w, s.key);
       QCOMPARE(w.MainWord->text(), QString::fromUtf16(s.want));
     }
     QVERIFY(!w.reading());
     // While reading, the step shows at once and the reading goes on after it.
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"nine"_s));
-    QTest::keyClick(&w, Qt::Key_BracketLeft);
+    typeKey(&w, Qt::Key_BracketLeft);
     QCOMPARE(w.MainWord->text(), u"Seven"_s);
     QVERIFY(w.reading());
     QCOMPARE(w.WordBefore->text(), u"six."_s);
@@ -203,7 +203,7 @@ class ReadingAidsTest : public QObject {
     auto* label = static_cast<TWordLabel*>(w.MainWord);
     w.core().ApplyOption(OptionKey::FocusLetter, 1);
     QVERIFY(!label->focusLetterOn());  // the file's name is no word of the text
-    QTest::keyClick(&w, Qt::Key_Space);
+    typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"beta"_s));
     QVERIFY(label->focusLetterOn());
     w.core().ApplyOption(OptionKey::FocusLetter, 0);
