@@ -396,6 +396,8 @@ void ReadingSession::jumpTo(const std::vector<TextWord>& words, std::size_t i) {
   labels_.WordAfter = i + 1 < words.size() ? words[i + 1].text : std::string(kNoWord);
   labels_.MainWordCharset = settings_.Charset;
   changed(kViewWords | kViewCharset | kViewPositionBar);
+  // The user's step shows its place at once, as a move of the bar does.
+  showPosition();
   if (!running_) UpdateContext();
 }
 

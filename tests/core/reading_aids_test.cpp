@@ -256,6 +256,8 @@ TEST(Steps, TheSessionStepsAndReadsOnFromTheTarget) {
     ReadingSession& s = r.core.session();
     ASSERT_TRUE(s.StepSentences(-1));
     EXPECT_EQ(s.labels().MainWord, "Second");
+    // The new place shows at once, as a move of the bar does.
+    EXPECT_EQ(s.labels().TotalLabel, std::to_string(s.position()) + " bytes read");
     ASSERT_TRUE(s.StepWords(1));
     EXPECT_EQ(s.labels().MainWord, "sentence");
     ASSERT_TRUE(s.StepSentences(1));
