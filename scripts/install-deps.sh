@@ -21,6 +21,8 @@ packages=(
   lame vorbis-tools flac
   # The fuzz build (scripts/fuzz.sh): clang and its libFuzzer runtime.
   clang libclang-rt-14-dev
+  # Books: EPUB and zipped FB2 are zip files (libzip), their documents XML (expat).
+  libzip-dev libexpat1-dev
 )
 
 missing=()

@@ -36,6 +36,8 @@ int RunWords(int argc, char** argv) {
   const std::string& file = options.positional[0];
   ReadingSession& session = core.session();
   if (!core.OpenText(file)) {
+    // A refused book has said why in its one line.
+    if (!engine.dialogs.lastMessage.empty()) return 1;
     // OpenText refuses a pipe without opening it; say which refusal it was.
     FileInfo info;
     const int statError = RealFileSystem().Stat(file, info);

@@ -4,6 +4,7 @@
 namespace orv::tool {
 
 int RunWords(int argc, char** argv);
+int RunChapters(int argc, char** argv);
 int RunTables(int argc, char** argv);
 int RunDetect(int argc, char** argv);
 int RunGenFreq(int argc, char** argv);

@@ -27,6 +27,15 @@ void printHelp() {
       "      Bytes are drawn unchanged unless --language or --table is given;\n"
       "      then through the table the program would use. Through the UTF-8\n"
       "      table the main text is the text's own characters, in UTF-8.\n"
+      "      A book (EPUB, FB2, zipped FB2, told by its content) is read as the\n"
+      "      program reads it: its text in reading order; a book that cannot be\n"
+      "      read is one line on standard error and exit status 1.\n"
+      "  chapters [--language FILE.data] [--table NAME] [--utf8] BOOK\n"
+      "      Prints one line per chapter of BOOK in reading order: its position\n"
+      "      (the position bar's units: bytes of the book's text), a tab, its\n"
+      "      title in UTF-8, indented by two spaces per level of nesting.\n"
+      "      Positions ascend. Exit status 1 when BOOK is no book or cannot be\n"
+      "      read.\n"
       "  tables [DATAFILE]\n"
       "      For DATAFILE, or for every table file the program finds (beside the\n"
       "      tool, in $XDG_DATA_HOME/orvandelle, in share/orvandelle) in the order\n"
@@ -104,6 +113,7 @@ int main(int argc, char** argv) {
   }
   const std::string command = argv[1];
   if (command == "words") return orv::tool::RunWords(argc, argv);
+  if (command == "chapters") return orv::tool::RunChapters(argc, argv);
   if (command == "tables") return orv::tool::RunTables(argc, argv);
   if (command == "detect") return orv::tool::RunDetect(argc, argv);
   if (command == "gen-freq") return orv::tool::RunGenFreq(argc, argv);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "app/reader_core.h"
+#include "books/book_reader.h"
 #include "common/user_interface.h"
 #include "tables/detection.h"
 #include "tables/unicode_detection.h"
@@ -24,6 +25,9 @@ bool ReaderCore::OpenText(const std::string& path, const TextSample* sample) {
   }
   // Another text ends the session of the one read until now.
   endLogSession(false);
+  // A book is told by its content, whatever its name.
+  if (books::SniffBook(path) != books::BookKind::kNone) return openBook(path);
+  book_.reset();
   if (!session_->OpenText(path)) return false;
   startupText_.reset();
   applyHistory(path, sample);
@@ -42,15 +46,16 @@ void ReaderCore::applyHistory(const std::string& path, const TextSample* sample)
     SetSpeedScroll(book->Speed);
     tables_->SelectTableByName(book->Coding);
     if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path, sample);
-    // A byte-order mark says what the text is, whatever the switches say.
-    tables_->FollowByteOrderMark(path, sample);
+    // A byte-order mark says what the text is, whatever the switches say,
+    // and so does a book's declared encoding.
+    if (!followBookEncoding()) tables_->FollowByteOrderMark(path, sample);
     history_->Resume(book, clock());
     setStatus(messages_.Text(Msg::FileLoadedHistory));
     session_->UpdateTimerTick();
     return;
   }
   if (settings_.DetectTable) DetectFileTable(path, sample);
-  tables_->FollowByteOrderMark(path, sample);
+  if (!followBookEncoding()) tables_->FollowByteOrderMark(path, sample);
   history_->AddRecord(path, CurrentTableName(), settings_.SpeedMultiplier, clock());
   if (!book) resumeFromSyncedFiles(path);
 }
@@ -58,7 +63,12 @@ void ReaderCore::applyHistory(const std::string& path, const TextSample* sample)
 void ReaderCore::DetectFileTable(const std::string& path, const TextSample* sample) {
   const std::string remembered = session_->labels().StatusLabel;
   setStatus(messages_.Text(Msg::DetectingTable));
-  tables_->DetectFileTable(path, sample);
+  // A book's table is the one of its text, not of its zip or XML file.
+  if (book_ && session_->bookOpen() && path == book_->path) {
+    tables_->DetectTextTable(*book_->book.text);
+  } else {
+    tables_->DetectFileTable(path, sample);
+  }
   setStatus(remembered);
 }
 

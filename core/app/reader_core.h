@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 
+#include "books/book_text.h"
 #include "common/date_time.h"
 #include "common/file_locations.h"
 #include "common/reader_settings.h"
@@ -191,6 +192,21 @@ class ReaderCore : public ReadingSteps {
   // The start-up's text could not be read in time: it stays unopened, and
   // the status line says so.
   void StartupTextUnanswered();
+  // --- Books (app/open_book.cpp) ---
+  // The open text's chapters when it is a book (none for a text file), in
+  // reading order with their positions in the book's text.
+  const std::vector<books::BookChapter>& chapters() const;
+  // The chapter the reading position is in; -1 before the first or without any.
+  int CurrentChapter() const;
+  // Moves the reading position to the start of a chapter, as the position bar
+  // does; the run goes on there when reading. False for no such chapter.
+  bool GoToChapter(int index);
+  // PageDown and PageUp: the next chapter, and the one before the current.
+  bool NextChapter();
+  bool PreviousChapter();
+  // The file label follows the chapter being read: "file · chapter".
+  void FollowChapter();
+
   // The click on the history entry at this index of the file menu: pause,
   // tick it, open its file. False when it names no entry or no record.
   bool OpenHistoryEntry(std::size_t menuIndex);
@@ -328,6 +344,20 @@ class ReaderCore : public ReadingSteps {
   void resumeFromSyncedFiles(const std::string& path);
   void resume(const TBook& book);
   HistorySyncResult synchronize(bool quiet, bool write);
+  // Opening a book: its text read (or the one in memory when the file has
+  // not changed) and handed to the session. False, with the box shown, when
+  // the book is refused.
+  bool openBook(const std::string& path);
+  // The table a book declares by its encoding wins over detection.
+  bool followBookEncoding();
+  struct OpenBook {
+    books::BookText book;
+    std::string path;
+    std::int64_t size = -1;
+    std::int64_t modified = 0;
+  };
+  std::optional<OpenBook> book_;
+  int shownChapter_ = -2;
   void endOfText();
   // The session of the reading log that a Start began and its end writes.
   void beginLogSession();

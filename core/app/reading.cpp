@@ -26,12 +26,14 @@ bool ReaderCore::Start() {
 ReadingSession::Step ReaderCore::Advance() {
   const ReadingSession::Step step = session_->Advance();
   if (step.kind == ReadingSession::Step::kEnd) endOfText();
+  FollowChapter();
   return step;
 }
 
 ReadingSession::Unseen ReaderCore::AdvanceUnseen(std::int64_t maxSteps) {
   const ReadingSession::Unseen taken = session_->AdvanceUnseen(maxSteps);
   if (taken.last == ReadingSession::Step::kEnd) endOfText();
+  FollowChapter();
   return taken;
 }
 

@@ -82,6 +82,8 @@ ScannerOptions ReadingSession::scannerOptions() {
     charsPerLine_ = WordScanner::CharsPerLine(screenWidth_, limitFontSize_);
   }
   options.charsPerLine = charsPerLine_;
+  // A book's text is words only: a '<' in it is a letter, not a tag.
+  if (bookOpen_) options.htmlTags = false;
   return options;
 }
 
@@ -253,9 +255,28 @@ bool ReadingSession::OpenText(const std::string& fileName) {
   fileSize_ = ec ? 0 : static_cast<std::int64_t>(size);
 
   textOpened_ = true;
+  bookOpen_ = false;
   text_.close();
   text_.open(fileName, settings_.CacheBufferSize);
+  opened(fileName, another);
+  return true;
+}
 
+bool ReadingSession::OpenBook(const std::string& fileName,
+                              std::shared_ptr<const std::string> text) {
+  if (fileName.empty() || !text) return false;
+  const bool another = fileName != fileName_;
+  fileName_ = fileName;
+  fileSize_ = static_cast<std::int64_t>(text->size());
+  textOpened_ = true;
+  bookOpen_ = true;
+  text_.close();
+  text_.open(std::move(text), settings_.CacheBufferSize);
+  opened(fileName, another);
+  return true;
+}
+
+void ReadingSession::opened(const std::string& fileName, bool another) {
   SetPositionBarMax(fileSize_);
   SetPositionBar(0);
 
@@ -274,7 +295,16 @@ bool ReadingSession::OpenText(const std::string& fileName) {
     labels_.HintLabel.clear();
   }
   changed(kViewFile | kViewStatus | kViewCharset | (another ? kViewHint : 0u));
-  return true;
+}
+
+void ReadingSession::SeekTo(std::int64_t position) {
+  if (position < 0) position = 0;
+  if (position > barMax_) position = barMax_;
+  barPosition_ = position;
+  changed(kViewPositionBar);
+  if (!text_.is_open()) return;
+  text_.seekg(position);
+  position_ = position;
 }
 
 void ReadingSession::ShowOpenedText() {

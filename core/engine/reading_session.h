@@ -109,6 +109,16 @@ class ReadingSession {
   // is a folder (nothing changes then). The history's step comes next, then
   // ShowOpenedText.
   bool OpenText(const std::string& fileName);
+  // The same for a book: fileName is the book's file (the name shown and
+  // kept in the history), text its text, which is read in place of the
+  // file's bytes; the position bar runs over the text. The text has no
+  // tags, so the HTML rule is not applied to it.
+  bool OpenBook(const std::string& fileName, std::shared_ptr<const std::string> text);
+  // True while the open text is a book's.
+  bool bookOpen() const { return bookOpen_; }
+  // Moves the reading position to a position of the text, as the position
+  // bar does, even when the bar stands there already.
+  void SeekTo(std::int64_t position);
   // The last step of opening a text: the time left, and the file's name in the
   // main label with the neighbours emptied.
   void ShowOpenedText();
@@ -191,6 +201,7 @@ class ReadingSession {
 
  private:
   void changed(unsigned what) { views_.Changed(what); }
+  void opened(const std::string& fileName, bool another);
   void positionBarChange();
   void endOfRun();
   void countShownWord();
@@ -254,6 +265,7 @@ class ReadingSession {
   bool wordPending_ = false;  // a word was found and not yet displayed
   bool wordShowing_ = false;  // a word is on screen and waits to be counted
   bool scrollSeek_ = true;
+  bool bookOpen_ = false;
   std::string fileName_;
   std::int64_t fileSize_ = 0;
   std::int64_t position_ = 0;

@@ -27,7 +27,7 @@ TText::~TText() {
   close();
 }
 
-void TText::open(const std::string& fileName, std::int32_t cacheSize) {
+void TText::resetForOpen(std::int32_t cacheSize) {
   cacheSize_ = std::clamp(cacheSize, 1, kMaxCacheSize);
   cache_ = std::make_unique<unsigned char[]>(static_cast<std::size_t>(cacheSize_));
   cacheCapacity_ = static_cast<std::size_t>(cacheSize_);
@@ -42,6 +42,44 @@ void TText::open(const std::string& fileName, std::int32_t cacheSize) {
   unicodeBase_ = 0;
   restartCount();
   if (unicode_) allocateUnicode();
+}
+
+void TText::open(std::shared_ptr<const std::string> text, std::int32_t cacheSize) {
+  resetForOpen(cacheSize);
+  if (!text) {
+    report(kOpenError);
+    return;
+  }
+  memory_ = std::move(text);
+  memoryAt_ = 0;
+  if (unicode_) {
+    findMark();
+    end_ = !startUnicodeAt(0);
+  }
+}
+
+std::size_t TText::readRaw(unsigned char* into, std::size_t n) {
+  if (memory_) {
+    const std::size_t left = memoryAt_ < memory_->size() ? memory_->size() - memoryAt_ : 0;
+    const std::size_t got = std::min(n, left);
+    std::memcpy(into, memory_->data() + memoryAt_, got);
+    memoryAt_ += got;
+    return got;
+  }
+  return std::fread(into, 1, n, file_);
+}
+
+bool TText::seekRaw(std::int64_t offset) {
+  if (memory_) {
+    if (offset < 0) return false;
+    memoryAt_ = static_cast<std::size_t>(offset);
+    return true;
+  }
+  return fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+void TText::open(const std::string& fileName, std::int32_t cacheSize) {
+  resetForOpen(cacheSize);
   // Only a regular file is a text: a folder has no bytes, a device may have
   // endless ones, and a pipe would hold the reader until someone writes.
   int error = 0;
@@ -76,6 +114,12 @@ void TText::allocateUnicode() {
 
 void TText::findMark() {
   unsigned char head[3];
+  if (memory_) {
+    const std::size_t n = std::min(memory_->size(), sizeof head);
+    std::memcpy(head, memory_->data(), n);
+    mark_ = FindByteOrderMark(head, n);
+    return;
+  }
   const ssize_t got = pread(fileno(file_), head, sizeof head, 0);
   mark_ = FindByteOrderMark(head, got > 0 ? static_cast<std::size_t>(got) : 0);
 }
@@ -100,7 +144,7 @@ bool TText::startUnicodeAt(std::int64_t offset) {
   }
   decoder_.Restart(mark_.form, skip, resync);
   keyWidths_ = KeyWidths(*unicode_, mark_.form);
-  return fseeko(file_, static_cast<off_t>(at), SEEK_SET) == 0;
+  return seekRaw(at);
 }
 
 void TText::setUnicode(const UnicodeKeyMap* keys) {
@@ -117,10 +161,9 @@ void TText::setUnicode(const UnicodeKeyMap* keys) {
   fill_ = 0;
   index_ = 0;
   newBlock();
-  if (!file_) return;
+  if (!is_open()) return;
   if (keys && !was) findMark();
-  end_ =
-      at < 0 || (keys ? !startUnicodeAt(at) : fseeko(file_, static_cast<off_t>(at), SEEK_SET) != 0);
+  end_ = at < 0 || (keys ? !startUnicodeAt(at) : !seekRaw(at));
 }
 
 void TText::close() {
@@ -128,10 +171,11 @@ void TText::close() {
     std::fclose(file_);
     file_ = nullptr;
   }
+  memory_.reset();
 }
 
 void TText::seekg(std::int64_t offset) {
-  if (!file_) {
+  if (!is_open()) {
     report(kSeekError);
     return;
   }
@@ -147,7 +191,7 @@ void TText::seekg(std::int64_t offset) {
     return;
   }
   // An offset before the start can only be a stray value: it reads as the end.
-  end_ = offset < 0 || fseeko(file_, static_cast<off_t>(offset), SEEK_SET) != 0;
+  end_ = offset < 0 || !seekRaw(offset);
 }
 
 std::int64_t TText::unicodeCount() const {
@@ -178,8 +222,8 @@ bool TText::readUnicodeBlock() {
   restartCount();
   fill_ = 0;
   index_ = 0;
-  while (!end_ && file_) {
-    const std::size_t got = std::fread(raw_.get() + rawHeld_, 1, unicodeBlockSize(), file_);
+  while (!end_ && is_open()) {
+    const std::size_t got = readRaw(raw_.get() + rawHeld_, unicodeBlockSize());
     const bool final = got == 0;
     const std::size_t n = rawHeld_ + got;
     const UnicodeDecoder::Result r =
@@ -202,9 +246,8 @@ bool TText::readBlock() {
   if (unicode_) return readUnicodeBlock();
   // Blocks of carriage returns only deliver nothing; read on until a block
   // delivers a character or the text ends.
-  while (!end_ && file_) {
-    const std::size_t got =
-        std::fread(cache_.get(), 1, static_cast<std::size_t>(cacheSize_), file_);
+  while (!end_ && is_open()) {
+    const std::size_t got = readRaw(cache_.get(), static_cast<std::size_t>(cacheSize_));
     if (got == 0) {
       end_ = true;
       break;

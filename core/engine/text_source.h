@@ -10,6 +10,9 @@
 // UTF-16 when the text starts with that byte-order mark; see
 // engine/unicode_text.h): each character is delivered as its key, codes()
 // holds the characters themselves, and the count stays in bytes of the file.
+//
+// A text may also be held in memory (a book's text, books/book_text.h): it is
+// read exactly as a file of those bytes would be.
 
 #include <array>
 #include <cstdint>
@@ -49,8 +52,11 @@ class TText {
   // Opens the file; on failure shows the open error and stays not open. Either
   // way a fresh cache of cacheSize bytes replaces the old one and the count is 0.
   void open(const std::string& fileName, std::int32_t cacheSize);
+  // Opens a text held in memory, as open does a file of the same bytes. The
+  // reader shares the bytes until it is closed or opened again.
+  void open(std::shared_ptr<const std::string> text, std::int32_t cacheSize);
   void close();
-  bool is_open() const { return file_ != nullptr; }
+  bool is_open() const { return file_ != nullptr || memory_ != nullptr; }
 
   // The next character (0-255), or kEnd at the end of the text.
   int get() {
@@ -104,6 +110,10 @@ class TText {
  private:
   bool readBlock();
   void noteReturns(const unsigned char* data, std::size_t n);
+  // The file's or the memory text's bytes from where the last read or seek left.
+  std::size_t readRaw(unsigned char* into, std::size_t n);
+  bool seekRaw(std::int64_t offset);
+  void resetForOpen(std::int32_t cacheSize);
   bool readUnicodeBlock();
   void newBlock();
   void report(const char* text);
@@ -121,6 +131,8 @@ class TText {
 
   UserDialogs* dialogs_;
   std::FILE* file_ = nullptr;
+  std::shared_ptr<const std::string> memory_;
+  std::size_t memoryAt_ = 0;
   std::unique_ptr<unsigned char[]> cache_;
   std::unique_ptr<char[]> streamBuffer_;
   std::int32_t cacheSize_ = 0;

@@ -1,7 +1,9 @@
 #include "tables/table_registry.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include <unistd.h>
@@ -311,6 +313,59 @@ bool TableRegistry::FollowByteOrderMark(const std::string& path, const TextSampl
   if (sniff != UnicodeSniff::kByteOrderMark) return false;
   SelectTable(unicodeIndex());
   return true;
+}
+
+void TableRegistry::DetectTextTable(std::string_view text) {
+  // The text's start as a sample: all the detection looks at.
+  const std::size_t n =
+      std::max<std::size_t>(kUnicodeSampleSize + 1,
+                            static_cast<std::size_t>(DetectionSampleSize(settings_.DetectionExactness)));
+  TextSample sample;
+  sample.bytes = std::string(text.substr(0, n));
+  sample.whole = sample.bytes.size() == text.size();
+  DetectFileTable(std::string(), &sample);
+}
+
+namespace {
+// Letters and digits only, in lower case: "KOI8-R" and "koi8_r" are one name.
+std::string encodingKey(std::string_view name) {
+  std::string key;
+  for (const char c : name) {
+    if (std::isalnum(static_cast<unsigned char>(c)))
+      key += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+}  // namespace
+
+bool TableRegistry::SelectTableForEncoding(const std::string& encoding) {
+  const std::string key = encodingKey(encoding);
+  if (key.empty()) return false;
+  if (key == "utf8" || key == "utf16") {
+    if (unicodeIndex() < 0) return false;
+    SelectTable(unicodeIndex());
+    return true;
+  }
+  int page = 0;
+  for (const char* prefix : {"windows", "cp", "ibm"}) {
+    const std::string p = prefix;
+    if (key.rfind(p, 0) == 0 && key.size() > p.size() &&
+        key.find_first_not_of("0123456789", p.size()) == std::string::npos) {
+      page = std::atoi(key.c_str() + p.size());
+    }
+  }
+  for (std::size_t k = 0; k < tables_.size(); ++k) {
+    const std::string& name = tables_[k]->name;
+    const bool windows = name.rfind("Windows codepage (", 0) == 0;
+    const bool oem = name.rfind("OEM codepage (", 0) == 0;
+    if ((page != 0 && windows && page == pages_.windows) ||
+        (page != 0 && oem && page == pages_.oem) ||
+        (!windows && !oem && !tables_[k]->unicode && encodingKey(name) == key)) {
+      SelectTable(static_cast<int>(k));
+      return true;
+    }
+  }
+  return false;
 }
 
 void TableRegistry::GenerateFrequencyInfo() {

@@ -101,6 +101,13 @@ class TableRegistry {
   // Selects the Unicode table when the file at path starts with a byte-order
   // mark; true when it does.
   bool FollowByteOrderMark(const std::string& path, const TextSample* sample = nullptr);
+  // DetectFileTable for a text held in memory (a book's text).
+  void DetectTextTable(std::string_view text);
+  // Selects the table that reads a text in this encoding ("utf-8",
+  // "windows-1251", "koi8-r", ...): the Unicode table, the language's Windows
+  // or OEM table of that code page, or a table of the language named as the
+  // encoding. False, changing nothing, when the language has none.
+  bool SelectTableForEncoding(const std::string& encoding);
   // Appends a FREQUENCY section made from a sample text to Language's file:
   // the first writable copy of it in the table folders, or a copy made in the
   // user's folder.

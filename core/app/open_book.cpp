@@ -1,0 +1,95 @@
+// Opening a book: its text made once and held while it is open, the session
+// reading that text as it reads a file, the history and the tables as for a
+// text, and the chapters over the text's positions.
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+
+#include "app/reader_core.h"
+#include "books/book_reader.h"
+#include "common/file_names.h"
+#include "common/user_interface.h"
+
+namespace orv {
+
+namespace {
+const std::vector<books::BookChapter> kNoChapters;
+}
+
+bool ReaderCore::openBook(const std::string& path) {
+  std::error_code ec;
+  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
+  const auto modified = static_cast<std::int64_t>(
+      std::filesystem::last_write_time(path, ec).time_since_epoch().count());
+  // The end of the text opens the book again: the same file, the same text.
+  if (!(book_ && book_->path == path && book_->size == size && book_->modified == modified)) {
+    books::BookResult read = books::ReadBook(path);
+    if (!read.book) {
+      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                           "The book cannot be read: " + read.error + " (" + path + ").");
+      return false;
+    }
+    if (static_cast<std::int64_t>(read.book->text->size()) >
+        std::numeric_limits<std::int32_t>::max()) {
+      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                           "The book is too large to read: positions end at 2 GB.\n" + path);
+      return false;
+    }
+    book_ = OpenBook{std::move(*read.book), path, size, modified};
+  }
+  session_->OpenBook(path, book_->book.text);
+  shownChapter_ = -2;
+  applyHistory(path, nullptr);
+  session_->ShowOpenedText();
+  FollowChapter();
+  return true;
+}
+
+bool ReaderCore::followBookEncoding() {
+  if (!book_ || !session_->bookOpen() || session_->fileName() != book_->path) return false;
+  return tables_->SelectTableForEncoding(book_->book.encoding);
+}
+
+const std::vector<books::BookChapter>& ReaderCore::chapters() const {
+  if (!book_ || !session_->bookOpen() || session_->fileName() != book_->path) return kNoChapters;
+  return book_->book.chapters;
+}
+
+int ReaderCore::CurrentChapter() const {
+  const auto& list = chapters();
+  const std::int64_t at = session_->position();
+  const auto after =
+      std::upper_bound(list.begin(), list.end(), at,
+                       [](std::int64_t p, const books::BookChapter& c) { return p < c.position; });
+  return static_cast<int>(after - list.begin()) - 1;
+}
+
+bool ReaderCore::GoToChapter(int index) {
+  const auto& list = chapters();
+  if (index < 0 || index >= static_cast<int>(list.size())) return false;
+  session_->SeekTo(list[static_cast<std::size_t>(index)].position);
+  FollowChapter();
+  return true;
+}
+
+bool ReaderCore::NextChapter() {
+  return GoToChapter(CurrentChapter() + 1);
+}
+
+bool ReaderCore::PreviousChapter() {
+  const int current = CurrentChapter();
+  return GoToChapter(current > 0 ? current - 1 : 0);
+}
+
+void ReaderCore::FollowChapter() {
+  const int current = CurrentChapter();
+  if (current == shownChapter_) return;
+  shownChapter_ = current;
+  if (!session_->bookOpen()) return;
+  std::string label = FileNamePart(session_->fileName());
+  if (current >= 0) label += " \u00b7 " + chapters()[static_cast<std::size_t>(current)].title;
+  session_->labels().FileLabel = label;
+  views_.Changed(kViewFile);
+}
+
+}  // namespace orv
