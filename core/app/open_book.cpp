@@ -26,7 +26,7 @@ bool ReaderCore::openBook(const std::string& path) {
     books::BookResult read = books::ReadBook(path);
     if (!read.book) {
       dialogs_.ShowMessage(messages_.Text(Msg::OVError),
-                           "The book cannot be read: " + read.error + " (" + path + ").");
+                           "The book " + path + " cannot be read: " + read.error + ".");
       return false;
     }
     if (static_cast<std::int64_t>(read.book->text->size()) >
