@@ -51,6 +51,8 @@ KeyCommands CommandsForKey(Key key, unsigned modifiers) {
   if (key == Key::Period) run(KeyCommand::WordForward);
   if (key == Key::BracketLeft) run(KeyCommand::SentenceBack);
   if (key == Key::BracketRight) run(KeyCommand::SentenceForward);
+  if (key == Key::PageUp) run(KeyCommand::PreviousChapter);
+  if (key == Key::PageDown) run(KeyCommand::NextChapter);
   return out;
 }
 

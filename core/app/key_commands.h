@@ -45,6 +45,8 @@ enum class Key {
   Period,        // "." and ">"
   BracketLeft,   // "[" and "{"
   BracketRight,  // "]" and "}"
+  PageUp,
+  PageDown,
 };
 
 // Modifier flags of a key press; Keypad marks a key of the numeric keypad.
@@ -91,6 +93,8 @@ enum class KeyCommand {
   WordForward,       // ".": one word on
   SentenceBack,      // "[": to the start of the sentence, or the one before
   SentenceForward,   // "]": to the start of the next sentence
+  PreviousChapter,   // PageUp: a book's chapter before the current one
+  NextChapter,       // PageDown: a book's next chapter
 };
 
 struct KeyCommands {

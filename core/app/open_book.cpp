@@ -40,9 +40,17 @@ bool ReaderCore::openBook(const std::string& path) {
   session_->OpenBook(path, book_->book.text);
   shownChapter_ = -2;
   applyHistory(path, nullptr);
+  SetCurrentBook(CurrentBook());
   session_->ShowOpenedText();
   FollowChapter();
   return true;
+}
+
+void ReaderCore::SetCurrentBook(TBook* book) {
+  history_->SetCurrentBook(book);
+  if (book && book_ && session_->bookOpen() && book->FileName == book_->path) {
+    book->Size = static_cast<std::int32_t>(book_->book.text->size());
+  }
 }
 
 bool ReaderCore::followBookEncoding() {

@@ -113,7 +113,8 @@ class ReaderCore : public ReadingSteps {
   const ReadingHistory& history() const { return *history_; }
   TBook* CurrentBook() const { return history_->CurrentBook(); }
   // The record the reading state goes into (a book opened from the library).
-  void SetCurrentBook(TBook* book) { history_->SetCurrentBook(book); }
+  // A book's record measures the book's text, as the position bar does.
+  void SetCurrentBook(TBook* book);
   // The library panel's selection and commands (app/library_commands.h).
   LibraryCommands& libraryCommands() { return *libraryCommands_; }
   // The library's own operations edit it; category 0, the history, exists

@@ -64,8 +64,19 @@ bool fictionBookRoot(std::string_view head, bool byteMode) {
   return events.root == "FictionBook";
 }
 
+// An XML document starts with '<' after its byte-order mark and blanks, in
+// UTF-16 too.
+bool mayBeXml(std::string_view head) {
+  if (head.substr(0, 2) == "\xff\xfe" || head.substr(0, 2) == "\xfe\xff") return true;
+  if (head.substr(0, 3) == "\xef\xbb\xbf") head.remove_prefix(3);
+  const std::size_t first = head.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return false;
+  return head[first] == '<' ||
+         (head[first] == '\0' && head.substr(first, 2) == std::string_view("\0<", 2));
+}
+
 BookKind sniffHead(std::string_view head) {
-  if (head.substr(0, 4) == "PK\x03\x04") return BookKind::kNone;  // a zip: see sniffZip
+  if (head.substr(0, 4) == "PK\x03\x04" || !mayBeXml(head)) return BookKind::kNone;
   // An 8-bit document with no declaration may not be UTF-8 before its root.
   if (fictionBookRoot(head, false) || fictionBookRoot(head, true)) return BookKind::kFb2;
   return BookKind::kNone;
@@ -136,15 +147,24 @@ BookKind SniffBook(const std::string& path) {
   int error = 0;
   std::FILE* file = OpenRegularFile(path, error);
   if (!file) return BookKind::kNone;
-  std::string head(kSniffBytes, '\0');
+  // Most files are told by their first bytes, so a walk over a folder of
+  // texts reads little of each.
+  std::string head(4096, '\0');
   head.resize(std::fread(head.data(), 1, head.size(), file));
-  std::fclose(file);
   if (head.substr(0, 4) == "PK\x03\x04") {
+    std::fclose(file);
     std::string zipError;
     const auto zip = ZipArchive::Open(path, zipError);
     return zip ? sniffZip(*zip) : BookKind::kNone;
   }
-  return sniffHead(head);
+  if (!mayBeXml(head)) {
+    std::fclose(file);
+    return BookKind::kNone;
+  }
+  std::string rest(kSniffBytes - head.size(), '\0');
+  rest.resize(std::fread(rest.data(), 1, rest.size(), file));
+  std::fclose(file);
+  return sniffHead(head + rest);
 }
 
 BookKind SniffBookBytes(const std::string& bytes) {

@@ -16,7 +16,11 @@ bool IsSupportedBookFile(const std::string& name) {
   const auto dot = name.find_last_of('.');
   if (dot == std::string::npos) return false;
   const std::string ext = UpperAsciiCopy(name.substr(dot));
-  return ext == ".TXT" || ext == ".HTM" || ext == ".HTML";
+  if (ext == ".ZIP") {
+    const std::string upper = UpperAsciiCopy(name);
+    return upper.size() > 8 && upper.compare(upper.size() - 8, 8, ".FB2.ZIP") == 0;
+  }
+  return ext == ".TXT" || ext == ".HTM" || ext == ".HTML" || ext == ".EPUB" || ext == ".FB2";
 }
 
 bool AddOneFile(const BookImport& in, const std::string& path, const std::string& category) {

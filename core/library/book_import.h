@@ -1,7 +1,8 @@
 #pragma once
 // Putting books into the library: one file, a whole directory tree poured into
 // one category, and the import of a directory whose sub-directories become
-// categories. Only .txt, .htm and .html files (any case) are taken, and by the
+// categories. Only .txt, .htm and .html files and the books .epub, .fb2 and
+// .fb2.zip (any case) are taken, and by the
 // walks only regular files (or links to them). The walks never change the
 // process's current directory; a directory that cannot be listed adds nothing
 // and the walk goes on with the rest.
@@ -18,7 +19,7 @@ class TLibrary;
 class TCategory;
 
 // Whether the extension (from the last "." on), upper-cased, is exactly
-// ".TXT", ".HTM" or ".HTML".
+// ".TXT", ".HTM", ".HTML", ".EPUB" or ".FB2", or the name ends in ".FB2.ZIP".
 bool IsSupportedBookFile(const std::string& name);
 
 struct BookImport {

@@ -1,5 +1,7 @@
 #include "library/library.h"
 
+#include "books/book_reader.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <limits>
@@ -120,6 +122,13 @@ TBook* NewBook(TLibrary& library, const std::string& fileName, std::int32_t spee
   TBook* b = library.makeBook();
   b->FileName = fileName;
   b->Title = WithoutExtension(FileNamePart(fileName));
+  // A book is listed by its author and title when it names them.
+  if (books::SniffBook(fileName) != books::BookKind::kNone) {
+    const books::BookResult info = books::ReadBook(fileName, true);
+    if (info.book && !books::BookDisplayTitle(*info.book).empty()) {
+      b->Title = books::BookDisplayTitle(*info.book);
+    }
+  }
   b->LastOpened = now;
   b->Comment = CreatedComment(messages, now);
   b->Size = FileLength32(fileName);

@@ -36,8 +36,10 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kFilterText =
-    "All supported (*.txt,*.html, *.htm)|*html;*.htm;*.txt|HTML files (*.html, *.htm)|*.html;"
-    "*.htm|Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    "All supported (*.txt,*.html, *.htm, books)|*html;*.htm;*.txt;*.epub;*.fb2;*.fb2.zip|"
+    "HTML files (*.html, *.htm)|*.html;*.htm|Text files (*.txt)|*.txt|All files (*.*)|*.*|"
+    // Books come last, so that the stored index of every older entry holds.
+    "Books (*.epub, *.fb2, *.fb2.zip)|*.epub;*.fb2;*.fb2.zip";
 
 struct Filter {
   QString caption;

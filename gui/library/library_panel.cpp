@@ -43,8 +43,9 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const char* const kAddFilesFilter =
-    "All supported (*.txt,*.html, *.htm)|*html;*.htm;*.txt|HTML files (*.html, *.htm)|*.html;"
-    "*.htm|Text files (*.txt)|*.txt|All files (*.*)|*.*";
+    "All supported (*.txt,*.html, *.htm, books)|*html;*.htm;*.txt;*.epub;*.fb2;*.fb2.zip|"
+    "HTML files (*.html, *.htm)|*.html;*.htm|Text files (*.txt)|*.txt|"
+    "Books (*.epub, *.fb2, *.fb2.zip)|*.epub;*.fb2;*.fb2.zip|All files (*.*)|*.*";
 constexpr int kPictureRole = Qt::UserRole + 1;
 constexpr int kBoldRole = Qt::UserRole + 2;
 // A slice of a folder walk: then the window has its events again.

@@ -69,7 +69,8 @@ constexpr int kShaderTo = 3286051;
 constexpr int kHintColor = 16579068;
 
 const char* const kOpenDialogTitle = "Open Text";
-const char* const kOpenDialogFilter = "Text files|*.txt|HTML files|*.html;*.htm|All files|*.*";
+const char* const kOpenDialogFilter =
+    "Text files|*.txt|HTML files|*.html;*.htm|Books|*.epub;*.fb2;*.fb2.zip|All files|*.*";
 
 QRect screenRect(const QWidget* w) {
   const QScreen* s = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
@@ -300,8 +301,10 @@ void TMainForm::buildControls() {
   setHint(PreventAutoHideButton, u"Prevent panel autohide"_s);
   connect(PreventAutoHideButton, &QToolButton::clicked, this,
           &TMainForm::PreventAutoHideButtonClick);
-  connect(PositionScroll, &QScrollBar::valueChanged, this,
-          [this](int value) { core_->session().SetPositionBar(value); });
+  connect(PositionScroll, &QScrollBar::valueChanged, this, [this](int value) {
+    core_->session().SetPositionBar(value);
+    core_->FollowChapter();
+  });
 
   // Menus.
   OptionsMenu = new QMenu(this);
@@ -336,7 +339,17 @@ void TMainForm::buildControls() {
   connect(OpenFileMenuItem, &QAction::triggered, this, &TMainForm::OpenFileMenuItemClick);
   connect(FileMenu, &QMenu::aboutToShow, this, [this] {
     if (fileMenuStale_) RebuildFileMenu();
+    ChaptersMenuItem->setEnabled(!core_->chapters().empty());
   });
+  ChaptersMenu = new QMenu(this);
+  ChaptersMenu->setObjectName(u"ChaptersMenu"_s);
+  ChaptersMenuItem = ChaptersMenu->menuAction();
+  ChaptersMenuItem->setObjectName(u"ChaptersMenuItem"_s);
+  ChaptersMenuItem->setText(u"Chapters"_s);
+  ChaptersMenuItem->setStatusTip(u"The chapters of the book: go to one"_s);
+  ChaptersMenuItem->setEnabled(false);
+  FileMenu->addAction(ChaptersMenuItem);
+  connect(ChaptersMenu, &QMenu::aboutToShow, this, &TMainForm::RebuildChaptersMenu);
 
   // Timers.
   UpdateTimer = new QTimer(this);
@@ -752,11 +765,12 @@ void TMainForm::ViewChanged(unsigned what) {
 void TMainForm::RebuildFileMenu() {
   fileMenuStale_ = false;
   for (QAction* a : FileMenu->actions()) {
-    if (a == OpenFileMenuItem) continue;
+    if (a == OpenFileMenuItem || a == ChaptersMenuItem) continue;
     FileMenu->removeAction(a);
     a->deleteLater();  // an entry may be the one whose click got us here
   }
   FileMenu->removeAction(OpenFileMenuItem);
+  FileMenu->removeAction(ChaptersMenuItem);
   const auto& items = core_->history().FileMenu();
   for (std::size_t i = 0; i < items.size(); ++i) {
     const FileMenuItem& item = items[i];
@@ -774,6 +788,29 @@ void TMainForm::RebuildFileMenu() {
   }
   if (!FileMenu->actions().contains(OpenFileMenuItem)) {
     FileMenu->insertAction(FileMenu->actions().value(0), OpenFileMenuItem);
+  }
+  // The chapters come right after "Open file".
+  const qsizetype open = FileMenu->actions().indexOf(OpenFileMenuItem);
+  FileMenu->insertAction(FileMenu->actions().value(open + 1), ChaptersMenuItem);
+}
+
+void TMainForm::RebuildChaptersMenu() {
+  for (QAction* a : ChaptersMenu->actions()) {
+    ChaptersMenu->removeAction(a);
+    a->deleteLater();
+  }
+  const auto& chapters = core_->chapters();
+  const int current = core_->CurrentChapter();
+  for (std::size_t i = 0; i < chapters.size(); ++i) {
+    // Nested chapters are indented; the title is text from the book.
+    const QString title = QString(chapters[i].depth * 4, QLatin1Char(' ')) +
+                          QString::fromStdString(chapters[i].title).replace(u'&', u"&&"_s);
+    QAction* entry = ChaptersMenu->addAction(title);
+    entry->setObjectName(u"ChapterEntry"_s);
+    entry->setCheckable(true);
+    entry->setChecked(static_cast<int>(i) == current);
+    connect(entry, &QAction::triggered, this,
+            [this, i] { core_->GoToChapter(static_cast<int>(i)); });
   }
 }
 
@@ -906,6 +943,12 @@ void TMainForm::RunKeyCommands(const std::vector<KeyCommand>& commands) {
         break;
       case KeyCommand::PreviousSong:
         core_->music().PreviousSong();
+        break;
+      case KeyCommand::PreviousChapter:
+        core_->PreviousChapter();
+        break;
+      case KeyCommand::NextChapter:
+        core_->NextChapter();
         break;
     }
   }

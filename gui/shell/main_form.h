@@ -230,6 +230,10 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
     return FileMenu;
   }
   QMenu* optionsMenu() const { return OptionsMenu; }
+  // The Chapters menu of the file menu: a book's chapters, the one being
+  // read ticked; built when it is about to show.
+  QMenu* chaptersMenu() const { return ChaptersMenu; }
+  void RebuildChaptersMenu();
 
   // The options window; withPages: its pages made (they are made when it is
   // first shown).
@@ -375,6 +379,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   QAction* StatisticsMenuItem = nullptr;
   QMenu* FileMenu = nullptr;
   QAction* OpenFileMenuItem = nullptr;
+  QMenu* ChaptersMenu = nullptr;
+  QAction* ChaptersMenuItem = nullptr;  // the menu's own item in the file menu
   QTimer* UpdateTimer = nullptr;
   QTimer* StatisticTimer = nullptr;
   QTimer* Timer1 = nullptr;

@@ -82,6 +82,10 @@ Key KeyFromQt(int qtKey) {
     case Qt::Key_BraceRight:
     case 0x042A:
       return Key::BracketRight;
+    case Qt::Key_PageUp:
+      return Key::PageUp;
+    case Qt::Key_PageDown:
+      return Key::PageDown;
     default:
       return Key::Other;
   }

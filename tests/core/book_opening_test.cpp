@@ -3,11 +3,14 @@
 // reached by position, and a refused book telling why in one box.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "books/book_reader.h"
+#include "library/book_import.h"
+#include "library/library.h"
 #include "support/book_files.h"
 #include "support/reading.h"
 
@@ -141,6 +144,39 @@ TEST(BookOpening, ARefusedBookSaysWhyOnceAndLeavesTheTextAsItWas) {
                 " cannot be read: a document of the book is missing (OEBPS/c2.xhtml).");
   EXPECT_EQ(r.core.session().fileName(), text);
   EXPECT_FALSE(r.core.session().bookOpen());
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// Adding and importing take books by their names and list them by the
+// author and title they name.
+TEST(BookOpening, TheLibraryListsBooksByAuthorAndTitle) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir.file("lib/Novels"));
+  ASSERT_TRUE(test::WriteZip(dir.file("lib/Novels/novel.epub"), book()));
+  const std::string fb2 = test::Fb2(
+      "<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+      "<title-info><author><first-name>Ann</first-name><last-name>Other</last-name></author>"
+      "<book-title>Tales</book-title></title-info>",
+      "<body><section><p>Once.</p></section></body>");
+  dir.write("lib/Novels/tales.fb2", fb2);
+  ASSERT_TRUE(test::WriteZip(dir.file("lib/Novels/zipped.FB2.zip"), {{"t.fb2", fb2}}));
+  dir.write("lib/Novels/notes.zip", "x");
+  TLibrary lib;
+  MessageCatalogue messages;
+  FindOrAddCategory(lib, "History");
+  EXPECT_EQ(ImportDirectory(BookImport{lib, messages, 320, DateTime{}}, dir.file("lib")), 3);
+  TCategory* novels = FindCategory(lib, "Novels");
+  ASSERT_NE(novels, nullptr);
+  std::vector<std::string> titles;
+  for (const TBook* b : novels->books()) titles.push_back(b->Title);
+  std::sort(titles.begin(), titles.end());
+  EXPECT_EQ(titles, (std::vector<std::string>{"Ann Author \u2014 The Test Book",
+                                              "Ann Other \u2014 Tales", "Ann Other \u2014 Tales"}));
 }
 
 }  // namespace

@@ -75,6 +75,8 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
       {".", Key::Period, shift, {C::WordForward}, false},
       {"[", Key::BracketLeft, 0, {C::SentenceBack}, false},
       {"]", Key::BracketRight, alt, {C::SentenceForward}, false},
+      {"PageUp", Key::PageUp, 0, {C::PreviousChapter}, false},
+      {"Ctrl+PageDown", Key::PageDown, ctrl, {C::NextChapter}, false},
   };
   for (const Case& c : cases) {
     const KeyCommands got = CommandsForKey(c.key, c.modifiers);
@@ -86,7 +88,7 @@ TEST(KeyCommands, EachKeyRunsItsCommands) {
 // Only Alt+Enter keeps a key from the window's controls: every other key
 // press, whatever the modifiers, travels on after its commands ran.
 TEST(KeyCommands, OnlyAltEnterIsConsumed) {
-  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::BracketRight); ++k) {
+  for (int k = static_cast<int>(Key::Other); k <= static_cast<int>(Key::PageDown); ++k) {
     const Key key = static_cast<Key>(k);
     for (unsigned m = 0; m < 16; ++m) {
       const bool altEnter = key == Key::Enter && (m & kAltModifier);

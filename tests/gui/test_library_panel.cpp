@@ -634,7 +634,11 @@ void LibraryPanelTest::filterIndexRestoredAtStartUp() {
   third->StartUp();
   // The browser is hidden: it is made when asked for, and takes the settings then.
   QVERIFY(!third->findChild<BrowsePanel*>());
-  QCOMPARE(third->browsePanel()->FilterComboBox->currentIndex(), 3);
+  QCOMPARE(third->browsePanel()->FilterComboBox->currentIndex(), 4);
+  // The books' filter came last, so the stored indices of the others hold.
+  QCOMPARE(third->browsePanel()->FilterComboBox->itemText(3), u"All files (*.*)"_s);
+  QCOMPARE(third->browsePanel()->FilterComboBox->itemText(4),
+           u"Books (*.epub, *.fb2, *.fb2.zip)"_s);
 }
 
 void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
