@@ -120,17 +120,27 @@ void TextWriter::text(const char* s, std::size_t n) {
   std::size_t i = 0;
   while (i < n) {
     const unsigned char b = p[i];
-    if (b < 0x80) {
-      // The common case in a run: ASCII letters straight in.
-      if (b > 0x20 && b != 0x7f && !pendingBreak_ && !pendingSpace_ && waiting_.empty() && !full_) {
-        if (static_cast<std::int64_t>(out_.size()) + 8 > kMaxBookTextBytes) {
-          full_ = true;
-          return;
-        }
-        out_ += static_cast<char>(b);
-      } else {
-        put(b);
+    if (b == ' ' || b == '\n' || b == '\t' || b == '\r') {
+      pendingSpace_ = true;
+      ++i;
+      continue;
+    }
+    if (b > 0x20 && b < 0x7f) {
+      // A run of printable ASCII goes in at once, after its separator.
+      std::size_t j = i + 1;
+      while (j < n && p[j] > 0x20 && p[j] < 0x7f) ++j;
+      put(b);
+      if (full_) return;
+      if (static_cast<std::int64_t>(out_.size() + (j - i)) + 8 > kMaxBookTextBytes) {
+        full_ = true;
+        return;
       }
+      out_.append(s + i + 1, j - i - 1);
+      i = j;
+      continue;
+    }
+    if (b < 0x80) {
+      put(b);
       ++i;
       continue;
     }

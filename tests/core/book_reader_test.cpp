@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 #include <iconv.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -313,6 +317,70 @@ TEST(BookReader, HostileBooksAreRefusedWithTheirReason) {
                 test::Xhtml("h", "<p>" + std::string(10 * 1024 * 1024, 'x') + " end</p>"))));
   ASSERT_TRUE(huge.book) << huge.error;
   EXPECT_GT(huge.book->text->size(), 10u * 1024 * 1024);
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The fuzzers' seeds are books these tests make: with ORV_WRITE_BOOK_SEEDS
+// set to the corpus folder (tests/fuzz/corpus) they are written there anew.
+// Every seed in the tree must still be what it was made as: the books read,
+// the hostile ones are refused.
+TEST(BookReader, TheFuzzersSeedsAreBooksAndHostileBooks) {
+  TempDir dir;
+  std::vector<std::pair<std::string, std::string>> zips, xmls;
+  const auto zipBytes = [&](const std::vector<ZipEntry>& entries) {
+    return test::ReadAll(zipFile(dir, "seed.zip", entries));
+  };
+  const std::string fb2 = encoded(
+      test::Fb2("<?xml version=\"1.0\" encoding=\"windows-1251\"?>", kFb2Description, kFb2Bodies),
+      "CP1251");
+  zips.emplace_back("epub3_nav.epub", zipBytes(novel()));
+  zips.emplace_back(
+      "epub2_ncx.epub",
+      zipBytes(test::EpubEntries({{"a", "a.xhtml", test::Xhtml("A", "<p>One &nbsp; two.</p>")}}, "",
+                                 "<navPoint><navLabel><text>A</text></navLabel><content "
+                                 "src=\"a.xhtml#x\"/></navPoint>")));
+  zips.emplace_back("zipped.fb2.zip", zipBytes({{"book.fb2", fb2}}));
+  const std::string whole = zipBytes(novel());
+  zips.emplace_back("cut.epub", whole.substr(0, whole.size() * 2 / 3));
+  xmls.emplace_back("cp1251.fb2", fb2);
+  xmls.emplace_back("utf8.fb2", test::Fb2("<?xml version=\"1.0\" encoding=\"utf-8\"?>",
+                                          kFb2Description, kFb2Bodies));
+  xmls.emplace_back("nav.xhtml", novel()[3].data);
+  xmls.emplace_back("document.xhtml", novel()[4].data);
+  xmls.emplace_back("laughs.fb2", "<?xml version=\"1.0\"?>" + laughs() +
+                                      "<FictionBook><body><p>&lol3;</p></body></FictionBook>");
+  std::string deep = "<FictionBook><body>";
+  for (int k = 0; k < 5000; ++k) deep += "<p>";
+  xmls.emplace_back("deep.fb2", deep + "x</FictionBook>");
+
+  const std::string corpus = std::string(ORV_FIXTURES_DIR) + "/../fuzz/corpus/";
+  if (const char* out = std::getenv("ORV_WRITE_BOOK_SEEDS")) {
+    TempDir writer;
+    for (const auto& [name, bytes] : zips) {
+      std::filesystem::create_directories(std::string(out) + "/book_zip");
+      std::ofstream(std::string(out) + "/book_zip/" + name, std::ios::binary) << bytes;
+    }
+    for (const auto& [name, bytes] : xmls) {
+      std::filesystem::create_directories(std::string(out) + "/book_xml");
+      std::ofstream(std::string(out) + "/book_xml/" + name, std::ios::binary) << bytes;
+    }
+  }
+  const std::set<std::string> refused = {"cut.epub", "laughs.fb2", "deep.fb2", "nav.xhtml",
+                                         "document.xhtml"};
+  for (const auto* list : {&zips, &xmls}) {
+    for (const auto& [name, bytes] : *list) {
+      const std::string folder = list == &zips ? "book_zip/" : "book_xml/";
+      const std::string stored = test::ReadAll(corpus + folder + name);
+      EXPECT_FALSE(stored.empty()) << folder << name << " is missing";
+      const books::BookResult r = books::ReadBookBytes(stored);
+      EXPECT_EQ(r.book.has_value(), !refused.count(name)) << name << ": " << r.error;
+    }
+  }
 }
 
 }  // namespace
