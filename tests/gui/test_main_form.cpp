@@ -15,9 +15,11 @@
 #include <mutex>
 #include <thread>
 
+#include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
+#include "support/book_files.h"
 #include "widgets/gradient_bands.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
@@ -69,6 +71,7 @@ class MainFormTest : public QObject {
   void fileMenuShowsTheHistoryWhenItOpens();
   void everyControlHasItsName();
   void aLanguageFileTextColorOutlivesStartUp();
+  void aBooksChaptersFromTheMenuAndTheKeys();
 };
 
 void MainFormTest::startAndPauseFromKeysAndMouse() {
@@ -864,6 +867,49 @@ void MainFormTest::everyControlHasItsName() {
            u"Prevent panel autohide"_s);
   QCOMPARE(named<QLabel>(f.form.get(), u"MainWord"_s)->textFormat(), Qt::PlainText);
   QCOMPARE(named<QLabel>(f.form.get(), u"FileLabel"_s)->textFormat(), Qt::PlainText);
+}
+
+void MainFormTest::aBooksChaptersFromTheMenuAndTheKeys() {
+  FormFixture f;
+  f.form->StartUp();
+  f.form->show();
+  // Without a book the menu has nothing to offer.
+  QVERIFY(f.form->OpenTextFile(f.writeFile(u"plain.txt"_s, "one two three ")));
+  f.form->FileDownButton->click();
+  QAction* chapters = f.form->findChild<QAction*>(u"ChaptersMenuItem"_s);
+  QVERIFY(chapters);
+  QVERIFY(f.form->FileMenu->actions().contains(chapters));
+  QVERIFY(!chapters->isEnabled());
+  f.form->FileMenu->hide();
+
+  std::vector<orv::test::EpubDocument> docs;
+  std::string nav;
+  for (const char* name : {"Arrival", "Storm", "Morning"}) {
+    docs.push_back({name, std::string(name) + ".xhtml",
+                    orv::test::Xhtml(name, std::string("<p>") + name + " words here.</p>")});
+    nav += std::string("<li><a href=\"") + name + ".xhtml\">" + name + "</a></li>";
+  }
+  const QString book = f.dir.filePath(u"novel.epub"_s);
+  QVERIFY(orv::test::WriteZip(book.toStdString(), orv::test::EpubEntries(docs, nav)));
+  QVERIFY(f.form->OpenTextFile(book.toStdString()));
+  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Arrival"_s);
+  f.form->FileDownButton->click();
+  QVERIFY(chapters->isEnabled());
+  f.form->FileMenu->hide();
+  f.form->RebuildChaptersMenu();
+  QStringList shown;
+  for (QAction* a : f.form->chaptersMenu()->actions()) {
+    shown << a->text() + (a->isChecked() ? u"*"_s : u""_s);
+  }
+  QCOMPARE(shown, (QStringList{u"Arrival*"_s, u"Storm"_s, u"Morning"_s}));
+  f.form->chaptersMenu()->actions().value(2)->trigger();
+  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Morning"_s);
+  QCOMPARE(f.form->PositionScroll->value(),
+           static_cast<int>(f.form->core().chapters()[2].position));
+  QTest::keyClick(f.form.get(), Qt::Key_PageUp);
+  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Storm"_s);
+  QTest::keyClick(f.form.get(), Qt::Key_PageDown);
+  QCOMPARE(f.form->core().CurrentChapter(), 2);
 }
 
 QTEST_MAIN(MainFormTest)
