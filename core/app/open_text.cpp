@@ -45,17 +45,21 @@ void ReaderCore::applyHistory(const std::string& path, const TextSample* sample)
     session_->setReadingTime(book->ReadTime);
     SetSpeedScroll(book->Speed);
     tables_->SelectTableByName(book->Coding);
-    if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path, sample);
-    // A byte-order mark says what the text is, whatever the switches say,
-    // and so does a book's declared encoding.
-    if (!followBookEncoding()) tables_->FollowByteOrderMark(path, sample);
+    // A book's declared encoding says what its text is, whatever the switches
+    // say, and so does a byte-order mark.
+    if (!followBookEncoding()) {
+      if (!settings_.DontCorrect && settings_.DetectTable) DetectFileTable(path, sample);
+      tables_->FollowByteOrderMark(path, sample);
+    }
     history_->Resume(book, clock());
     setStatus(messages_.Text(Msg::FileLoadedHistory));
     session_->UpdateTimerTick();
     return;
   }
-  if (settings_.DetectTable) DetectFileTable(path, sample);
-  if (!followBookEncoding()) tables_->FollowByteOrderMark(path, sample);
+  if (!followBookEncoding()) {
+    if (settings_.DetectTable) DetectFileTable(path, sample);
+    tables_->FollowByteOrderMark(path, sample);
+  }
   history_->AddRecord(path, CurrentTableName(), settings_.SpeedMultiplier, clock());
   if (!book) resumeFromSyncedFiles(path);
 }

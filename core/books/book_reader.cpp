@@ -64,6 +64,37 @@ bool fictionBookRoot(std::string_view head, bool byteMode) {
   return events.root == "FictionBook";
 }
 
+// An EPUB's first entry is its stored "mimetype", so that the first bytes of
+// the file tell it even when the rest is damaged.
+bool epubMagic(std::string_view head) {
+  if (head.size() < 30 || head.substr(0, 4) != "PK\x03\x04") return false;
+  const auto le16 = [&](std::size_t at) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(head[at]) |
+                                    static_cast<unsigned char>(head[at + 1]) << 8);
+  };
+  const std::size_t nameLength = le16(26);
+  const std::size_t extraLength = le16(28);
+  return head.substr(30, nameLength) == "mimetype" &&
+         head.substr(30 + nameLength + extraLength, 20) == "application/epub+zip";
+}
+
+bool endsWithNoCase(const std::string& name, std::string_view tail) {
+  if (name.size() < tail.size()) return false;
+  for (std::size_t k = 0; k < tail.size(); ++k) {
+    if (std::tolower(static_cast<unsigned char>(name[name.size() - tail.size() + k])) != tail[k])
+      return false;
+  }
+  return true;
+}
+
+// A zip that libzip cannot open: a book when its first bytes or its name say
+// so, refused then as damaged rather than shown as bytes.
+BookKind damagedZip(std::string_view head, const std::string& name) {
+  if (epubMagic(head) || endsWithNoCase(name, ".epub")) return BookKind::kEpub;
+  if (endsWithNoCase(name, ".fb2.zip")) return BookKind::kZippedFb2;
+  return BookKind::kNone;
+}
+
 // An XML document starts with '<' after its byte-order mark and blanks, in
 // UTF-16 too.
 bool mayBeXml(std::string_view head) {
@@ -155,7 +186,7 @@ BookKind SniffBook(const std::string& path) {
     std::fclose(file);
     std::string zipError;
     const auto zip = ZipArchive::Open(path, zipError);
-    return zip ? sniffZip(*zip) : BookKind::kNone;
+    return zip ? sniffZip(*zip) : damagedZip(head, path);
   }
   if (!mayBeXml(head)) {
     std::fclose(file);
@@ -171,7 +202,7 @@ BookKind SniffBookBytes(const std::string& bytes) {
   if (bytes.substr(0, 4) == "PK\x03\x04") {
     std::string zipError;
     const auto zip = ZipArchive::OpenBytes(bytes.data(), bytes.size(), zipError);
-    return zip ? sniffZip(*zip) : BookKind::kNone;
+    return zip ? sniffZip(*zip) : damagedZip(bytes, "");
   }
   return sniffHead(std::string_view(bytes).substr(0, kSniffBytes));
 }

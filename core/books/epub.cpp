@@ -514,6 +514,7 @@ BookResult ReadEpub(const ZipArchive& zip, bool metadataOnly) {
   std::stable_sort(
       book.chapters.begin(), book.chapters.end(),
       [](const BookChapter& a, const BookChapter& b) { return a.position < b.position; });
+  writer.out().shrink_to_fit();
   book.text = std::make_shared<const std::string>(std::move(writer.out()));
   result.book = std::move(book);
   return result;

@@ -144,6 +144,12 @@ TEST(BookOpening, ARefusedBookSaysWhyOnceAndLeavesTheTextAsItWas) {
                 " cannot be read: a document of the book is missing (OEBPS/c2.xhtml).");
   EXPECT_EQ(r.core.session().fileName(), text);
   EXPECT_FALSE(r.core.session().bookOpen());
+  // A cut book is a damaged book, not a text of its bytes.
+  const std::string cut = r.dir.write("cut.epub", test::ReadAll(broken).substr(0, 500));
+  EXPECT_FALSE(r.core.OpenText(cut));
+  ASSERT_EQ(r.dialogs.messages.size(), 2u);
+  EXPECT_NE(r.dialogs.messages[1].text.find("damaged"), std::string::npos);
+  EXPECT_EQ(r.core.session().fileName(), text);
 }
 
 }  // namespace

@@ -86,6 +86,17 @@ TEST(BookReader, RecognisesABookByItsContentNotItsName) {
       {dir.write("page.htm", test::Xhtml("t", "<p>x</p>")), BookKind::kNone},
       {dir.write("plain.fb2", "FictionBook is a word"), BookKind::kNone},
       {dir.write("empty.epub", ""), BookKind::kNone},
+      // A damaged zip is a book when its first entry or its name says so.
+      {dir.write("cut.zip", test::ReadAll(zipFile(dir, "whole.epub", novel())).substr(0, 300)),
+       BookKind::kEpub},
+      {dir.write("cut.fb2.zip",
+                 "PK\x03\x04"
+                 "cut"),
+       BookKind::kZippedFb2},
+      {dir.write("cut.odt",
+                 "PK\x03\x04"
+                 "cut"),
+       BookKind::kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(books::SniffBook(c.path), c.kind) << c.path;
 }
