@@ -52,8 +52,13 @@ XmlReader::XmlReader(XmlEvents& events, bool byteMode) : events_(events) {
   XML_SetEntityDeclHandler(P(parser_), onEntityDecl);
   XML_SetXmlDeclHandler(P(parser_), onXmlDecl);
   XML_SetUnknownEncodingHandler(P(parser_), unknownEncoding, nullptr);
-  // The DTD's parameter entities and external subset are never read.
+  // The DTD's parameter entities and external subset are never read. The
+  // parser takes every document as having an external subset it did not
+  // read, so that an entity the document uses without declaring it (an XHTML
+  // page's &nbsp; under <!DOCTYPE html>, or with no DOCTYPE at all) is
+  // handed to entity() instead of failing the document.
   XML_SetParamEntityParsing(P(parser_), XML_PARAM_ENTITY_PARSING_NEVER);
+  XML_UseForeignDTD(P(parser_), XML_TRUE);
 }
 
 XmlReader::~XmlReader() {

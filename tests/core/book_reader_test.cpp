@@ -128,6 +128,16 @@ TEST(BookReader, AnEpubIsItsSpineInReadingOrderWithItsChapters) {
   // The same book gives the same text every time: the history's positions
   // depend on it.
   EXPECT_EQ(*books::ReadBook(path).book->text, text);
+  // An HTML5 page (or one without a DOCTYPE) may use the XHTML entities too.
+  const auto html5 = books::ReadBook(zipFile(
+      dir, "html5.epub",
+      test::EpubEntries(
+          {{"a", "a.xhtml",
+            "<?xml version=\"1.0\"?><!DOCTYPE html><html><body><p>A&nbsp;b &mdash; "
+            "c&hellip;</p></body></html>"},
+           {"b", "b.xhtml", "<html><body><p>&laquo;d&raquo; &unknown; e</p></body></html>"}})));
+  ASSERT_TRUE(html5.book) << html5.error;
+  EXPECT_EQ(*html5.book->text, "A b \u2014 c\u2026 \n\u00abd\u00bb e");
   // The metadata alone, for the library.
   const books::BookResult info = books::ReadBook(path, true);
   ASSERT_TRUE(info.book);
