@@ -37,6 +37,10 @@ bool ReaderCore::openBook(const std::string& path) {
     }
     book_ = OpenBook{std::move(*read.book), path, size, modified};
   }
+  if (!chapterFollower_) {
+    chapterFollower_ = std::make_unique<ChapterFollower>(*this);
+    views_.Subscribe(chapterFollower_.get(), kViewPositionBar);
+  }
   session_->OpenBook(path, book_->book.text);
   shownChapter_ = -2;
   applyHistory(path, nullptr);
@@ -64,8 +68,11 @@ const std::vector<books::BookChapter>& ReaderCore::chapters() const {
 }
 
 int ReaderCore::CurrentChapter() const {
+  return chapterAt(session_->position());
+}
+
+int ReaderCore::chapterAt(std::int64_t at) const {
   const auto& list = chapters();
-  const std::int64_t at = session_->position();
   const auto after =
       std::upper_bound(list.begin(), list.end(), at,
                        [](std::int64_t p, const books::BookChapter& c) { return p < c.position; });
@@ -90,10 +97,14 @@ bool ReaderCore::PreviousChapter() {
 }
 
 void ReaderCore::FollowChapter() {
-  const int current = CurrentChapter();
+  followChapterAt(session_->position());
+}
+
+void ReaderCore::followChapterAt(std::int64_t position) {
+  if (!session_->bookOpen()) return;
+  const int current = chapterAt(position);
   if (current == shownChapter_) return;
   shownChapter_ = current;
-  if (!session_->bookOpen()) return;
   std::string label = FileNamePart(session_->fileName());
   if (current >= 0) label += " \u00b7 " + chapters()[static_cast<std::size_t>(current)].title;
   session_->labels().FileLabel = label;

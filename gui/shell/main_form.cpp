@@ -301,10 +301,8 @@ void TMainForm::buildControls() {
   setHint(PreventAutoHideButton, u"Prevent panel autohide"_s);
   connect(PreventAutoHideButton, &QToolButton::clicked, this,
           &TMainForm::PreventAutoHideButtonClick);
-  connect(PositionScroll, &QScrollBar::valueChanged, this, [this](int value) {
-    core_->session().SetPositionBar(value);
-    core_->FollowChapter();
-  });
+  connect(PositionScroll, &QScrollBar::valueChanged, this,
+          [this](int value) { core_->session().SetPositionBar(value); });
 
   // Menus.
   OptionsMenu = new QMenu(this);

@@ -60,6 +60,11 @@ TEST(BookOpening, ABookReadsResumesAtTheSameWordAndMovesByChapters) {
   // The bar runs over the book's text, not over its zip file.
   EXPECT_EQ(s.positionBarMax(), static_cast<std::int64_t>(text->size()));
   EXPECT_EQ(s.labels().FileLabel, "novel.epub \u00b7 Chapter 1");
+  // The label follows the bar, wherever it is moved from.
+  s.SetPositionBar(r.core.chapters().at(2).position + 5);
+  EXPECT_EQ(s.labels().FileLabel, "novel.epub \u00b7 Chapter 3");
+  s.SetPositionBar(0);
+  EXPECT_EQ(s.labels().FileLabel, "novel.epub \u00b7 Chapter 1");
   ASSERT_TRUE(r.core.Start());
   // The HTML rule does not eat a book's "<": its text has no tags.
   EXPECT_EQ(readWords(r.core, 4),
