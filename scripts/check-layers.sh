@@ -4,7 +4,7 @@
 # folder stands on the whole core; core/ includes nothing of gui/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-core_order=(common localization engine tables library sound settings stats app)
+core_order=(common localization engine tables books library sound settings stats app)
 gui_order=(widgets platform localization library browser sound options windows statistics shell media)
 
 rank() {  # rank LAYER_LIST_NAME FOLDER

@@ -117,7 +117,8 @@ void ReaderCore::resume(const TBook& book) {
   session_->setReadingTime(book.ReadTime);
   SetSpeedScroll(book.Speed);
   tables_->SelectTableByName(book.Coding);
-  tables_->FollowByteOrderMark(session_->fileName());
+  // A book's declared encoding wins as a byte-order mark does.
+  if (!followBookEncoding()) tables_->FollowByteOrderMark(session_->fileName());
   session_->UpdateTimerTick();
   views_.Changed(kViewSpeed);
 }
