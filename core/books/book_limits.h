@@ -10,9 +10,12 @@ namespace orv::books {
 // refused however small it was compressed (a zip bomb), and a read stops
 // here even when the entry's header claims less.
 constexpr std::int64_t kMaxEntryBytes = 256ll * 1024 * 1024;
-// The text of a whole book: its positions must stay 32-bit, and the text is
-// held in memory while the book is open.
-constexpr std::int64_t kMaxBookTextBytes = 256ll * 1024 * 1024;
+// All the entries one reading of a book inflates together: many entries
+// just under the bound above must not take minutes.
+constexpr std::int64_t kMaxBookReadBytes = 512ll * 1024 * 1024;
+// The text of a whole book, held in memory while the book is open: with the
+// room its growth takes, a book stays well under 300 MB.
+constexpr std::int64_t kMaxBookTextBytes = 100ll * 1024 * 1024;
 // Elements nested deeper than this in one document.
 constexpr int kMaxNestingDepth = 4096;
 // The documents of an EPUB's spine, and the chapters a book lists.

@@ -58,7 +58,7 @@ struct RootEvents : XmlEvents {
 
 bool fictionBookRoot(std::string_view head, bool byteMode) {
   RootEvents events;
-  XmlReader reader(events, byteMode);
+  XmlReader reader(events, byteMode, false);
   events.reader = &reader;
   reader.feed(head.data(), head.size(), false);
   return events.root == "FictionBook";

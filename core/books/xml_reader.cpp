@@ -43,13 +43,13 @@ std::string_view Attribute(const char** attrs, std::string_view name) {
   return {};
 }
 
-XmlReader::XmlReader(XmlEvents& events, bool byteMode) : events_(events) {
+XmlReader::XmlReader(XmlEvents& events, bool byteMode, bool refuseEntities) : events_(events) {
   parser_ = XML_ParserCreateNS(byteMode ? "ISO-8859-1" : nullptr, '|');
   XML_SetUserData(P(parser_), this);
   XML_SetElementHandler(P(parser_), onStart, onEnd);
   XML_SetCharacterDataHandler(P(parser_), onText);
   XML_SetSkippedEntityHandler(P(parser_), onSkipped);
-  XML_SetEntityDeclHandler(P(parser_), onEntityDecl);
+  if (refuseEntities) XML_SetEntityDeclHandler(P(parser_), onEntityDecl);
   XML_SetXmlDeclHandler(P(parser_), onXmlDecl);
   XML_SetUnknownEncodingHandler(P(parser_), unknownEncoding, nullptr);
   // The DTD's parameter entities and external subset are never read. The

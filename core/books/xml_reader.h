@@ -32,7 +32,10 @@ class XmlReader {
   // declares, so an 8-bit text comes out byte for byte as it was (each
   // character below 256 is its byte). Otherwise expat decodes the declared
   // encoding (UTF-8, UTF-16, ISO-8859-1, US-ASCII) into UTF-8.
-  XmlReader(XmlEvents& events, bool byteMode);
+  // refuseEntities off only to look for the root element (which expat's own
+  // amplification bound covers): a book that declares entities is then
+  // recognised, and refused when it is read.
+  XmlReader(XmlEvents& events, bool byteMode, bool refuseEntities = true);
   ~XmlReader();
   XmlReader(const XmlReader&) = delete;
   XmlReader& operator=(const XmlReader&) = delete;

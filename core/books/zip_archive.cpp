@@ -22,6 +22,8 @@ std::string zipErrorText(int code) {
 
 }  // namespace
 
+ZipArchive::ZipArchive(void* zip) : zip_(zip), totalLimit_(kMaxBookReadBytes) {}
+
 ZipArchive::~ZipArchive() {
   if (zip_) zip_discard(handle(zip_));
 }
@@ -108,6 +110,13 @@ bool ZipArchive::read(std::int64_t index, std::int64_t limit,
     }
     if (got == 0) break;
     total += got;
+    totalRead_ += got;
+    if (totalRead_ > totalLimit_) {
+      error = "the book's entries hold more than " + std::to_string(totalLimit_ / (1024 * 1024)) +
+              " MiB uncompressed";
+      ok = false;
+      break;
+    }
     if (total > limit) {
       error = "an entry of the book is too large (the limit is " +
               std::to_string(limit / (1024 * 1024)) + " MiB uncompressed)";

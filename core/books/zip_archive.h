@@ -36,13 +36,18 @@ class ZipArchive {
   // damaged, or holds more than limit bytes (whatever its header says).
   bool read(std::int64_t index, std::int64_t limit,
             const std::function<bool(const char*, std::size_t)>& sink, std::string& error) const;
+  // The bytes all reads together may inflate (book_limits.h by default); a
+  // read past them fails as an entry too large does.
+  void setTotalLimit(std::int64_t bytes) { totalLimit_ = bytes; }
   // The whole entry, within limit.
   std::optional<std::string> readAll(std::int64_t index, std::int64_t limit,
                                      std::string& error) const;
 
  private:
-  explicit ZipArchive(void* zip) : zip_(zip) {}
+  explicit ZipArchive(void* zip);
   void* zip_;
+  std::int64_t totalLimit_;
+  mutable std::int64_t totalRead_ = 0;
 };
 
 }  // namespace orv::books

@@ -13,6 +13,7 @@
 
 #include "books/book_limits.h"
 #include "books/book_reader.h"
+#include "books/zip_archive.h"
 #include "support/book_files.h"
 #include "support/temp_dir.h"
 
@@ -318,6 +319,8 @@ TEST(BookReader, HostileBooksAreRefusedWithTheirReason) {
        "well-formed"},
   };
   for (const Case& c : cases) {
+    // Each is told as a book, so that opening refuses it rather than show its bytes.
+    EXPECT_NE(books::SniffBook(c.path), BookKind::kNone) << c.name;
     const books::BookResult r = books::ReadBook(c.path);
     EXPECT_FALSE(r.book) << c.name;
     EXPECT_NE(r.error.find(c.reason), std::string::npos) << c.name << ": " << r.error;
@@ -331,6 +334,16 @@ TEST(BookReader, HostileBooksAreRefusedWithTheirReason) {
                         "URI=\"OEBPS/fonts/a.otf\"/></enc:CipherData></enc:EncryptedData>"
                         "</encryption>")));
   EXPECT_TRUE(fonts.book) << fonts.error;
+  // Entries each within their bound still share one for the whole book.
+  std::string zipError;
+  const auto zip = books::ZipArchive::Open(
+      zipFile(dir, "many.zip", {{"a", std::string(600, 'a')}, {"b", std::string(600, 'b')}}),
+      zipError);
+  ASSERT_TRUE(zip) << zipError;
+  zip->setTotalLimit(1000);
+  EXPECT_TRUE(zip->readAll(0, 1000, zipError));
+  EXPECT_FALSE(zip->readAll(1, 1000, zipError));
+  EXPECT_NE(zipError.find("more than"), std::string::npos) << zipError;
   // A paragraph of 10 MB is read whole.
   const auto huge = books::ReadBook(zipFile(
       dir, "huge.epub",
