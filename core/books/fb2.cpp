@@ -217,7 +217,7 @@ BookResult ReadFb2(const ByteFeed& feed, bool metadataOnly) {
           bool byteMode = false;
           if (encoding.empty()) {
             byteMode = true;  // no declaration: the bytes as they are, detected later
-            writer.useCodePage("ISO-8859-1");
+            writer.useOwnBytes();
           } else if (encoding != "utf-8" && encoding != "utf8" && !utf16) {
             if (!writer.useCodePage(encoding)) {
               badEncoding = true;

@@ -71,14 +71,17 @@ void TextWriter::closeMarks() {
 void TextWriter::put(char32_t c) {
   if (full_) return;
   // White space, control characters and the no-break space are all one
-  // space between words (an HTML text's &nbsp; reads so too).
-  if (c <= 0x20 || c == 0x7f || c == 0xa0 || (c >= 0x80 && c < 0xa0) || c == 0x2028 ||
-      c == 0x2029 || c == 0x3000) {
+  // space between words (an HTML text's &nbsp; reads so too). A byte of a
+  // text kept as its own bytes is a letter of some code page.
+  const bool own = ownBytes_ && c >= 0x80 && c < 0x100;
+  if (c <= 0x20 || c == 0x7f ||
+      (!own &&
+       (c == 0xa0 || (c >= 0x80 && c < 0xa0) || c == 0x2028 || c == 0x2029 || c == 0x3000))) {
     pendingSpace_ = true;
     return;
   }
   // Invisible characters: the soft hyphen, zero-width ones, the byte-order mark.
-  if (c == 0xad || (c >= 0x200b && c <= 0x200f) || c == 0x2060 || c == 0xfeff) return;
+  if (!own && (c == 0xad || (c >= 0x200b && c <= 0x200f) || c == 0x2060 || c == 0xfeff)) return;
   if (static_cast<std::int64_t>(out_.size()) + 8 > kMaxBookTextBytes) {
     full_ = true;
     return;

@@ -24,6 +24,13 @@ class TextWriter {
   // The text is written in this single-byte encoding from now on (it must
   // be one SingleByteCharacters knows); a character it lacks becomes '?'.
   bool useCodePage(const std::string& encoding);
+  // The document's own bytes from now on: its parser reads them as
+  // ISO-8859-1, and each character below 256 goes back as the byte it was,
+  // whatever that byte means in the code page it really is in.
+  void useOwnBytes() {
+    useCodePage("ISO-8859-1");
+    ownBytes_ = true;
+  }
 
   // UTF-8 character data.
   void text(const char* utf8, std::size_t n);
@@ -53,6 +60,7 @@ class TextWriter {
   bool pendingSpace_ = false;
   bool full_ = false;
   bool codePage_ = false;
+  bool ownBytes_ = false;
   std::unordered_map<char32_t, unsigned char> bytes_;
   std::vector<std::int64_t> marks_;
   std::vector<std::size_t> waiting_;

@@ -218,6 +218,14 @@ TEST(BookReader, AnFb2KeepsTheCodePageItDeclares) {
   ASSERT_TRUE(plain.book) << plain.error;
   EXPECT_EQ(plain.book->encoding, "");
   EXPECT_EQ(*plain.book->text, encoded("Слово", "CP1251"));
+  // Every byte from 128 on stays a letter, whatever it is in Unicode: in
+  // CP866 "А" is 0x80, "а" 0xa0 and "н" 0xad: a control, a no-break space
+  // and a soft hyphen as Unicode.
+  const std::string dos = encoded("Алая панама", "CP866");
+  const auto undeclared =
+      books::ReadBookBytes(test::Fb2("", "", "<body><p>" + dos + "</p></body>"));
+  ASSERT_TRUE(undeclared.book) << undeclared.error;
+  EXPECT_EQ(*undeclared.book->text, dos);
   // Zipped, the same book.
   const auto zipped = books::ReadBook(zipFile(dir, "b.fb2.zip", {{"b.fb2", bytes}}));
   ASSERT_TRUE(zipped.book) << zipped.error;
