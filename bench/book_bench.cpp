@@ -1,8 +1,8 @@
 // Books: a long novel as an EPUB of more than 5 MB, made here (words of
 // random letters, so that it compresses as a real one does), opened to its
-// first word, resumed at 90 %, and moved through by chapters. Each opening
-// reads the book anew (two copies are opened in turn, since the program
-// keeps the text of the book it has open). The peak resident size, the
+// first word the first time (its text made and kept) and again (its kept
+// text read), resumed at 90 %, and moved through by chapters. Two copies
+// are opened in turn, since the program keeps the book it has open. The peak resident size, the
 // book's sizes and its largest document are reported beside the times.
 
 #include <benchmark/benchmark.h>
@@ -97,6 +97,10 @@ void BM_OpenBookToFirstWord(benchmark::State& state) {
   novel();
   bool flip = false;
   for (auto _ : state) {
+    // The first opening: no kept text of it yet.
+    state.PauseTiming();
+    std::filesystem::remove_all("/tmp/orv-book-bench/books");
+    state.ResumeTiming();
     flip = !flip;
     core.OpenText(flip ? novel().a : novel().b);
     if (!firstWord(core)) state.SkipWithError("no first word");
@@ -104,6 +108,24 @@ void BM_OpenBookToFirstWord(benchmark::State& state) {
   report(state, core);
 }
 BENCHMARK(BM_OpenBookToFirstWord)->Unit(benchmark::kMillisecond);
+
+// Opening again, from the text kept in the books folder, as at start-up.
+void BM_OpenKeptBookToFirstWord(benchmark::State& state) {
+  orv::SilentDialogs dialogs;
+  orv::ReaderCore core(dialogs, "/tmp/orv-book-bench");
+  core.StartUp({std::nullopt, false, false});
+  core.ApplyOption(orv::OptionKey::SaveOptions, 0);
+  core.OpenText(novel().a);
+  core.OpenText(novel().b);
+  bool flip = false;
+  for (auto _ : state) {
+    flip = !flip;
+    core.OpenText(flip ? novel().a : novel().b);
+    if (!firstWord(core)) state.SkipWithError("no first word");
+  }
+  report(state, core);
+}
+BENCHMARK(BM_OpenKeptBookToFirstWord)->Unit(benchmark::kMillisecond);
 
 void BM_ResumeBookAt90Percent(benchmark::State& state) {
   orv::SilentDialogs dialogs;

@@ -3,7 +3,6 @@
 // text, and the chapters over the text's positions.
 #include <algorithm>
 #include <filesystem>
-#include <limits>
 
 #include "app/reader_core.h"
 #include "books/book_reader.h"
@@ -16,32 +15,46 @@ namespace {
 const std::vector<books::BookChapter> kNoChapters;
 }
 
+std::string ReaderCore::bookCacheDir() const {
+  const std::string ini = settingsPath();
+  const std::size_t slash = ini.rfind('/');
+  return (slash == std::string::npos ? std::string(".") : ini.substr(0, slash)) + "/books";
+}
+
 bool ReaderCore::openBook(const std::string& path) {
-  std::error_code ec;
-  const auto size = static_cast<std::int64_t>(std::filesystem::file_size(path, ec));
-  const auto modified = static_cast<std::int64_t>(
-      std::filesystem::last_write_time(path, ec).time_since_epoch().count());
+  const books::BookStamp stamp = books::StampOf(path);
   // The end of the text opens the book again: the same file, the same text.
-  if (!(book_ && book_->path == path && book_->size == size && book_->modified == modified)) {
-    books::BookResult read = books::ReadBook(path);
-    if (!read.book) {
-      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
-                           "The book " + path + " cannot be read: " + read.error + ".");
-      return false;
+  if (!(book_ && book_->path == path && book_->stamp == stamp)) {
+    std::optional<books::CachedBook> kept = books::LoadCachedBook(bookCacheDir(), path, stamp);
+    if (!kept) {
+      books::BookResult read = books::ReadBook(path);
+      if (!read.book) {
+        dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                             "The book " + path + " cannot be read: " + read.error + ".");
+        return false;
+      }
+      kept.emplace();
+      kept->book = std::move(*read.book);
+      // Kept in the books folder, the text is read as a file is, and no
+      // more of it stays in memory; where it cannot be kept it is read
+      // from memory.
+      if (auto file = books::StoreCachedBook(bookCacheDir(), path, stamp, kept->book)) {
+        kept->textPath = *file;
+        kept->book.text.reset();
+      }
     }
-    if (static_cast<std::int64_t>(read.book->text->size()) >
-        std::numeric_limits<std::int32_t>::max()) {
-      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
-                           "The book is too large to read: positions end at 2 GB.\n" + path);
-      return false;
-    }
-    book_ = OpenBook{std::move(*read.book), path, size, modified};
+    book_ = OpenBook{std::move(kept->book), kept->textPath, path, stamp};
   }
   if (!chapterFollower_) {
     chapterFollower_ = std::make_unique<ChapterFollower>(*this);
     views_.Subscribe(chapterFollower_.get(), kViewPositionBar);
   }
-  session_->OpenBook(path, book_->book.text);
+  const bool opened = book_->textFile.empty() ? session_->OpenBook(path, book_->book.text)
+                                              : session_->OpenBookFile(path, book_->textFile);
+  if (!opened) {
+    book_.reset();
+    return false;
+  }
   shownChapter_ = -2;
   applyHistory(path, nullptr);
   SetCurrentBook(CurrentBook());
@@ -53,7 +66,7 @@ bool ReaderCore::openBook(const std::string& path) {
 void ReaderCore::SetCurrentBook(TBook* book) {
   history_->SetCurrentBook(book);
   if (book && book_ && session_->bookOpen() && book->FileName == book_->path) {
-    book->Size = static_cast<std::int32_t>(book_->book.text->size());
+    book->Size = static_cast<std::int32_t>(session_->fileSize());
   }
 }
 

@@ -69,7 +69,11 @@ void ReaderCore::DetectFileTable(const std::string& path, const TextSample* samp
   setStatus(messages_.Text(Msg::DetectingTable));
   // A book's table is the one of its text, not of its zip or XML file.
   if (book_ && session_->bookOpen() && path == book_->path) {
-    tables_->DetectTextTable(*book_->book.text);
+    if (book_->textFile.empty()) {
+      tables_->DetectTextTable(*book_->book.text);
+    } else {
+      tables_->DetectFileTable(book_->textFile);
+    }
   } else {
     tables_->DetectFileTable(path, sample);
   }

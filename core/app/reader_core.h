@@ -23,6 +23,7 @@
 #include <set>
 #include <string>
 
+#include "books/book_cache.h"
 #include "books/book_text.h"
 #include "common/date_time.h"
 #include "common/file_locations.h"
@@ -352,11 +353,13 @@ class ReaderCore : public ReadingSteps {
   // The table a book declares by its encoding wins over detection.
   bool followBookEncoding();
   struct OpenBook {
-    books::BookText book;
+    books::BookText book;  // its text in memory only when textFile is empty
+    std::string textFile;  // the text kept in the books folder
     std::string path;
-    std::int64_t size = -1;
-    std::int64_t modified = 0;
+    books::BookStamp stamp;
   };
+  // Where the texts of books are kept: "books" beside the settings file.
+  std::string bookCacheDir() const;
   std::optional<OpenBook> book_;
   int shownChapter_ = -2;
   // Every move of the position bar (a step, the wheel, Home, a drag, a

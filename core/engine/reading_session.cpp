@@ -276,6 +276,21 @@ bool ReadingSession::OpenBook(const std::string& fileName,
   return true;
 }
 
+bool ReadingSession::OpenBookFile(const std::string& fileName, const std::string& textFile) {
+  std::error_code ec;
+  if (fileName.empty() || !std::filesystem::is_regular_file(textFile, ec)) return false;
+  const bool another = fileName != fileName_;
+  fileName_ = fileName;
+  const auto size = std::filesystem::file_size(textFile, ec);
+  fileSize_ = ec ? 0 : static_cast<std::int64_t>(size);
+  textOpened_ = true;
+  bookOpen_ = true;
+  text_.close();
+  text_.open(textFile, settings_.CacheBufferSize);
+  opened(fileName, another);
+  return true;
+}
+
 void ReadingSession::opened(const std::string& fileName, bool another) {
   SetPositionBarMax(fileSize_);
   SetPositionBar(0);

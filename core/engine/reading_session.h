@@ -114,6 +114,8 @@ class ReadingSession {
   // file's bytes; the position bar runs over the text. The text has no
   // tags, so the HTML rule is not applied to it.
   bool OpenBook(const std::string& fileName, std::shared_ptr<const std::string> text);
+  // The same with the book's text in a file of its own (books/book_cache.h).
+  bool OpenBookFile(const std::string& fileName, const std::string& textFile);
   // True while the open text is a book's.
   bool bookOpen() const { return bookOpen_; }
   // Moves the reading position to a position of the text, as the position

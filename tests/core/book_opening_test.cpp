@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "books/book_cache.h"
 #include "books/book_reader.h"
 #include "library/book_import.h"
 #include "library/library.h"
@@ -188,6 +190,75 @@ TEST(BookOpening, TheLibraryListsBooksByAuthorAndTitle) {
   std::sort(titles.begin(), titles.end());
   EXPECT_EQ(titles, (std::vector<std::string>{"Ann Author \u2014 The Test Book",
                                               "Ann Other \u2014 Tales", "Ann Other \u2014 Tales"}));
+}
+
+}  // namespace
+}  // namespace orv
+
+namespace orv {
+namespace {
+
+// The text of a book opened once is kept in "books" beside the settings
+// file, and read from there while the book stays as it was.
+TEST(BookOpening, ABooksTextIsKeptBesideTheSettingsWhileTheBookIsUnchanged) {
+  test::TempDir dir;
+  const std::string path = dir.file("novel.epub");
+  ASSERT_TRUE(test::WriteZip(path, book()));
+  const auto words = [&](std::size_t n) {
+    test::ScriptedDialogs dialogs;
+    ReaderCore core(dialogs, dir.path());
+    core.StartUp({std::nullopt, false, false});
+    EXPECT_TRUE(core.OpenText(path));
+    EXPECT_TRUE(core.Start());
+    return readWords(core, n);
+  };
+  const std::vector<std::string> first = words(2);
+  EXPECT_EQ(first, (std::vector<std::string>{"Chapter1", "word1x0"}));
+  std::vector<std::string> kept;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("books"))) {
+    kept.push_back(e.path().extension().string());
+  }
+  std::sort(kept.begin(), kept.end());
+  ASSERT_EQ(kept, (std::vector<std::string>{".idx", ".txt"}));
+  // A kept text of the book as it stands is what is read (here one changed
+  // behind the program's back, to show it)...
+  std::string textFile;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("books"))) {
+    if (e.path().extension() == ".txt") textFile = e.path().string();
+  }
+  std::string text = test::ReadAll(textFile);
+  text.replace(0, 8, "Replaced");
+  dir.write(std::filesystem::relative(textFile, dir.path()).string(), text);
+  EXPECT_EQ(words(1), (std::vector<std::string>{"Replaced"}));
+  // ...and a book changed since is read anew.
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(5));
+  EXPECT_EQ(words(2), first);
+
+  // Where nothing can be kept, the book is read from memory all the same.
+  std::filesystem::remove_all(dir.file("books"));
+  dir.write("books", "a file in the way");
+  EXPECT_EQ(words(2), first);
+}
+
+TEST(BookOpening, TheBooksFolderKeepsTheNewestBooks) {
+  test::TempDir dir;
+  test::ScriptedDialogs dialogs;
+  ReaderCore core(dialogs, dir.path());
+  core.StartUp({std::nullopt, false, false});
+  const auto entries = book();
+  for (std::size_t k = 0; k < books::kCachedBooks + 3; ++k) {
+    const std::string path = dir.file("b" + std::to_string(k) + ".epub");
+    ASSERT_TRUE(test::WriteZip(path, entries));
+    ASSERT_TRUE(core.OpenText(path));
+  }
+  std::size_t indices = 0, texts = 0;
+  for (const auto& e : std::filesystem::directory_iterator(dir.file("books"))) {
+    indices += e.path().extension() == ".idx";
+    texts += e.path().extension() == ".txt";
+  }
+  EXPECT_EQ(indices, books::kCachedBooks);
+  EXPECT_EQ(texts, books::kCachedBooks);
 }
 
 }  // namespace
