@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <system_error>
@@ -84,9 +85,17 @@ bool writeInPlace(const std::string& path, std::string_view data) {
 void prune(const std::string& dir) {
   std::error_code ec;
   std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> indices;
+  const auto hourAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(1);
+  std::vector<std::filesystem::path> leftovers;
   for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
     if (e.path().extension() == ".idx") indices.emplace_back(e.last_write_time(ec), e.path());
+    // What a write that never ended left behind.
+    if (e.path().filename().string().find(".part") != std::string::npos &&
+        e.last_write_time(ec) < hourAgo) {
+      leftovers.push_back(e.path());
+    }
   }
+  for (const auto& p : leftovers) std::filesystem::remove(p, ec);
   if (indices.size() <= kCachedBooks) return;
   std::sort(indices.begin(), indices.end(), [](const auto& a, const auto& b) { return a > b; });
   for (std::size_t k = kCachedBooks; k < indices.size(); ++k) {
