@@ -362,21 +362,6 @@ class ReaderCore : public ReadingSteps {
   std::string bookCacheDir() const;
   std::optional<OpenBook> book_;
   int shownChapter_ = -2;
-  // Every move of the position bar (a step, the wheel, Home, a drag, a
-  // resumed record) lets the file label follow the chapter.
-  class ChapterFollower : public ViewSubscriber {
-   public:
-    explicit ChapterFollower(ReaderCore& core) : core_(core) {}
-    ~ChapterFollower() override { core_.views_.Unsubscribe(this); }
-    // The bar is told before the session seeks to it: it says where reading is.
-    void ViewChanged(unsigned) override { core_.followChapterAt(core_.session_->positionBar()); }
-
-   private:
-    ReaderCore& core_;
-  };
-  std::unique_ptr<ChapterFollower> chapterFollower_;
-  void followChapterAt(std::int64_t position);
-  int chapterAt(std::int64_t position) const;
   void endOfText();
   // The session of the reading log that a Start began and its end writes.
   void beginLogSession();
@@ -441,6 +426,22 @@ class ReaderCore : public ReadingSteps {
   std::set<std::string> readOnlyReported_;
   // The slow-down's direction, one for the whole run.
   bool slowDownRising_ = true;
+  // Last of the members: it leaves the view subscribers before they go.
+  // Every move of the position bar (a step, the wheel, Home, a drag, a
+  // resumed record) lets the file label follow the chapter.
+  class ChapterFollower : public ViewSubscriber {
+   public:
+    explicit ChapterFollower(ReaderCore& core) : core_(core) {}
+    ~ChapterFollower() override { core_.views_.Unsubscribe(this); }
+    // The bar is told before the session seeks to it: it says where reading is.
+    void ViewChanged(unsigned) override { core_.followChapterAt(core_.session_->positionBar()); }
+
+   private:
+    ReaderCore& core_;
+  };
+  std::unique_ptr<ChapterFollower> chapterFollower_;
+  void followChapterAt(std::int64_t position);
+  int chapterAt(std::int64_t position) const;
 };
 
 }  // namespace orv
