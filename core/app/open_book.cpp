@@ -56,10 +56,12 @@ bool ReaderCore::openBook(const std::string& path) {
     return false;
   }
   shownChapter_ = -2;
+  startupText_.reset();
   applyHistory(path, nullptr);
   SetCurrentBook(CurrentBook());
   session_->ShowOpenedText();
   FollowChapter();
+  if (session_->running()) beginLogSession();
   return true;
 }
 

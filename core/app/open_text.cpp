@@ -25,8 +25,12 @@ bool ReaderCore::OpenText(const std::string& path, const TextSample* sample) {
   }
   // Another text ends the session of the one read until now.
   endLogSession(false);
-  // A book is told by its content, whatever its name.
-  if (books::SniffBook(path) != books::BookKind::kNone) return openBook(path);
+  // A book is told by its content, whatever its name; a sample read before
+  // tells most texts without another look at the file.
+  if ((!sample || books::MayBeBook(sample->bytes)) &&
+      books::SniffBook(path) != books::BookKind::kNone) {
+    return openBook(path);
+  }
   book_.reset();
   if (!session_->OpenText(path)) return false;
   startupText_.reset();

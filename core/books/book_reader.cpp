@@ -174,6 +174,10 @@ std::string CollapseSpaces(const std::string& s) {
   return out;
 }
 
+bool MayBeBook(std::string_view head) {
+  return head.substr(0, 4) == "PK\x03\x04" || mayBeXml(head);
+}
+
 BookKind SniffBook(const std::string& path) {
   int error = 0;
   std::FILE* file = OpenRegularFile(path, error);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "books/book_text.h"
 
@@ -19,6 +20,9 @@ namespace orv::books {
 BookKind SniffBook(const std::string& path);
 // The same for bytes in memory (a whole file).
 BookKind SniffBookBytes(const std::string& bytes);
+// False when a file starting with these bytes is surely no book (no zip, no
+// XML), so that its name need not be looked at again.
+bool MayBeBook(std::string_view head);
 
 struct BookResult {
   std::optional<BookText> book;

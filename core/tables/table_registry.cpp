@@ -317,9 +317,9 @@ bool TableRegistry::FollowByteOrderMark(const std::string& path, const TextSampl
 
 void TableRegistry::DetectTextTable(std::string_view text) {
   // The text's start as a sample: all the detection looks at.
-  const std::size_t n =
-      std::max<std::size_t>(kUnicodeSampleSize + 1,
-                            static_cast<std::size_t>(DetectionSampleSize(settings_.DetectionExactness)));
+  const std::size_t n = std::max<std::size_t>(
+      kUnicodeSampleSize + 1,
+      static_cast<std::size_t>(DetectionSampleSize(settings_.DetectionExactness)));
   TextSample sample;
   sample.bytes = std::string(text.substr(0, n));
   sample.whole = sample.bytes.size() == text.size();

@@ -906,9 +906,9 @@ void MainFormTest::aBooksChaptersFromTheMenuAndTheKeys() {
   QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Morning"_s);
   QCOMPARE(f.form->PositionScroll->value(),
            static_cast<int>(f.form->core().chapters()[2].position));
-  QTest::keyClick(f.form.get(), Qt::Key_PageUp);
+  typeKey(f.form.get(), Qt::Key_PageUp);
   QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Storm"_s);
-  QTest::keyClick(f.form.get(), Qt::Key_PageDown);
+  typeKey(f.form.get(), Qt::Key_PageDown);
   QCOMPARE(f.form->core().CurrentChapter(), 2);
 }
 
