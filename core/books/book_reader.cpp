@@ -74,6 +74,7 @@ bool epubMagic(std::string_view head) {
   };
   const std::size_t nameLength = le16(26);
   const std::size_t extraLength = le16(28);
+  if (30 + nameLength + extraLength > head.size()) return false;
   return head.substr(30, nameLength) == "mimetype" &&
          head.substr(30 + nameLength + extraLength, 20) == "application/epub+zip";
 }

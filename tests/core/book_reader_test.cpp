@@ -98,6 +98,10 @@ TEST(BookReader, RecognisesABookByItsContentNotItsName) {
                  "PK\x03\x04"
                  "cut"),
        BookKind::kNone},
+      // A local header whose extra field runs past the file.
+      {dir.write("long.epub", std::string("PK\x03\x04", 4) + std::string(22, '\0') +
+                                  std::string("\x08\0\xff\xff", 4) + "mimetype"),
+       BookKind::kEpub},
   };
   for (const Case& c : cases) EXPECT_EQ(books::SniffBook(c.path), c.kind) << c.path;
 }
