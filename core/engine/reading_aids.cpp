@@ -246,10 +246,16 @@ std::vector<TextWord> WordProbe::Scan(const ProbeSetup& setup, std::int64_t from
                                       bool fromWordStart, std::int64_t syncAt) {
   std::vector<TextWord> words;
   if (!setup.delimiters || !setup.exclusionTags) return words;
-  if (openName_ != setup.fileName || openCache_ != setup.cacheSize || !text_->is_open()) {
+  if (openName_ != setup.fileName || openText_ != setup.text.get() ||
+      openCache_ != setup.cacheSize || !text_->is_open()) {
     text_->setUnicode(nullptr);
-    text_->open(setup.fileName, setup.cacheSize);
+    if (setup.text) {
+      text_->open(setup.text, setup.cacheSize);
+    } else {
+      text_->open(setup.fileName, setup.cacheSize);
+    }
     openName_ = setup.fileName;
+    openText_ = setup.text.get();
     openCache_ = setup.cacheSize;
   }
   if (!text_->is_open()) return words;

@@ -87,7 +87,10 @@ WordRange ContextRange(const std::vector<TextWord>& words, std::size_t at, std::
 
 // What a probe reads the text with; it follows the reading session.
 struct ProbeSetup {
+  // What the reading reads: a file, or a text held in memory (a book that
+  // could not be kept as a file), which wins when set.
   std::string fileName;
+  std::shared_ptr<const std::string> text;
   std::int32_t cacheSize = 1000;
   const unsigned char* table = nullptr;    // text byte to drawn byte; null: unchanged
   const UnicodeKeyMap* unicode = nullptr;  // a Unicode text's key map
@@ -142,6 +145,7 @@ class WordProbe {
   std::unique_ptr<TText> text_;
   std::unique_ptr<WordScanner> scanner_;
   std::string openName_;
+  const std::string* openText_ = nullptr;
   std::int32_t openCache_ = 0;
   std::vector<unsigned char> raw_;
 };

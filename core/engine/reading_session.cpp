@@ -256,6 +256,8 @@ bool ReadingSession::OpenText(const std::string& fileName) {
 
   textOpened_ = true;
   bookOpen_ = false;
+  sourceFile_ = fileName;
+  sourceText_.reset();
   text_.close();
   text_.open(fileName, settings_.CacheBufferSize);
   opened(fileName, another);
@@ -270,6 +272,8 @@ bool ReadingSession::OpenBook(const std::string& fileName,
   fileSize_ = static_cast<std::int64_t>(text->size());
   textOpened_ = true;
   bookOpen_ = true;
+  sourceFile_.clear();
+  sourceText_ = text;
   text_.close();
   text_.open(std::move(text), settings_.CacheBufferSize);
   opened(fileName, another);
@@ -285,6 +289,8 @@ bool ReadingSession::OpenBookFile(const std::string& fileName, const std::string
   fileSize_ = ec ? 0 : static_cast<std::int64_t>(size);
   textOpened_ = true;
   bookOpen_ = true;
+  sourceFile_ = textFile;
+  sourceText_.reset();
   text_.close();
   text_.open(textFile, settings_.CacheBufferSize);
   opened(fileName, another);
@@ -398,7 +404,9 @@ void ReadingSession::positionBarChange() {
 ProbeSetup ReadingSession::probeSetup() {
   followTranslation();
   ProbeSetup setup;
-  setup.fileName = fileName_;
+  // A book's text, not its zip or XML file.
+  setup.fileName = sourceFile_;
+  setup.text = sourceText_;
   setup.cacheSize = settings_.CacheBufferSize;
   setup.table = translation_.map();
   setup.unicode = translation_.unicode();

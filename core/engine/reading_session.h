@@ -268,6 +268,10 @@ class ReadingSession {
   bool wordShowing_ = false;  // a word is on screen and waits to be counted
   bool scrollSeek_ = true;
   bool bookOpen_ = false;
+  // What the text is read from: the file itself, a book's kept text file,
+  // or a book's text in memory.
+  std::string sourceFile_;
+  std::shared_ptr<const std::string> sourceText_;
   std::string fileName_;
   std::int64_t fileSize_ = 0;
   std::int64_t position_ = 0;

@@ -107,6 +107,31 @@ TEST(BookOpening, ABookReadsResumesAtTheSameWordAndMovesByChapters) {
   EXPECT_TRUE(r.dialogs.messages.empty());
 }
 
+// The text around a paused word and the steps by word and sentence read the
+// book's text, kept as a file or held in memory, never its zip.
+TEST(BookOpening, TheReadingAidsReadTheBooksText) {
+  for (const bool inMemory : {false, true}) {
+    test::Reading r;
+    if (inMemory) r.dir.write("books", "a file in the way of the kept texts");
+    r.core.ApplyOption(OptionKey::ContextOnPause, 1);
+    const std::string path = r.dir.file("novel.epub");
+    ASSERT_TRUE(test::WriteZip(path, book()));
+    ASSERT_TRUE(r.core.OpenText(path));
+    ASSERT_TRUE(r.core.Start());
+    EXPECT_EQ(readWords(r.core, 6).back(), "b word1x2");
+    r.core.Pause();
+    const ReadingContext& context = r.core.session().context();
+    ASSERT_TRUE(context.shown) << inMemory;
+    ASSERT_LT(context.current, context.words.size());
+    std::string around;
+    for (const TextWord& w : context.words) around += w.text + " ";
+    EXPECT_NE(around.find("Chapter1 word1x0"), std::string::npos) << around;
+    EXPECT_EQ(around.find("PK"), std::string::npos) << around;
+    EXPECT_TRUE(r.core.session().StepWords(-1)) << inMemory;
+    EXPECT_EQ(r.core.session().mainText(), "a <") << inMemory;
+  }
+}
+
 TEST(BookOpening, AnFb2sDeclaredEncodingChoosesTheTableOverDetection) {
   test::TempDir dir;
   std::filesystem::copy_file(std::string(ORV_DATA_DIR) + "/Russian.data", dir.file("Russian.data"));
