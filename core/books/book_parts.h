@@ -25,4 +25,9 @@ std::string HtmlEntityText(std::string_view name);
 // Folds runs of white space into one space and trims, for titles.
 std::string CollapseSpaces(const std::string& s);
 
+class TextWriter;
+// The end of a reading: the chapters in the order of their places, and the
+// writer's text, as small as it can be, the book's.
+void FinishBookText(BookText& book, TextWriter& writer);
+
 }  // namespace orv::books

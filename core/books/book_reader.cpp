@@ -1,11 +1,14 @@
 #include "books/book_reader.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <map>
+#include <memory>
 
 #include "books/book_limits.h"
 #include "books/book_parts.h"
+#include "books/text_writer.h"
 #include "books/xml_reader.h"
 #include "books/zip_archive.h"
 #include "common/file_system.h"
@@ -152,6 +155,14 @@ const std::map<std::string_view, std::string_view>& htmlEntities() {
 std::string HtmlEntityText(std::string_view name) {
   const auto found = htmlEntities().find(name);
   return found == htmlEntities().end() ? std::string() : std::string(found->second);
+}
+
+void FinishBookText(BookText& book, TextWriter& writer) {
+  std::stable_sort(
+      book.chapters.begin(), book.chapters.end(),
+      [](const BookChapter& a, const BookChapter& b) { return a.position < b.position; });
+  writer.out().shrink_to_fit();
+  book.text = std::make_shared<const std::string>(std::move(writer.out()));
 }
 
 std::string CollapseSpaces(const std::string& s) {

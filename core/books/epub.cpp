@@ -511,11 +511,7 @@ BookResult ReadEpub(const ZipArchive& zip, bool metadataOnly) {
       book.chapters.push_back({title, writer.resolved(mark), 0});
     }
   }
-  std::stable_sort(
-      book.chapters.begin(), book.chapters.end(),
-      [](const BookChapter& a, const BookChapter& b) { return a.position < b.position; });
-  writer.out().shrink_to_fit();
-  book.text = std::make_shared<const std::string>(std::move(writer.out()));
+  FinishBookText(book, writer);
   result.book = std::move(book);
   return result;
 }

@@ -262,11 +262,7 @@ BookResult ReadFb2(const ByteFeed& feed, bool metadataOnly) {
       if (title.empty()) continue;
       book.chapters.push_back({title, writer.resolved(c.mark), c.depth});
     }
-    std::stable_sort(
-        book.chapters.begin(), book.chapters.end(),
-        [](const BookChapter& a, const BookChapter& b) { return a.position < b.position; });
-    writer.out().shrink_to_fit();
-    book.text = std::make_shared<const std::string>(std::move(writer.out()));
+    FinishBookText(book, writer);
   }
   result.book = std::move(book);
   return result;

@@ -1,6 +1,6 @@
 #pragma once
-// Moving a file to the user's trash as the desktop's trash specification
-// (freedesktop.org) has it: the home trash is $XDG_DATA_HOME/Trash
+// Moving a file to the user's trash in the desktop's (freedesktop.org)
+// layout: the home trash is $XDG_DATA_HOME/Trash
 // (~/.local/share/Trash), made with its folders "files" and "info" when
 // missing. An information file "NAME.trashinfo" holding the original path
 // (escaped as in a URL) and the deletion date is made first, under a name no
