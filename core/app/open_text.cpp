@@ -114,4 +114,9 @@ bool ReaderCore::OpenHistoryEntry(std::size_t menuIndex) {
   return true;
 }
 
+bool ReaderCore::OpenChosenFile(const std::string& path) {
+  if (session_->running()) Pause();
+  return OpenText(path);
+}
+
 }  // namespace orv

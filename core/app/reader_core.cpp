@@ -36,6 +36,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
     keepLocaleSection();
   };
   music_ = std::make_unique<Music>(playlist_, settings_, messages_, dialogs_, views_);
+  UseStepTimer(nullptr);
 }
 
 ReaderCore::~ReaderCore() = default;

@@ -4,10 +4,9 @@
 // library and playlist, the character tables, the reading session and its
 // history), and the operations that fix an order across those subsystems:
 // the start-up sequence, opening a text, the reading commands with what the
-// history and the settings file add to them, closing and minimizing, and
-// reading and writing the settings file. Each operation is one straight-line
-// function (app/*.cpp) that the window, orvandelle-tool and the tests call
-// alike.
+// history and the settings file add to them and the schedule that paces them,
+// closing and minimizing, and reading and writing the settings file. Each operation is one
+// straight-line function (app/*.cpp) that the window, orvandelle-tool and the tests call alike.
 //
 // The state is read through const members; it changes only through the
 // operations, and every option through ApplyOption, the one apply path, so a
@@ -160,8 +159,9 @@ class ReaderCore : public ReadingSteps {
   // textLater: the text is not opened here but left as startupText(), for
   // the window to open once it is shown.
   void StartUpProgram(std::optional<std::string> openFile = std::nullopt, bool textLater = false);
-  // Closing the main window: the options window goes, AutoSave pauses, the
-  // current folder goes back to the program's and the settings are written.
+  // Closing the main window: the schedule stops, the options window goes,
+  // AutoSave pauses, the current folder goes back to the program's and the
+  // settings are written.
   void Close();
   // Whether the exit lets the localizer write its choice into the settings
   // file: while the settings are saved, and with saving off only when the
@@ -212,8 +212,43 @@ class ReaderCore : public ReadingSteps {
   // The click on the history entry at this index of the file menu: pause,
   // tick it, open its file. False when it names no entry or no record.
   bool OpenHistoryEntry(std::size_t menuIndex);
+  // A file the user chose (the open dialog, a file dropped on the window, one
+  // handed over by a second start): a running reading pauses first, then the
+  // file opens. Opened from the file browser or the library, a text is read
+  // on where the reading runs (OpenText).
+  bool OpenChosenFile(const std::string& path);
 
-  // --- Reading (app/reading.cpp); the driver paces these ---
+  // --- The reading's schedule (app/reading.cpp) ---
+  // The single-shot timer that paces the reading and the monotonic clock its
+  // deadlines run on (engine/reading_driver.h): a precise QTimer in the
+  // program, a scripted timer and clock in tests. Until one is given the
+  // schedule arms nothing: StartReading takes the first step and the rest
+  // waits for OnStepTimer. None (nullptr) stops the schedule and lets go of
+  // the timer given before.
+  void UseStepTimer(StepTimer* timer, ReadingDriver::Clock stepClock = {});
+  // The Start command with its schedule: Start below, then the first step at
+  // once and each next one when its wait has run out. Ignored while reading.
+  // Every operation that stops the reading stops its schedule with it: Pause
+  // (and so Minimize with PauseOnMinimize, a history entry, a chosen file, the
+  // close with AutoSave), the end of the text and Close. Opening a text from
+  // the browser or the library, and "Load settings ...", leave a running
+  // reading running.
+  bool StartReading();
+  // The timer fired.
+  void OnStepTimer() { driver_->OnTimer(); }
+  // A modal dialog is open: the reading stands still without pausing, its
+  // seconds uncounted, until every hold has its release; it then goes on
+  // unless the dialog's command stopped it (ReadingDriver::Hold).
+  void HoldReading() { driver_->Hold(); }
+  void ReleaseReading() { driver_->Release(); }
+  // A step is pending.
+  bool readingScheduled() const { return driver_->active(); }
+  // Whether the statistics timer runs now: while reading and not held.
+  bool statisticTimerRuns() const;
+
+  // --- Reading steps (app/reading.cpp) ---
+  // The schedule calls these; the tool and tests step a reading by hand
+  // through them. Pause stops the schedule as well.
   bool running() const override { return session_->running(); }
   bool Start() override;
   ReadingSession::Step Advance() override;
@@ -409,6 +444,10 @@ class ReaderCore : public ReadingSteps {
   std::unique_ptr<ReadingHistory> history_;
   std::unique_ptr<LibraryCommands> libraryCommands_;
   std::unique_ptr<Music> music_;
+  // The schedule of the reading, over the step timer given (UseStepTimer) or
+  // one that arms nothing.
+  std::unique_ptr<StepTimer> noTimer_;
+  std::unique_ptr<ReadingDriver> driver_;
   bool writeFailureReported_ = false;
   std::string otherSections_;               // what the settings file holds that is not ours
   std::optional<std::string> startupText_;  // see startupText()

@@ -1,10 +1,45 @@
 // The reading commands as the program runs them: the session's steps with
 // what the window, the history record and the settings file add around them,
-// and the end of the text.
+// the schedule that paces them, and the end of the text.
+#include <chrono>
+
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 
 namespace orv {
+
+namespace {
+
+// The schedule's timer until the program gives its own: nothing is armed.
+class UnarmedTimer : public StepTimer {
+ public:
+  void Arm(std::int64_t /*delayNs*/) override {}
+  void Cancel() override {}
+};
+
+std::int64_t SteadyClockNs() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(
+             std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+}  // namespace
+
+void ReaderCore::UseStepTimer(StepTimer* timer, ReadingDriver::Clock stepClock) {
+  if (driver_) driver_->Stop();
+  if (!noTimer_) noTimer_ = std::make_unique<UnarmedTimer>();
+  if (!stepClock) stepClock = &SteadyClockNs;
+  driver_ =
+      std::make_unique<ReadingDriver>(*this, timer ? *timer : *noTimer_, std::move(stepClock));
+}
+
+bool ReaderCore::StartReading() {
+  return driver_->Start();
+}
+
+bool ReaderCore::statisticTimerRuns() const {
+  return session_->statisticTimerEnabled() && !driver_->held();
+}
 
 bool ReaderCore::Start() {
   if (session_->running()) return false;
@@ -38,6 +73,8 @@ ReadingSession::Unseen ReaderCore::AdvanceUnseen(std::int64_t maxSteps) {
 }
 
 void ReaderCore::Pause() {
+  // The step that was due is not taken.
+  driver_->Stop();
   window_->HideOptionsWindow();
   session_->Pause();
   endLogSession(false);
@@ -57,6 +94,8 @@ void ReaderCore::StatisticTimerTick() {
 }
 
 void ReaderCore::endOfText() {
+  // The end of the text ends the schedule, whichever step reached it.
+  driver_->Stop();
   const std::string lastAfter = session_->labels().WordAfter;
   const std::int32_t readingTime = session_->readingTime();
   endLogSession(true);

@@ -67,6 +67,8 @@ void ReaderCore::StartUpProgram(std::optional<std::string> openFile, bool textLa
 }
 
 void ReaderCore::Close() {
+  // No step runs after the close, whether AutoSave pauses the reading or not.
+  driver_->Stop();
   window_->HideOptionsWindow();
   if (settings_.AutoSave) Pause();
   // The file browser may have moved the current folder; file names relative

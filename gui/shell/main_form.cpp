@@ -100,10 +100,10 @@ TMainForm::TMainForm(MainFormEnvironment environment, QWidget* parent)
   core_->views().Subscribe(this);
   StepTimer* timer = env_.stepTimer;
   if (!timer) {
-    qtStepTimer_ = std::make_unique<QtStepTimer>([this] { driver_->OnTimer(); });
+    qtStepTimer_ = std::make_unique<QtStepTimer>([this] { core_->OnStepTimer(); });
     timer = qtStepTimer_.get();
   }
-  driver_ = std::make_unique<ReadingDriver>(*core_, *timer, env_.clock);
+  core_->UseStepTimer(timer, env_.clock);
   if (!env_.player) {
     mediaPlayer_ = std::make_unique<QtMediaPlayer>();
     env_.player = mediaPlayer_.get();
@@ -197,7 +197,7 @@ TMainForm::~TMainForm() {
   // The options window's destruction writes the settings when it is asked to.
   optionsForm_.reset();
   statisticsForm_.reset();
-  driver_->Stop();
+  core_->UseStepTimer(nullptr);
   core_->music().setPlayer(nullptr);
   // The side panels are subscribed to the core: they go before it does.
   delete libraryPanel_;
@@ -444,7 +444,6 @@ void TMainForm::closeEvent(QCloseEvent* event) {
 void TMainForm::FormClose() {
   if (statisticsForm_) statisticsForm_->hide();
   if (!core_->settings.FullScreen) RememberWindowGeometry();
-  driver_->Stop();
   core_->Close();
 }
 
@@ -465,13 +464,12 @@ void TMainForm::WindowDestroyed() {
 void TMainForm::DisplayLost() {
   if (windowLost_ || !startedUp_) return;
   windowLost_ = true;
-  driver_->Pause();
+  core_->Pause();
   if (!core_->settings.FullScreen) RememberWindowGeometry();
   core_->Close();
 }
 
 void TMainForm::MinimizeButtonClick() {
-  if (core_->settings.PauseOnMinimize) driver_->Stop();
   core_->Minimize();
   showMinimized();
 }
@@ -590,11 +588,11 @@ void TMainForm::MainWordClick() {
 
 void TMainForm::StartButtonClick() {
   core_->session().setScreenWidth(screenRect(this).width());
-  driver_->Start();
+  core_->StartReading();
 }
 
 void TMainForm::PauseButtonClick() {
-  driver_->Pause();
+  core_->Pause();
 }
 
 void TMainForm::SetPositionBar(std::int64_t position) {
@@ -632,8 +630,7 @@ bool TMainForm::OpenTextFile(const std::string& path) {
 }
 
 void TMainForm::OpenChosenFile(const std::string& path) {
-  if (reading()) PauseButtonClick();
-  OpenTextFile(path);
+  core_->OpenChosenFile(path);
 }
 
 void TMainForm::OpenHandedFile(const std::string& path) {
@@ -720,9 +717,12 @@ void TMainForm::ViewChanged(unsigned what) {
     }
   }
   if (what & kViewTimers) {
-    const bool on = core_->session().statisticTimerEnabled();
-    if (on && !StatisticTimer->isActive() && !driver_->held()) StatisticTimer->start();
-    if (!on) StatisticTimer->stop();
+    // Not while a modal dialog holds the reading.
+    if (!core_->statisticTimerRuns()) {
+      StatisticTimer->stop();
+    } else if (!StatisticTimer->isActive()) {
+      StatisticTimer->start();
+    }
   }
   // The visible effects of options, whoever set them: the settings reader,
   // a menu switch, later the options window. The layout follows once.
@@ -1111,12 +1111,12 @@ bool TMainForm::event(QEvent* event) {
     // behind it, its seconds uncounted, and goes on when the dialog closes
     // unless the dialog's command paused it or opened another text.
     case QEvent::WindowBlocked:
-      driver_->Hold();
+      core_->HoldReading();
       StatisticTimer->stop();
       break;
     case QEvent::WindowUnblocked:
-      driver_->Release();
-      if (!driver_->held() && core_->session().statisticTimerEnabled()) StatisticTimer->start();
+      core_->ReleaseReading();
+      if (core_->statisticTimerRuns()) StatisticTimer->start();
       break;
     default:
       break;
@@ -1509,8 +1509,6 @@ void TMainForm::WriteSettingsFile() {
 }
 
 void TMainForm::OpenHistoryEntry(std::size_t menuIndex) {
-  // The core pauses the reading itself; the schedule stops here.
-  driver_->Stop();
   core_->OpenHistoryEntry(menuIndex);
 }
 

@@ -2,10 +2,10 @@
 // TMainForm: the main window, as wiring. It owns the reader core for the whole
 // run and calls its operations (start-up, opening a text, the reading
 // commands, closing); it subscribes to the core's view changes and shows what
-// they name (ViewChanged is the one place they arrive); it paces the reading
-// through ReadingDriver on a precise timer so the window answers during every
-// wait; and it maps keys (through the core's key commands), the mouse and the
-// chrome's buttons onto the program's commands. The title strip, the
+// they name (ViewChanged is the one place they arrive); it gives the core's
+// reading schedule a precise timer, so the window answers during every wait,
+// and holds the reading while a modal dialog is open; and it maps keys (through the core's key
+// commands), the mouse and the chrome's buttons onto the program's commands. The title strip, the
 // information panel and the layout arithmetic live in their own files.
 //
 // Callers may rely on: StartUp() runs the start-up sequence once, before the
@@ -96,7 +96,6 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // After every translation: the messages and the labels that show them.
   void Localizer1AfterTranslation(QObject* sender);
   ReadingSession& session() { return core_->session(); }
-  ReadingDriver& driver() { return *driver_; }
   bool reading() const;
   bool startedUp() const { return startedUp_; }
   bool panelCollapsed() const { return collapsed_; }
@@ -294,7 +293,6 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<QtDialogs> qtDialogs_;
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
-  std::unique_ptr<ReadingDriver> driver_;
   std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
   QPointer<QWidget> help_;
   std::function<QWidget*()> makeHelp_;

@@ -104,10 +104,10 @@ struct FormFixture {
   // armed delay plus lateNs, until reading stops or maxSteps is reached.
   int runUntilIdle(int maxSteps = 10000, std::int64_t lateNs = 0) {
     int steps = 0;
-    while (form->driver().active() && timer.armed && steps < maxSteps) {
+    while (form->core().readingScheduled() && timer.armed && steps < maxSteps) {
       timer.armed = false;
       nowNs += timer.delays.back() + lateNs;
-      form->driver().OnTimer();
+      form->core().OnStepTimer();
       ++steps;
     }
     return steps;

@@ -801,6 +801,18 @@ void MainFormTest::historyEntryOpensItsFile() {
     }
   }
   QCOMPARE(ticked, 1);
+
+  // While reading: an item that is no entry ("Open file") leaves the reading
+  // going on its schedule; an entry pauses it and its schedule with it.
+  f.form->StartButtonClick();
+  QVERIFY(f.form->reading());
+  f.form->OpenHistoryEntry(0);
+  QVERIFY(f.form->reading());
+  QCOMPARE(f.runUntilIdle(2), 2);
+  entries()[1]->trigger();
+  QVERIFY(!f.form->reading());
+  QVERIFY(!f.form->core().readingScheduled());
+  QVERIFY(!f.timer.armed);
 }
 
 void MainFormTest::fileMenuShowsTheHistoryWhenItOpens() {
