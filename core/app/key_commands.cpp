@@ -2,57 +2,72 @@
 
 namespace orv {
 
-KeyCommands CommandsForKey(Key key, unsigned modifiers) {
-  const bool ctrl = modifiers & kCtrlModifier;
-  const bool alt = modifiers & kAltModifier;
-  const bool keypad = modifiers & kKeypadModifier;
-  KeyCommands out;
-  auto run = [&out](KeyCommand c) { out.commands.push_back(c); };
+namespace {
 
-  // Tested in the order the window has always tested them. Alt+Enter ends
-  // the chain and keeps the key, so that the Enter of a full-screen switch
-  // neither starts the reading nor reaches a control.
-  if (key == Key::Home) run(KeyCommand::RewindToStart);
-  if (key == Key::Alt) run(KeyCommand::ToggleSpeedUnit);
-  if (key == Key::Up) run(KeyCommand::SpeedUp);
-  if (key == Key::Down) run(KeyCommand::SpeedDown);
-  if (key == Key::Plus && keypad) run(KeyCommand::WordSizeUp);
-  if (key == Key::F2) run(KeyCommand::ToggleBrowser);
-  if (key == Key::F3) run(KeyCommand::ToggleLibrary);
-  if (key == Key::F4) run(KeyCommand::AddSelectedFiles);
-  if (key == Key::F1) run(KeyCommand::Help);
-  if (key == Key::F5) run(KeyCommand::DetectTable);
-  if (key == Key::F6) run(KeyCommand::TogglePanelLock);
-  if (key == Key::F7) run(KeyCommand::Statistics);
-  if (key == Key::F8) run(KeyCommand::SoundPage);
-  if (key == Key::F12) run(KeyCommand::Options);
-  if (key == Key::F10) run(KeyCommand::Exit);
-  if (key == Key::F && ctrl) run(KeyCommand::ToggleFullScreen);
-  if (key == Key::Minus && keypad) run(KeyCommand::WordSizeDown);
-  if (key == Key::Space) run(KeyCommand::StartOrPause);
-  if (key == Key::Enter && alt) {
-    run(KeyCommand::ToggleFullScreen);
-    out.consumed = true;
-    return out;
+using C = KeyCommand;
+constexpr unsigned kCtrl = kCtrlModifier;
+constexpr unsigned kAlt = kAltModifier;
+constexpr unsigned kKeypad = kKeypadModifier;
+
+// One key has two rows: Alt+Enter comes before Enter and ends the walk, so
+// that the Enter of a full-screen switch neither starts the reading nor
+// reaches a control.
+constexpr KeyBinding kKeyTable[] = {
+    {Key::Home, 0, C::RewindToStart, false, "Home"},
+    {Key::Alt, 0, C::ToggleSpeedUnit, false, "Alt"},
+    {Key::Up, 0, C::SpeedUp, false, "Up"},
+    {Key::Down, 0, C::SpeedDown, false, "Down"},
+    {Key::Plus, kKeypad, C::WordSizeUp, false, "Keypad +"},
+    {Key::Minus, kKeypad, C::WordSizeDown, false, "-"},  // "Keypad +, -"
+    {Key::F1, 0, C::Help, false, "F1"},
+    {Key::F2, 0, C::ToggleBrowser, false, "F2"},
+    {Key::F3, 0, C::ToggleLibrary, false, "F3"},
+    {Key::F4, 0, C::AddSelectedFiles, false, "F4"},
+    {Key::F5, 0, C::DetectTable, false, "F5"},
+    {Key::F6, 0, C::TogglePanelLock, false, "F6"},
+    {Key::F7, 0, C::Statistics, false, "F7"},
+    {Key::F8, 0, C::SoundPage, false, "F8"},
+    {Key::F10, 0, C::Exit, false, "F10"},
+    {Key::F12, 0, C::Options, false, "F12"},
+    {Key::F, kCtrl, C::ToggleFullScreen, false, "Ctrl+F"},
+    {Key::Space, 0, C::StartOrPause, false, "Space"},
+    {Key::Enter, kAlt, C::ToggleFullScreen, true, "Alt+Enter"},
+    {Key::Enter, 0, C::Start, false, "Enter"},
+    {Key::Pause, 0, C::Pause, false, "Pause"},
+    {Key::O, 0, C::OpenFile, false, "O"},
+    {Key::Escape, 0, C::Minimize, false, "Escape"},
+    {Key::Right, 0, C::StepForward, false, "Right"},
+    {Key::Left, 0, C::StepBack, false, "Left"},
+    {Key::Tab, kCtrl, C::NextTable, false, "Ctrl+Tab"},
+    {Key::X, 0, C::PlayMusic, false, "X"},
+    {Key::C, 0, C::PauseMusic, false, "C"},
+    {Key::V, 0, C::StopMusic, false, "V"},
+    {Key::B, 0, C::NextSong, false, "B"},
+    {Key::Z, 0, C::PreviousSong, false, "Z"},
+    {Key::Comma, 0, C::WordBack, false, "\",\""},
+    {Key::Period, 0, C::WordForward, false, "\".\""},
+    {Key::BracketLeft, 0, C::SentenceBack, false, "\"[\""},
+    {Key::BracketRight, 0, C::SentenceForward, false, "\"]\""},
+    {Key::PageUp, 0, C::PreviousChapter, false, "PgUp"},
+    {Key::PageDown, 0, C::NextChapter, false, "PgDn"},
+};
+
+}  // namespace
+
+std::span<const KeyBinding> KeyTable() {
+  return kKeyTable;
+}
+
+KeyCommands CommandsForKey(Key key, unsigned modifiers) {
+  KeyCommands out;
+  for (const KeyBinding& row : kKeyTable) {
+    if (row.key != key || (modifiers & row.needs) != row.needs) continue;
+    out.commands.push_back(row.command);
+    if (row.ends) {
+      out.consumed = true;
+      break;
+    }
   }
-  if (key == Key::Enter) run(KeyCommand::Start);
-  if (key == Key::Pause) run(KeyCommand::Pause);
-  if (key == Key::O) run(KeyCommand::OpenFile);
-  if (key == Key::Escape) run(KeyCommand::Minimize);
-  if (key == Key::Right) run(KeyCommand::StepForward);
-  if (key == Key::Left) run(KeyCommand::StepBack);
-  if (key == Key::Tab && ctrl) run(KeyCommand::NextTable);
-  if (key == Key::X) run(KeyCommand::PlayMusic);
-  if (key == Key::C) run(KeyCommand::PauseMusic);
-  if (key == Key::V) run(KeyCommand::StopMusic);
-  if (key == Key::B) run(KeyCommand::NextSong);
-  if (key == Key::Z) run(KeyCommand::PreviousSong);
-  if (key == Key::Comma) run(KeyCommand::WordBack);
-  if (key == Key::Period) run(KeyCommand::WordForward);
-  if (key == Key::BracketLeft) run(KeyCommand::SentenceBack);
-  if (key == Key::BracketRight) run(KeyCommand::SentenceForward);
-  if (key == Key::PageUp) run(KeyCommand::PreviousChapter);
-  if (key == Key::PageDown) run(KeyCommand::NextChapter);
   return out;
 }
 

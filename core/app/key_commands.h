@@ -1,9 +1,12 @@
 #pragma once
 // The main window's keyboard: which commands a key press runs, and whether the
-// window keeps the key from its controls. Plain data, so the map can be read
-// and tested without a window; the GUI translates its toolkit's keys into Key
-// and runs the commands in the order given.
+// window keeps the key from its controls. One table (KeyTable) says it all,
+// row by row: the dispatch walks it, and the tests check the Shortcuts page
+// of the help against it. Plain data, so the map can be read and tested
+// without a window; the GUI translates its toolkit's keys into Key and runs
+// the commands in the order given.
 
+#include <span>
 #include <vector>
 
 namespace orv {
@@ -97,12 +100,31 @@ enum class KeyCommand {
   NextChapter,       // PageDown: a book's next chapter
 };
 
+// One row of the key table.
+struct KeyBinding {
+  Key key;
+  // The modifiers the row needs, all of them; the ones it does not name are
+  // ignored, so Ctrl+Left is Left.
+  unsigned needs;
+  KeyCommand command;
+  // The walk ends at this row and the window keeps the key from its controls.
+  bool ends;
+  // The key as the Shortcuts page of the help names it at the start of a line
+  // (the English page; a line may name two keys, "Left, Right").
+  const char* shown;
+};
+
+// The rows in the order they are walked: every row that matches runs its
+// command, until a row that ends the walk.
+std::span<const KeyBinding> KeyTable();
+
 struct KeyCommands {
   std::vector<KeyCommand> commands;  // in the order they run
   bool consumed = false;             // the key goes no further than the window
 };
 
-// `modifiers` is a combination of KeyModifier flags.
+// The walk of KeyTable for one key press; `modifiers` is a combination of
+// KeyModifier flags.
 KeyCommands CommandsForKey(Key key, unsigned modifiers);
 
 }  // namespace orv

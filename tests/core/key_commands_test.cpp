@@ -121,5 +121,29 @@ TEST(KeyCommands, TheStepKeysShareNoRow) {
   }
 }
 
+// Every row of the table is reached by its own key and modifiers: no row
+// before it ends the walk first, and each runs its command.
+TEST(KeyCommands, EveryRowOfTheTableIsReached) {
+  for (const KeyBinding& row : KeyTable()) {
+    const std::vector<C> got = CommandsForKey(row.key, row.needs).commands;
+    EXPECT_NE(std::find(got.begin(), got.end(), row.command), got.end()) << row.shown;
+    EXPECT_EQ(CommandsForKey(row.key, row.needs).consumed, row.ends) << row.shown;
+  }
+}
+
+// Every command has a key, and every key a name for the Shortcuts page.
+TEST(KeyCommands, EveryCommandHasARowWithAName) {
+  for (int c = static_cast<int>(C::RewindToStart); c <= static_cast<int>(C::NextChapter); ++c) {
+    const auto rows = KeyTable();
+    EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [c](const KeyBinding& row) {
+      return static_cast<int>(row.command) == c;
+    })) << c;
+  }
+  for (const KeyBinding& row : KeyTable()) {
+    EXPECT_NE(row.key, Key::Other);
+    EXPECT_GT(std::string(row.shown).size(), 0u);
+  }
+}
+
 }  // namespace
 }  // namespace orv

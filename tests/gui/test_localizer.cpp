@@ -19,6 +19,7 @@
 #include <map>
 #include <set>
 
+#include "app/key_commands.h"
 #include "gui_test_support.h"
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
@@ -559,34 +560,36 @@ class LocalizerTest : public QObject {
       QCOMPARE(shownCaption(control), e.text);
     }
 
-    // The help's Shortcuts page names every key the program binds, in both
-    // languages, each at the start of a line.
-    const struct {
-      std::int32_t locale;
-      QStringList keys;
-    } shortcuts[] = {
-        {0x0409,
-         {u"Enter"_s,    u"Space"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
-          u"Home"_s,     u"Left"_s,  u"Right"_s,    u"Up"_s,        u"Down"_s,   u"Alt"_s,
-          u"Keypad +"_s, u"-"_s,     u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
-          u"F3"_s,       u"F4"_s,    u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
-          u"F10"_s,      u"F12"_s,   u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
-          u"Z"_s,        u"\",\""_s, u"\".\""_s,    u"\"[\""_s,     u"\"]\""_s}},
-        {0x0419, {u"Enter"_s,  u"Пробел"_s, u"Pause"_s,    u"Alt+Enter"_s, u"Ctrl+F"_s, u"Escape"_s,
-                  u"Home"_s,   u"Влево"_s,  u"Вправо"_s,   u"Вверх"_s,     u"Вниз"_s,   u"Alt"_s,
-                  u"Доп. +"_s, u"-"_s,      u"Ctrl+Tab"_s, u"O"_s,         u"F1"_s,     u"F2"_s,
-                  u"F3"_s,     u"F4"_s,     u"F5"_s,       u"F6"_s,        u"F7"_s,     u"F8"_s,
-                  u"F10"_s,    u"F12"_s,    u"X"_s,        u"C"_s,         u"V"_s,      u"B"_s,
-                  u"Z"_s,      u"\",\""_s,  u"\".\""_s,    u"\"[\""_s,     u"\"]\""_s}},
-    };
-    for (const auto& [locale, keys] : shortcuts) {
+    // The help's Shortcuts page names every key of the key table, in both
+    // languages, each at the start of a line, and no key the table has not.
+    // The Russian page names six of them in its own words.
+    const std::map<QString, QString> russianNames = {
+        {u"Space"_s, u"Пробел"_s}, {u"Left"_s, u"Влево"_s}, {u"Right"_s, u"Вправо"_s},
+        {u"Up"_s, u"Вверх"_s},     {u"Down"_s, u"Вниз"_s},  {u"Keypad +"_s, u"Доп. +"_s}};
+    for (const std::int32_t locale : {0x0409, 0x0419}) {
       p.f.form->localizer().SetLocaleID(locale);
+      const auto shown = [&](const KeyBinding& row) {
+        const QString name = QString::fromUtf8(row.shown);
+        const auto ru = russianNames.find(name);
+        return locale == 0x0419 && ru != russianNames.end() ? ru->second : name;
+      };
+      // The keyboard's lines come first, up to the first empty line; the line
+      // of a key starts two spaces in, the rest of its text further in.
       QStringList heads;
-      for (const QString& line : p.help.ShortcutsMemo->toPlainText().split(u'\n')) {
-        for (const QString& head : line.trimmed().section(u"  "_s, 0, 0).split(u", "_s))
-          heads << head;
+      const QStringList lines = p.help.ShortcutsMemo->toPlainText().split(u'\n');
+      for (qsizetype i = 1; i < lines.size() && !lines[i].trimmed().isEmpty(); ++i) {
+        if (!lines[i].startsWith(u"  "_s) || lines[i].startsWith(u"   "_s)) continue;
+        heads << lines[i].trimmed().section(u"  "_s, 0, 0).split(u", "_s);
       }
-      for (const QString& key : keys) QVERIFY2(heads.contains(key), qPrintable(key));
+      QVERIFY(heads.size() > 30);
+      std::set<QString> named;
+      for (const KeyBinding& row : KeyTable()) {
+        QVERIFY2(heads.contains(shown(row)), qPrintable(shown(row)));
+        named.insert(shown(row));
+        // With Ctrl, a key that does not need it runs the same command.
+        if (!(row.needs & kCtrlModifier)) named.insert(u"Ctrl+"_s + shown(row));
+      }
+      for (const QString& head : heads) QVERIFY2(named.count(head), qPrintable(head));
     }
   }
 
