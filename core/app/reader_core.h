@@ -5,8 +5,9 @@
 // history), and the operations that fix an order across those subsystems:
 // the start-up sequence, opening a text, the reading commands with what the
 // history and the settings file add to them and the schedule that paces them,
-// closing and minimizing, and reading and writing the settings file. Each operation is one
-// straight-line function (app/*.cpp) that the window, orvandelle-tool and the tests call alike.
+// closing and minimizing, and reading and writing the settings file. Each
+// operation is one straight-line function (app/*.cpp) that the window,
+// orvandelle-tool and the tests call alike.
 //
 // The state is read through const members; it changes only through the
 // operations, and every option through ApplyOption, the one apply path, so a
