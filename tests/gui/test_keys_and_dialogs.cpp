@@ -15,10 +15,14 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <set>
+
+#include "app/key_commands.h"
 #include "browser/browse_panel.h"
 #include "gui_test_support.h"
 #include "library/library_panel.h"
 #include "options/options_form.h"
+#include "shell/qt_key_map.h"
 
 using namespace orv;
 using namespace orv::gui;
@@ -85,6 +89,7 @@ class KeysAndDialogsTest : public QObject {
   void keysReachTheMainWindowAfterTheOptionsWindowHides();
   void readingStandsStillBehindAModalDialog_data();
   void readingStandsStillBehindAModalDialog();
+  void everyKeyOfTheTableHasAQtKey();
 };
 
 void KeysAndDialogsTest::textEntriesKeepTheirKeys_data() {
@@ -248,6 +253,19 @@ void KeysAndDialogsTest::readingStandsStillBehindAModalDialog() {
   QVERIFY(f.timer.armed);
   QCOMPARE(f.timer.delays.back(), wait);
   QVERIFY(f.form->StatisticTimer->isActive());
+}
+
+// A row of the key table that no key of Qt's reaches is a key nobody can
+// press: every row's key comes out of the Qt key map.
+void KeysAndDialogsTest::everyKeyOfTheTableHasAQtKey() {
+  std::set<Key> reached;
+  // The printable keys, the Cyrillic letters, and the keys without a
+  // character (Escape, the arrows, the function keys, the modifiers...).
+  for (const auto& [from, to] :
+       {std::pair{0x20, 0x7E}, std::pair{0x400, 0x4FF}, std::pair{0x01000000, 0x010000FF}}) {
+    for (int qtKey = from; qtKey <= to; ++qtKey) reached.insert(KeyFromQt(qtKey));
+  }
+  for (const KeyBinding& row : KeyTable()) QVERIFY2(reached.count(row.key), row.shown);
 }
 
 QTEST_MAIN(KeysAndDialogsTest)
