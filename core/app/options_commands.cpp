@@ -33,6 +33,8 @@ std::optional<std::string> ReaderCore::LoadSettings() {
   // The synchronization list is the loaded file's.
   views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary | kViewOptionControls);
   ReadSettingsFile(*chosen);
+  // A file without delimiters reads with the default ones, as at start-up.
+  InstallDefaultDelimitersIfNone();
   tables_->SelectLanguageEntry();
   tables_->LoadLanguage();
   libraryCommands_->SelectLoadedCategory();

@@ -287,6 +287,13 @@ TEST(SettingsFiles, LoadReplacesWhatTheFileFills) {
   ASSERT_EQ(menu.size(), menuBefore.size());
   for (std::size_t i = 0; i < menu.size(); ++i) EXPECT_EQ(menu[i].kind, menuBefore[i].kind) << i;
   EXPECT_EQ(menu[2].caption, "b");
+
+  // A file without delimiters gets the default ones, as a start-up does:
+  // with none, the whole text would be one word.
+  dialogs.files.push_back(dir.write("bare.ini", "[OPTIONS]\nExclusionTags=STYLE\n"));
+  EXPECT_TRUE(core.LoadSettings());
+  EXPECT_EQ(core.delimiters().size(), 9u);
+  EXPECT_EQ(core.settings.ExclusionTags, (std::vector<std::string>{"STYLE", "SCRIPT"}));
   EXPECT_TRUE(dialogs.messages.empty());
 }
 
