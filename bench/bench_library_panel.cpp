@@ -24,6 +24,7 @@
 #include "app/library_commands.h"
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "fixture_check.h"
 #include "gui_bench.h"
 #include "large_library.h"
 #include "library/library_panel.h"
@@ -45,8 +46,8 @@ void writeLargeSettings(const QTemporaryDir& dir) {
   }
   core.ApplyOption(OptionKey::TimesRun, 1);
   core.ApplyOption(OptionKey::LoadLast, 0);
-  core.ApplyOption(OptionKey::LastCategory, "Everything");
-  core.WriteSettingsFile(core.settingsPath());
+  orv::bench::MustHold(core.ApplyOption(OptionKey::LastCategory, "Everything"), "LastCategory");
+  orv::bench::MustHold(core.WriteSettingsFile(core.settingsPath()), "the settings file");
 }
 
 struct ShownForm {

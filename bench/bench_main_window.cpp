@@ -26,6 +26,7 @@
 #include "common/user_interface.h"
 #include "corpus.h"
 #include "engine/reading_session.h"
+#include "fixture_check.h"
 #include "gui_bench.h"
 #include "large_library.h"
 #include "platform/qt_step_timer.h"
@@ -183,7 +184,7 @@ void BM_WindowShownWith1MBText(benchmark::State& state) {
     }
     core.ApplyOption(OptionKey::TimesRun, 1);
     core.OpenText(path);  // the writer stores the open text as LastFile
-    core.WriteSettingsFile(core.settingsPath());
+    orv::bench::MustHold(core.WriteSettingsFile(core.settingsPath()), "the settings file");
   }
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();

@@ -18,6 +18,7 @@
 
 #include "app/reader_core.h"
 #include "common/user_interface.h"
+#include "fixture_check.h"
 #include "gui_bench.h"
 #include "large_library.h"
 #include "options/options_form.h"
@@ -34,7 +35,7 @@ void writeLibrary(const QTemporaryDir& dir) {
   ReaderCore core(user, dir.path().toStdString());
   orv::bench::FillLargeLibrary(core);
   core.ApplyOption(OptionKey::TimesRun, 1);
-  core.WriteSettingsFile(core.settingsPath());
+  orv::bench::MustHold(core.WriteSettingsFile(core.settingsPath()), "the settings file");
 }
 
 // F12 to the options window on screen.

@@ -11,6 +11,7 @@
 #include "app/reader_core.h"
 #include "common/file_replace.h"
 #include "common/user_interface.h"
+#include "fixture_check.h"
 #include "large_library.h"
 #include "settings/settings_file.h"
 
@@ -52,7 +53,7 @@ void BM_ReadSettingsFile(benchmark::State& state) {
     SilentDialogs dialogs;
     ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
     bench::FillLargeLibrary(core);
-    ReplaceFileAtomically(path, core.FormatSettings());
+    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
   }
   for (auto _ : state) {
     // As at start-up: a fresh state with its history category, then the file.
@@ -109,7 +110,7 @@ void BM_StartUpWithHugeHistory(benchmark::State& state) {
     SilentDialogs dialogs;
     ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
     fillHistory(core, static_cast<int>(state.range(0)));
-    ReplaceFileAtomically(path, core.FormatSettings());
+    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
   }
   for (auto _ : state) {
     SilentDialogs dialogs;

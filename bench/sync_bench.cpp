@@ -12,6 +12,7 @@
 #include "common/file_replace.h"
 #include "common/file_system.h"
 #include "common/user_interface.h"
+#include "fixture_check.h"
 #include "settings/history_sync.h"
 
 namespace {
@@ -48,8 +49,8 @@ void BM_SynchronizeTwoFiles(benchmark::State& state) {
   int updated = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ReplaceFileAtomically(a, textA);
-    ReplaceFileAtomically(b, textB);
+    bench::MustHold(ReplaceFileAtomically(a, textA), "the first settings file");
+    bench::MustHold(ReplaceFileAtomically(b, textB), "the second settings file");
     state.ResumeTiming();
     HistorySyncInput in;
     in.files = {a, b};

@@ -37,7 +37,8 @@ void LibraryCommands::changed(bool historyToo) {
 
 void LibraryCommands::setCurrent(TCategory* category) {
   current_ = category;
-  core_.ApplyOption(OptionKey::LastCategory, category->Name);
+  // A text option takes any value; nothing can be refused.
+  (void)core_.ApplyOption(OptionKey::LastCategory, category->Name);
   if (!category->empty()) selected_ = category->at(0);
 }
 
@@ -103,7 +104,9 @@ LibraryCommands::EditEnd LibraryCommands::EndNewCategory(TCategory* provisional,
     provisional->Name = stored.text;
     end.message = stored.message;
     end.outcome = EditEnd::kAdded;
-    if (provisional == current_) core_.ApplyOption(OptionKey::LastCategory, provisional->Name);
+    // A text option takes any value; nothing can be refused.
+    if (provisional == current_)
+      (void)core_.ApplyOption(OptionKey::LastCategory, provisional->Name);
   }
   changed();
   return end;
@@ -131,7 +134,8 @@ LibraryCommands::EditEnd LibraryCommands::EndRenameCategory(TCategory* category,
   category->Name = stored.text;
   end.message = stored.message;
   end.outcome = EditEnd::kRenamed;
-  if (category == current_) core_.ApplyOption(OptionKey::LastCategory, category->Name);
+  // A text option takes any value; nothing can be refused.
+  if (category == current_) (void)core_.ApplyOption(OptionKey::LastCategory, category->Name);
   changed();
   return end;
 }

@@ -29,7 +29,7 @@ std::optional<std::string> ReaderCore::LoadSettings() {
   // The categories and their books are the file's too: kept, each book
   // would be listed twice.
   libraryCommands_->EmptyForLoad();
-  applyOption(OptionKey::SoundPosition, "0");
+  (void)applyOption(OptionKey::SoundPosition, "0");  // a number: always taken
   // The synchronization list is the loaded file's.
   views_.Changed(kViewDelimiters | kViewPlaylist | kViewLibrary | kViewOptionControls);
   ReadSettingsFile(*chosen);
@@ -46,7 +46,8 @@ std::optional<std::string> ReaderCore::SaveSettings() {
   const auto chosen = dialogs_.ChooseSaveFile("Save options to file", kSettingsFilter);
   if (!chosen) return std::nullopt;
   settings_.LastFile = lastFile();
-  WriteSettingsFile(*chosen);
+  // WriteSettingsFile tells the user of a failure itself.
+  (void)WriteSettingsFile(*chosen);
   return chosen;
 }
 

@@ -70,10 +70,11 @@ Result ReaderCore::ApplyOption(OptionKey key, std::string_view value) {
   return r;
 }
 
-Result ReaderCore::ApplyOption(OptionKey key, std::int32_t value) {
+void ReaderCore::ApplyOption(OptionKey key, std::int32_t value) {
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  return ApplyOption(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
+  // Only a text that is no number is refused.
+  (void)ApplyOption(key, std::string_view(digits, static_cast<std::size_t>(end - digits)));
 }
 
 void ReaderCore::SetSpeedScroll(std::int32_t position) {

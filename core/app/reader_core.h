@@ -142,7 +142,8 @@ class ReaderCore : public ReadingSteps {
   // every key. A rejected number is reported with the conversion message and
   // leaves the option as it was.
   Result ApplyOption(OptionKey key, std::string_view value);
-  Result ApplyOption(OptionKey key, std::int32_t value);
+  // A number: every option takes one (a limit clamps it), so nothing fails.
+  void ApplyOption(OptionKey key, std::int32_t value);
   // The speed scroll bar: SpeedMultiplier follows it, within 25..1000.
   void SetSpeedScroll(std::int32_t position);
   // The window's place and size while it is not full screen.

@@ -80,7 +80,8 @@ void ReaderCore::Pause() {
   endLogSession(false);
   history_->PauseCurrentBook(progress(), clock());
   window_->SetSlowDownTimer(false);
-  WriteSettingsFile();
+  // WriteSettingsFile tells the user of a failure itself.
+  (void)WriteSettingsFile();
 }
 
 void ReaderCore::StatisticTimerTick() {
@@ -89,7 +90,8 @@ void ReaderCore::StatisticTimerTick() {
   history_->UpdateCurrentBook(progress());
   if (settings_.AutoSave && settings_.AutoSavePeriod > 0 &&
       session_->tickCounter() % settings_.AutoSavePeriod == 0) {
-    WriteSettingsFile();
+    // WriteSettingsFile tells the user of a failure itself.
+    (void)WriteSettingsFile();
   }
 }
 

@@ -21,7 +21,7 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   InstallRules();
   // A new user's settings file resumes books where the reading stopped; a
   // file that exists keeps what it says.
-  if (start.firstStart) applyOption(OptionKey::UseHistory, "1");
+  if (start.firstStart) (void)applyOption(OptionKey::UseHistory, "1");  // always taken
   // The language is the settings file's. A first start, or a file that
   // names none, takes the language of the user's locale when a table file
   // is made for it, and the last one listed otherwise.
@@ -76,7 +76,8 @@ void ReaderCore::Close() {
   std::error_code ec;
   std::filesystem::current_path(baseDir_, ec);
   if (settings_.SyncAuto) synchronize(true, false);
-  WriteSettingsFile();
+  // WriteSettingsFile tells the user of a failure itself; the exit goes on.
+  (void)WriteSettingsFile();
   // The exit ends a session still open (a close without a pause) and the log.
   endLogSession(false);
   if (readingLogOpening_.valid()) readingLogOpening_.wait();

@@ -80,7 +80,8 @@ HistorySyncResult ReaderCore::synchronize(bool quiet, bool write) {
     if (current && !session_->running() && !session_->fileName().empty() && settings_.UseHistory) {
       resume(*current);
     }
-    if (write) WriteSettingsFile();
+    // WriteSettingsFile tells the user of a failure itself.
+    if (write) (void)WriteSettingsFile();
   }
   if (!quiet || !r.skipped.empty()) {
     std::string text = messages_.Text(Msg::SynchronizationDone) + std::to_string(r.processed) +

@@ -7,7 +7,7 @@
 
 namespace orv {
 
-class Result {
+class [[nodiscard]] Result {
  public:
   static Result Ok() { return Result(); }
   static Result Fail(std::string message) { return Result(std::move(message)); }

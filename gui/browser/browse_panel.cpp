@@ -370,13 +370,17 @@ void BrowsePanel::goToTreeFolder(const QModelIndex& index) {
   const QString dir = dirModel_->filePath(index);
   if (!showDirectory(dir, false)) return;
   const std::string bytes = PathBytes(directory_);
-  if (bytes != core_.settings.LastDirectory) core_.ApplyOption(OptionKey::LastDirectory, bytes);
+  // A text option takes any value; nothing can be refused.
+  if (bytes != core_.settings.LastDirectory)
+    (void)core_.ApplyOption(OptionKey::LastDirectory, bytes);
 }
 
 void BrowsePanel::setDirectory(const QString& dir) {
   if (!showDirectory(dir)) return;
   const std::string bytes = PathBytes(directory_);
-  if (bytes != core_.settings.LastDirectory) core_.ApplyOption(OptionKey::LastDirectory, bytes);
+  // A text option takes any value; nothing can be refused.
+  if (bytes != core_.settings.LastDirectory)
+    (void)core_.ApplyOption(OptionKey::LastDirectory, bytes);
 }
 
 bool BrowsePanel::showDirectory(const QString& dir, bool reveal) {

@@ -64,7 +64,8 @@ OptionBindings::OptionBindings(ReaderCore& core, QWidget& window) : core_(core) 
       case ControlKind::kEdit:
         if (auto* edit = qobject_cast<QLineEdit*>(control); edit && EditTextOf(core, row)) {
           QObject::connect(edit, &QLineEdit::textEdited, edit, [this, key](const QString& text) {
-            core_.ApplyOption(key, ProgramBytes(text));
+            // A text that is no number is refused with the core's own message.
+            (void)core_.ApplyOption(key, ProgramBytes(text));
           });
           bound_.push_back({&row, control});
         }

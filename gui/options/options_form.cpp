@@ -168,7 +168,8 @@ TOptionsForm::~TOptionsForm() {
   const bool save = pagesBuilt() ? findChild<QCheckBox*>(u"SaveOptionsCheck"_s)->isChecked()
                                  : core_.settings.SaveOptions;
   if (save) {
-    if (!host_.beforeSave || host_.beforeSave()) core_.WriteSettingsFile();
+    // The core tells the user of a failed write itself.
+    if (!host_.beforeSave || host_.beforeSave()) (void)core_.WriteSettingsFile();
   }
 }
 

@@ -305,7 +305,7 @@ void AppearancePage::FontButtonClick() {
   // One change: the main window places the word once. The character set of
   // the reading labels is never the dialog's.
   const ViewNotifier::Batch batch(core().views());
-  core().ApplyOption(OptionKey::FontName, ProgramBytes(chosen->family()));
+  (void)core().ApplyOption(OptionKey::FontName, ProgramBytes(chosen->family()));  // any text
   core().ApplyOption(OptionKey::FontSize,
                      std::clamp(chosen->pointSize(), kMinFontSize, kMaxFontSize));
 }

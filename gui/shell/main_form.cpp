@@ -1505,7 +1505,7 @@ void TMainForm::ApplyFontAndColors() {
 
 void TMainForm::WriteSettingsFile() {
   if (!core_->settings.FullScreen) RememberWindowGeometry();
-  core_->WriteSettingsFile();
+  (void)core_->WriteSettingsFile();  // the core tells of a failure itself
 }
 
 void TMainForm::OpenHistoryEntry(std::size_t menuIndex) {

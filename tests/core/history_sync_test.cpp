@@ -298,7 +298,7 @@ struct Program {
   explicit Program(const TempDir& d) : dir(d), core(dialogs, d.path()) {
     core.clock = [] { return DateTime{2026, 12, 20, 8, 0, 0}; };
     core.StartUp(StartUpPlan{std::nullopt, false, false});
-    core.ApplyOption(OptionKey::UseHistory, "1");
+    EXPECT_TRUE(core.ApplyOption(OptionKey::UseHistory, "1"));
   }
   const TempDir& dir;
   ScriptedDialogs dialogs;
@@ -352,7 +352,7 @@ TEST(HistorySync, ABookFirstOpenedHereResumesFromTheListedFiles) {
                                   history("/elsewhere/novel.txt", 2999, 2500, 30, "22.12.2026")}));
   for (const bool useHistory : {true, false}) {
     Program p(dir);
-    p.core.ApplyOption(OptionKey::UseHistory, useHistory ? "1" : "0");
+    EXPECT_TRUE(p.core.ApplyOption(OptionKey::UseHistory, useHistory ? "1" : "0"));
     p.core.AddSyncFile(other);
     ASSERT_TRUE(p.core.OpenText(book));
     EXPECT_EQ(p.core.session().positionBar(), useHistory ? 1200 : 0);

@@ -100,7 +100,7 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
 
   // Written and read again, the two records of one file are one record
   // standing twice.
-  core.WriteSettingsFile();
+  EXPECT_TRUE(core.WriteSettingsFile());
   ScriptedDialogs d2;
   ReaderCore again(d2, dir.path());
   again.ReadSettingsFile(again.settingsPath());
@@ -159,7 +159,7 @@ TEST_F(History, ResumeRestoresTheRecordAndMovesItToTheFront) {
   core.library().history()->append(old);
   TCategory* novels = core.library().appendCategory("Novels");
   novels->append(old);
-  core.ApplyOption(OptionKey::LastFile, "/elsewhere.txt");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::LastFile, "/elsewhere.txt"));
   startUp();
   EXPECT_EQ(captions(),
             (std::vector<std::string>{"Open file", "-", "book.txt", "elsewhere.txt*", "-"}));
@@ -275,7 +275,7 @@ TEST_F(History, StartupFile) {
   core.library().history()->append(first);
   core.library().history()->append(last);
   EXPECT_EQ(core.history().StartupFile(), "/last.txt");
-  core.ApplyOption(OptionKey::LastFile, "/chosen.txt");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::LastFile, "/chosen.txt"));
   EXPECT_EQ(core.history().StartupFile(), "/chosen.txt");
   core.ApplyOption(OptionKey::LoadLast, 0);
   EXPECT_EQ(core.history().StartupFile(), "");

@@ -71,16 +71,16 @@ TEST(BookProgress, SixtyFourBitsAndNoDivisionByZero) {
 
 TEST_F(LibraryCommandsTest, StartUpCategoryIsFoundOrMadeAndSelected) {
   TCategory* novels = category("Novels", {"/n1.txt", "/n2.txt"});
-  core.ApplyOption(OptionKey::LastCategory, "Novels");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::LastCategory, "Novels"));
   EXPECT_EQ(lib().SelectStartCategory(), row(novels));
   EXPECT_EQ(lib().SelectedBook(), novels->at(0));
 
-  core.ApplyOption(OptionKey::LastCategory, "Gone");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::LastCategory, "Gone"));
   const int made = lib().SelectStartCategory();
   EXPECT_EQ(names().back(), "Gone");
   EXPECT_EQ(made, static_cast<int>(library().count()) - 1);
 
-  core.ApplyOption(OptionKey::LastCategory, "");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::LastCategory, ""));
   EXPECT_EQ(lib().SelectStartCategory(), 0);
 
   // Selecting a category makes LastCategory follow; an empty one keeps the

@@ -113,7 +113,7 @@ TEST(ApplyOption, ALoadAndAClickHaveTheSameEffect) {
   clicked.ApplyOption(OptionKey::PrevNext, 1);
   clicked.ApplyOption(OptionKey::FullScreen, 1);
   clicked.ApplyOption(OptionKey::SlowDown, 1);
-  clicked.ApplyOption(OptionKey::RemindPeriod, "12");
+  EXPECT_TRUE(clicked.ApplyOption(OptionKey::RemindPeriod, "12"));
   for (ReaderCore* c : {&loaded, &clicked}) {
     EXPECT_TRUE(c->settings.PrevNext);
     EXPECT_TRUE(c->settings.FullScreen);
@@ -138,7 +138,7 @@ TEST(ApplyOption, SpeedAndEditsFollowTheirControls) {
   EXPECT_EQ(core.settings.SpeedUnit, -1);
 
   // An emptied edit is no number: reported, and the option keeps its value.
-  core.ApplyOption(OptionKey::SlowDownPeriod, "");
+  EXPECT_FALSE(core.ApplyOption(OptionKey::SlowDownPeriod, ""));
   EXPECT_EQ(core.settings.SlowDownPeriod, 20);
   ASSERT_EQ(dialogs.shown.size(), 1u);
   EXPECT_EQ(dialogs.shown[0].text, "'' is not a valid integer value");

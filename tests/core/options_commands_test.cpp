@@ -70,7 +70,7 @@ TEST(DelimiterEditor, NewSaveAndDelete) {
 
   // The code's low byte is the symbol.
   NewDelimiter(list);
-  SaveDelimiter(list, 1, "HIGH", "0x1C8", "10");
+  EXPECT_TRUE(SaveDelimiter(list, 1, "HIGH", "0x1C8", "10"));
   EXPECT_EQ(static_cast<unsigned char>(list[1].symbol), 0xC8);
 
   NewDelimiter(list);
@@ -199,8 +199,8 @@ TEST(SlowDown, TriangleWaveStretchesTheWaits) {
   ScriptedDialogs dialogs;
   ReaderCore core(dialogs, "/nonexistent");
   core.ApplyOption(OptionKey::SlowDown, 1);
-  core.ApplyOption(OptionKey::SlowDownPeriod, "1");
-  core.ApplyOption(OptionKey::SlowDownAmount, "100");
+  EXPECT_TRUE(core.ApplyOption(OptionKey::SlowDownPeriod, "1"));
+  EXPECT_TRUE(core.ApplyOption(OptionKey::SlowDownAmount, "100"));
   std::vector<std::int32_t> counters;
   for (int i = 0; i < 124; ++i) {
     core.SlowDownTimerTick();

@@ -333,7 +333,7 @@ TEST(Steps, RewindOnResumeAndTheContextOnPause) {
   Reading r;
   r.Open("Alpha beta gamma delta.\n\nEpsilon zeta eta theta iota kappa lambda.\n");
   r.core.ApplyOption(OptionKey::ContextOnPause, 1);
-  r.core.ApplyOption(OptionKey::RewindWords, "2");
+  EXPECT_TRUE(r.core.ApplyOption(OptionKey::RewindWords, "2"));
   readUntil(r, "iota");
   ReadingSession& s = r.core.session();
   // Paused: the paragraph around the word, the word marked.

@@ -121,7 +121,8 @@ TEST(ReadingSession, EndOfTextInThreeWordMode) {
 
 TEST(ReadingSession, EndOfTextShowsTheStatisticsBox) {
   Reading r;
-  r.core.ApplyOption(OptionKey::DefaultCoding, "DOS (866)");  // no table loaded: the stored name
+  EXPECT_TRUE(r.core.ApplyOption(OptionKey::DefaultCoding,
+                                 "DOS (866)"));  // no table loaded: the stored name
   ASSERT_TRUE(r.core.OpenText(r.dir.write("stats.txt", "alpha beta gamma delta ")));
   ASSERT_TRUE(r.core.Start());
   for (int i = 0; i < 3; ++i) r.core.StatisticTimerTick();

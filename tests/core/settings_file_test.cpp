@@ -159,7 +159,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
        }},
       {"fields longer than the old 999 bytes", "",
        [&](ReaderCore& c) {
-         c.ApplyOption(OptionKey::LastDirectory, longPath);
+         EXPECT_TRUE(c.ApplyOption(OptionKey::LastDirectory, longPath));
          TBook* b = c.library().makeBook();
          b->FileName = longPath;
          b->Title = std::string(5000, 't');
@@ -174,7 +174,7 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
        }},
       {"fields that start with their own separator", "",
        [](ReaderCore& c) {
-         c.ApplyOption(OptionKey::Language, "==x");
+         EXPECT_TRUE(c.ApplyOption(OptionKey::Language, "==x"));
          TBook* b = c.library().makeBook();
          b->FileName =
              "\x1E"
@@ -251,8 +251,8 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
              "e\x1E"
              "f\x1B"
              "0Ag";
-         c.ApplyOption(OptionKey::LastFile, odd);
-         c.ApplyOption(OptionKey::LastDirectory, odd);
+         EXPECT_TRUE(c.ApplyOption(OptionKey::LastFile, odd));
+         EXPECT_TRUE(c.ApplyOption(OptionKey::LastDirectory, odd));
          TBook* b = c.library().makeBook();
          b->FileName = odd;
          b->Position = 77;
@@ -281,9 +281,9 @@ TEST(SettingsFile, WhatIsWrittenReadsBackWhateverTheNamesHold) {
        }},
       {"option values that start with \";\" or look like a section", "",
        [](ReaderCore& c) {
-         c.ApplyOption(OptionKey::LastCategory, ";Misc");
-         c.ApplyOption(OptionKey::FontName, "[BOOKS]");
-         c.ApplyOption(OptionKey::Language, ";;x;");
+         EXPECT_TRUE(c.ApplyOption(OptionKey::LastCategory, ";Misc"));
+         EXPECT_TRUE(c.ApplyOption(OptionKey::FontName, "[BOOKS]"));
+         EXPECT_TRUE(c.ApplyOption(OptionKey::Language, ";;x;"));
        },
        [](ReaderCore& c) {
          EXPECT_EQ(c.settings.LastCategory, ";Misc");
@@ -340,12 +340,12 @@ TEST(SettingsFile, RoundTripKeepsEveryOptionAndSharedRecords) {
   ReaderCore& c = a.core;
   c.ApplyOption(OptionKey::SpeedMultiplier, 480);
   c.ApplyOption(OptionKey::PrevNext, 1);
-  c.ApplyOption(OptionKey::FontName, "DejaVu Sans");
+  EXPECT_TRUE(c.ApplyOption(OptionKey::FontName, "DejaVu Sans"));
   c.ApplyOption(OptionKey::FontColor, -2147483643);  // a system colour
-  c.ApplyOption(OptionKey::LastFile, "/books/a.txt");
-  c.ApplyOption(OptionKey::DefaultCoding, "KOI8-R");
+  EXPECT_TRUE(c.ApplyOption(OptionKey::LastFile, "/books/a.txt"));
+  EXPECT_TRUE(c.ApplyOption(OptionKey::DefaultCoding, "KOI8-R"));
   c.ApplyOption(OptionKey::SpeedUnit, 1);
-  c.ApplyOption(OptionKey::ExclusionTags, "SCRIPT,STYLE");
+  EXPECT_TRUE(c.ApplyOption(OptionKey::ExclusionTags, "SCRIPT,STYLE"));
   c.ApplyOption(OptionKey::Emdashes, 0);
   c.delimiters().push_back({"SPACE", ' ', 32, 90});
   c.delimiters().push_back({"HIGH", static_cast<char>(0xC8), -56, 140});
@@ -658,7 +658,7 @@ TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
   const std::string first = "[OPTIONS]\r\nSpeedMultiplier=480\r\n[BOOKS]\r\n" +
                             bookLine("Novels", "/a.txt", "A", "") +
                             bookLine("History", "/a.txt", "", "");
-  ReplaceFileAtomically(path, first);
+  EXPECT_TRUE(ReplaceFileAtomically(path, first));
   Core plain;
   ASSERT_TRUE(plain.core.ReadSettingsFile(path).whole());
 
@@ -671,19 +671,19 @@ TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
 
   // Replaced after the parse: the new file is read.
   PrefetchSettingsFile(path, UserDateOrder());
-  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"));
+  EXPECT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n")));
   Core replaced;
   replaced.core.ReadSettingsFile(path);
   EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
 
   // Another file's parse is not taken, and is not left for a later read.
   const std::string other = dir.file("other.ini");
-  ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=300\r\n"));
+  EXPECT_TRUE(ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=300\r\n")));
   PrefetchSettingsFile(other, UserDateOrder());
   Core elsewhere;
   elsewhere.core.ReadSettingsFile(path);
   EXPECT_EQ(elsewhere.core.settings.SpeedMultiplier, 120);
-  ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=310\r\n"));
+  EXPECT_TRUE(ReplaceFileAtomically(other, std::string("[OPTIONS]\r\nSpeedMultiplier=310\r\n")));
   Core afterwards;
   afterwards.core.ReadSettingsFile(other);
   EXPECT_EQ(afterwards.core.settings.SpeedMultiplier, 310);
@@ -918,7 +918,7 @@ TEST(SettingsFile, WriteReplacesAtomicallyAndReportsAFailureOnce) {
   ScriptedDialogs dialogs;
   ReaderCore core(dialogs, dir.path());
   core.InstallRules();
-  core.WriteSettingsFile();
+  EXPECT_TRUE(core.WriteSettingsFile());
   const std::string path = core.settingsPath();
   const std::string before = test::ReadAll(path);
   ASSERT_NE(before.find("[OPTIONS]\r\nLanguage="), std::string::npos);

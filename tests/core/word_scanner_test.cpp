@@ -73,7 +73,7 @@ const ScanCase kScanCases[] = {
     {"lower_case_exclusion_never_matches",
      "<style>var a;</style>Text ",
      {"var", "a;Text"},
-     [](ReaderCore& c) { c.ApplyOption(OptionKey::ExclusionTags, "style"); }},
+     [](ReaderCore& c) { EXPECT_TRUE(c.ApplyOption(OptionKey::ExclusionTags, "style")); }},
     {"tag_name_ended_by_tab_reads_rest_as_text", "<b\tx>word ", {"x>word"}},
     {"angle_bracket_in_plain_text", "a < b and more> text ", {"a  text"}},
     {"nbsp_is_one_space", "one&nbsp;two ", {"one", "two"}},

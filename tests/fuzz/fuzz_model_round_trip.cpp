@@ -73,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orv::TLibrary& library = first.library();
 
   for (const orv::OptionKey key : kTextOptions) {
-    if (in.ConsumeBool()) first.ApplyOption(key, UserText(in));
+    if (in.ConsumeBool()) {
+      Check(static_cast<bool>(first.ApplyOption(key, UserText(in))), "a text option was refused");
+    }
   }
   const std::size_t categories = in.ConsumeIntegralInRange<std::size_t>(0, 4);
   for (std::size_t i = 0; i < categories; ++i) library.appendCategory(UserText(in, 24));

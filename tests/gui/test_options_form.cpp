@@ -723,7 +723,7 @@ void OptionsFormTest::synchPageKeepsItsListAndMerges() {
   QCOMPARE(o.f.dialogs.messages.back().text,
            "               Synchroniztion done.         \n2 files processed and 0 files "
            "updated.");
-  o.f.form->core().WriteSettingsFile();
+  QVERIFY(o.f.form->core().WriteSettingsFile());
   QFile saved(o.f.dir.filePath(u"ov.ini"_s));
   QVERIFY(saved.open(QIODevice::ReadOnly));
   const QByteArray bytes = saved.readAll();
