@@ -54,8 +54,10 @@ const Novel& novel() {
         }
         body += "</p>\n";
       }
-      const std::string name = "c" + std::to_string(c) + ".xhtml";
-      docs.push_back({"c" + std::to_string(c), name, orv::test::Xhtml("Chapter", body)});
+      std::string id = "c";
+      id += std::to_string(c);
+      const std::string name = id + ".xhtml";
+      docs.push_back({id, name, orv::test::Xhtml("Chapter", body)});
       n.largestDocument = std::max<std::int64_t>(
           n.largestDocument, static_cast<std::int64_t>(docs.back().xhtml.size()));
       nav += "<li><a href=\"" + name + "\">Chapter " + std::to_string(c + 1) + "</a></li>";

@@ -144,7 +144,7 @@ class ReaderCore : public ReadingSteps {
   Result ApplyOption(OptionKey key, std::string_view value);
   // A number: every option takes one (a limit clamps it), so nothing fails.
   void ApplyOption(OptionKey key, std::int32_t value);
-  // The speed scroll bar: SpeedMultiplier follows it, within 25..1000.
+  // The speed scroll bar: SpeedMultiplier follows it, within the speed range.
   void SetSpeedScroll(std::int32_t position);
   // The window's place and size while it is not full screen.
   void SetWindowGeometry(std::int32_t left, std::int32_t top, std::int32_t width,

@@ -55,12 +55,28 @@ std::optional<std::int32_t> ParseInteger(std::string_view s, bool allowBareX) {
   return static_cast<std::int32_t>(signedValue);
 }
 
+namespace {
+
+// The text in quotes, then what is wrong with it. Appended piece by piece:
+// a literal put before a temporary string is an insert at its front, which
+// GCC 12 warns of as an overlapping copy in an optimised build.
+std::string quotedMessage(std::string_view text, std::string_view what) {
+  std::string message;
+  message.reserve(text.size() + what.size() + 1);
+  message += '\'';
+  message += text;
+  message += what;
+  return message;
+}
+
+}  // namespace
+
 std::string NotAnIntegerMessage(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid integer value";
+  return quotedMessage(text, "' is not a valid integer value");
 }
 
 std::string NotADateMessage(std::string_view text) {
-  return "'" + std::string(text) + "' is not a valid date and time";
+  return quotedMessage(text, "' is not a valid date and time");
 }
 
 }  // namespace orv

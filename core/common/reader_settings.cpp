@@ -5,7 +5,7 @@
 namespace orv {
 
 double SpeedFactor(const ReaderSettings& settings) {
-  return std::clamp(settings.SpeedMultiplier, 25, 1000) * 0.004;
+  return std::clamp(settings.SpeedMultiplier, kMinSpeedMultiplier, kMaxSpeedMultiplier) * 0.004;
 }
 
 }  // namespace orv

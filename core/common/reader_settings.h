@@ -97,8 +97,12 @@ struct ReaderSettings {
   std::int32_t RewindWords = 0;
 };
 
+// The speed bar's range: SpeedMultiplier counts only within it.
+inline constexpr std::int32_t kMinSpeedMultiplier = 25;
+inline constexpr std::int32_t kMaxSpeedMultiplier = 1000;
+
 // The speed factor, the divisor of every word wait. The multiplier counts only
-// within 25..1000 (the speed bar's range), so a stored 0 can never divide by zero.
+// within the speed bar's range, so a stored 0 can never divide by zero.
 double SpeedFactor(const ReaderSettings& settings);
 
 }  // namespace orv

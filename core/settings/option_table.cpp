@@ -46,7 +46,7 @@ Result applyOwn(OptionTarget& t, const OptionRow& row, std::string_view value, s
       break;
     case OptionKey::FontSize:
       // A size no font dialog offers draws nothing readable.
-      s.FontSize = std::clamp(v, kMinFontSize, kMaxFontSize);
+      s.FontSize = std::clamp(v, kMinReadingFontSize, kMaxReadingFontSize);
       t.views.Changed(row.view);
       break;
     case OptionKey::SpeedUnit:
@@ -85,7 +85,7 @@ std::optional<OptionKey> FindOptionKey(std::string_view upperCaseKey) {
 }
 
 void SetSpeedScroll(OptionTarget& t, std::int32_t position) {
-  t.controls.SpeedScroll = std::clamp(position, 25, 1000);
+  t.controls.SpeedScroll = std::clamp(position, kMinSpeedMultiplier, kMaxSpeedMultiplier);
   t.settings.SpeedMultiplier = t.controls.SpeedScroll;
   t.views.Changed(kViewSpeed);
 }

@@ -25,7 +25,7 @@ namespace orv {
 
 // The state of options-window controls that is not an option in itself.
 struct OptionControls {
-  std::int32_t SpeedScroll = 250;           // 25..1000
+  std::int32_t SpeedScroll = 250;           // kMin/kMaxSpeedMultiplier
   std::string RemindRestEdit = "30";        // text as typed or as read
   std::int64_t RemindIntervalMs = 1800000;  // the rest reminder's interval
   std::string SlowDownPeriodEdit = "20";
@@ -198,9 +198,10 @@ std::optional<OptionKey> FindOptionKey(std::string_view upperCaseKey);
 // The integer parser (ParseInteger) and its messages are in
 // common/integer_text.h.
 
-// The reading font's sizes, as the font dialog offers them.
-inline constexpr std::int32_t kMinFontSize = 2;
-inline constexpr std::int32_t kMaxFontSize = 90;
+// The sizes FontSize may hold, as the font dialog offers them; a stored size
+// outside is clamped into them.
+inline constexpr std::int32_t kMinReadingFontSize = 2;
+inline constexpr std::int32_t kMaxReadingFontSize = 90;
 
 // What applying an option changes.
 struct OptionTarget {
@@ -215,7 +216,8 @@ struct OptionTarget {
 // its text). A rejected number leaves the option as it was and returns the
 // conversion message.
 Result ApplyOption(OptionTarget& target, OptionKey key, std::string_view value);
-// The speed scroll bar moved: it holds the position within 25..1000, and
+// The speed scroll bar moved: it holds the position within
+// kMinSpeedMultiplier..kMaxSpeedMultiplier, and
 // SpeedMultiplier follows it (and with it the speed factor).
 void SetSpeedScroll(OptionTarget& target, std::int32_t position);
 

@@ -127,7 +127,8 @@ std::string StatisticsCsv(const std::vector<DayFigures>& days,
     appendCsvField(out, b.path);
     out += ',';
     appendCsvField(out, b.title);
-    out += "," + std::to_string(b.seconds) + "," + std::to_string(b.words) + "," +
+    out += ',';
+    out += std::to_string(b.seconds) + "," + std::to_string(b.words) + "," +
            std::to_string(b.chars) + "," +
            std::to_string(AverageSpeed(b.words, b.chars, b.seconds, 0)) + "," +
            std::to_string(AverageSpeed(b.words, b.chars, b.seconds, 1)) + "," +

@@ -29,8 +29,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 // Fonts stay readable and fit a window whatever a file says.
-constexpr int kMinFontSize = 6;
-constexpr int kMaxFontSize = 72;
+constexpr int kMinControlFontSize = 6;
+constexpr int kMaxControlFontSize = 72;
 
 constexpr std::int32_t systemColor(int index) {
   return static_cast<std::int32_t>(0x80000000u | static_cast<unsigned>(index));
@@ -260,7 +260,7 @@ bool setFontPart(QWidget* w, const QString& part, const QString& value) {
     font.setFamily(value.trimmed());
   } else if (part.compare(u"Size"_s, Qt::CaseInsensitive) == 0) {
     const auto size = int32FromText(value);
-    if (!size || *size < kMinFontSize || *size > kMaxFontSize) return false;
+    if (!size || *size < kMinControlFontSize || *size > kMaxControlFontSize) return false;
     font.setPointSize(*size);
   } else if (part.compare(u"Color"_s, Qt::CaseInsensitive) == 0) {
     const auto color = ColorFromText(value);

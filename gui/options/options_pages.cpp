@@ -98,7 +98,7 @@ SpeedPage::SpeedPage(TOptionsForm& form)
   l->addLayout(row);
 
   SpeedScroll = Named(new QScrollBar(Qt::Horizontal), "SpeedScroll");
-  SpeedScroll->setRange(25, 1000);
+  SpeedScroll->setRange(kMinSpeedMultiplier, kMaxSpeedMultiplier);
   SpeedScroll->setPageStep(10);
   SpeedScroll->setValue(250);
   setHint(SpeedScroll, u"Main speed multiplier"_s);
@@ -307,7 +307,7 @@ void AppearancePage::FontButtonClick() {
   const ViewNotifier::Batch batch(core().views());
   (void)core().ApplyOption(OptionKey::FontName, ProgramBytes(chosen->family()));  // any text
   core().ApplyOption(OptionKey::FontSize,
-                     std::clamp(chosen->pointSize(), kMinFontSize, kMaxFontSize));
+                     std::clamp(chosen->pointSize(), kMinReadingFontSize, kMaxReadingFontSize));
 }
 
 void AppearancePage::ColorButtonClick() {

@@ -610,7 +610,7 @@ void TMainForm::SetPositionBar(std::int64_t position) {
 
 void TMainForm::SetSpeedPosition(int position) {
   // The speed bar's path: the option and the bar the history records follow.
-  core_->SetSpeedScroll(std::clamp(position, 25, 1000));
+  core_->SetSpeedScroll(std::clamp(position, kMinSpeedMultiplier, kMaxSpeedMultiplier));
 }
 
 void TMainForm::UpdateTimerTimer() {
@@ -1005,8 +1005,8 @@ void TMainForm::mousePressEvent(QMouseEvent* event) {
 
 bool TMainForm::WordSizeStep(bool up) {
   const ReaderSettings& s = core_->settings;
-  if (up && s.FontSize >= kMaxFontSize) return false;
-  if (!up && s.FontSize <= kMinFontSize) return false;
+  if (up && s.FontSize >= kMaxReadingFontSize) return false;
+  if (!up && s.FontSize <= kMinSteppedFontSize) return false;
   // The step resizes the word in place; the rest of the font's effect (the
   // layout) waits for the next layout.
   stepping_ = true;

@@ -180,7 +180,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   bool WheelNotch(bool towardUser, Qt::KeyboardModifiers modifiers, Qt::MouseButtons buttons);
   // Font size of MainWord one point up or down within 3..90; false at a limit.
   bool WordSizeStep(bool up);
-  // The speed scroll position (SpeedMultiplier), held within 25..1000.
+  // The speed scroll position (SpeedMultiplier), held within the speed range.
   void SetSpeedPosition(int position);
   void SetPositionBar(std::int64_t position);
 
@@ -392,8 +392,9 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   static constexpr int kStripHeight = 22;
   static constexpr int kMinWidth = 550;
   static constexpr int kMinHeight = 350;
-  static constexpr int kMinFontSize = 3;
-  static constexpr int kMaxFontSize = 90;
+  // The word-size step (the wheel with the right button, the keypad's + and
+  // -) goes no lower than this; upwards it stops at kMaxReadingFontSize.
+  static constexpr int kMinSteppedFontSize = 3;
 };
 
 }  // namespace orv::gui

@@ -273,7 +273,9 @@ TEST(BookOpening, TheBooksFolderKeepsTheNewestBooks) {
   core.StartUp({std::nullopt, false, false});
   const auto entries = book();
   for (std::size_t k = 0; k < books::kCachedBooks + 3; ++k) {
-    const std::string path = dir.file("b" + std::to_string(k) + ".epub");
+    std::string name = "b";
+    name += std::to_string(k);
+    const std::string path = dir.file(name + ".epub");
     ASSERT_TRUE(test::WriteZip(path, entries));
     ASSERT_TRUE(core.OpenText(path));
   }

@@ -48,6 +48,11 @@ const KindCase kKinds[] = {
     {"socket", Kind::kSocket, EINVAL},
 };
 
+// A case prints as its name: the test's name stays the same from run to run.
+void PrintTo(const KindCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class NotARegularFile : public ::testing::TestWithParam<KindCase> {
  protected:
   ~NotARegularFile() override {

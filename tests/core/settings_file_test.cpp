@@ -828,7 +828,7 @@ TEST(SettingsFile, AFileReadsAsItsBytesDo) {
     const std::string n = std::to_string(i);
     books += bookLine(i % 2 ? "Novels" : "History", "/books/" + n + ".txt", "title " + n,
                       "Created: 01.02.2024 10:11:12");
-    books.insert(books.size() - 1, "\r");
+    books.insert(books.end() - 1, '\r');
   }
   struct Case {
     const char* name;

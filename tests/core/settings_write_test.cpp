@@ -81,6 +81,11 @@ const FaultCase kFaultCases[] = {
     {"folder_sync", Step::kFolderSync, EIO, 1, true},
 };
 
+// A case prints as its name: the test's name stays the same from run to run.
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class WriteFault : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(WriteFault, LosesNothingLeavesNoTemporaryAndIsSaidOnce) {
@@ -175,6 +180,10 @@ const LinkCase kLinkCases[] = {
     {"chain", {{"base/ov.ini", "../mid/link.ini"}, {"mid/link.ini", "../real/ov.ini"}}, true},
     {"dangling", {{"base/ov.ini", "../real/ov.ini"}}, false},
 };
+
+void PrintTo(const LinkCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class LinkedSettings : public ::testing::TestWithParam<LinkCase> {};
 

@@ -189,7 +189,9 @@ TEST_F(Detection, TrialsAgreeWithThePlainCount) {
       const int changes = k == 0 ? 0 : (k == 3 ? 256 : 40);
       for (int i = 0; i < changes; ++i)
         map[byte(random)] = static_cast<unsigned char>(byte(random));
-      tables.push_back(std::make_unique<TCoding>(TCoding{"t" + std::to_string(k), map}));
+      std::string name = "t";
+      name += std::to_string(k);
+      tables.push_back(std::make_unique<TCoding>(TCoding{name, map}));
     }
     TCoding freq{"f", {}};
     for (int c = 0; c < 256; ++c) {

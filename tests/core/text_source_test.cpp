@@ -25,6 +25,11 @@ struct TranslationCase {
   std::string delivered;
 };
 
+// A case prints as its name: the test's name stays the same from run to run.
+void PrintTo(const TranslationCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
 class TextTranslation : public ::testing::TestWithParam<std::tuple<TranslationCase, int>> {};
 
 TEST_P(TextTranslation, DeliversTextModeCharactersAtAnyCacheSize) {

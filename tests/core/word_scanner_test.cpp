@@ -178,7 +178,7 @@ TEST(Scanner, PeekedDelimiterIsLookedUpOnlyAfterTheCurrentOne) {
 TEST(Scanner, WordBufferNeverOverflowsWhateverTheOptions) {
   Reading r;
   r.core.ApplyOption(OptionKey::MaxLength, 100000);
-  r.core.ApplyOption(OptionKey::FontSize, kMinFontSize);
+  r.core.ApplyOption(OptionKey::FontSize, kMinReadingFontSize);
   r.core.session().setScreenWidth(1 << 30);
   const auto words = r.Words(std::string(5000, 'x') + " ");
   ASSERT_FALSE(words.empty());
