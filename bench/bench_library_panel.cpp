@@ -28,6 +28,7 @@
 #include "gui_bench.h"
 #include "large_library.h"
 #include "library/library_panel.h"
+#include "settings/option_keys.h"
 #include "shell/main_form.h"
 
 using namespace orv;

@@ -30,6 +30,7 @@
 #include "gui_bench.h"
 #include "large_library.h"
 #include "platform/qt_step_timer.h"
+#include "settings/option_keys.h"
 #include "shell/main_form.h"
 
 using namespace orv;

@@ -22,6 +22,7 @@
 #include "gui_bench.h"
 #include "large_library.h"
 #include "options/options_form.h"
+#include "settings/option_keys.h"
 #include "shell/main_form.h"
 
 using namespace orv;

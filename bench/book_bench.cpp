@@ -16,6 +16,7 @@
 #include "app/reader_core.h"
 #include "books/book_reader.h"
 #include "common/user_interface.h"
+#include "settings/option_keys.h"
 #include "support/book_files.h"
 
 namespace {

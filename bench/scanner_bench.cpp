@@ -10,6 +10,7 @@
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "corpus.h"
+#include "settings/option_keys.h"
 
 namespace {
 

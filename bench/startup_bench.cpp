@@ -37,6 +37,7 @@
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "large_library.h"
+#include "settings/option_keys.h"
 
 extern char** environ;
 

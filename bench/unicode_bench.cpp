@@ -24,6 +24,7 @@
 #include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "engine/unicode_text.h"
+#include "settings/option_keys.h"
 #include "tables/code_pages.h"
 
 namespace {

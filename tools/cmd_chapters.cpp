@@ -5,6 +5,7 @@
 
 #include "books/book_reader.h"
 #include "commands.h"
+#include "settings/option_keys.h"
 #include "tool_context.h"
 
 namespace orv::tool {

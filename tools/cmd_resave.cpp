@@ -9,6 +9,8 @@
 
 #include "commands.h"
 #include "common/file_replace.h"
+#include "common/reader_settings.h"
+#include "settings/option_table.h"
 #include "settings/settings_file.h"
 #include "tool_context.h"
 

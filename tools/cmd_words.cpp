@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "common/file_system.h"
 #include "engine/reading_aids.h"
+#include "settings/option_keys.h"
 #include "tool_context.h"
 
 namespace orv::tool {

@@ -2,6 +2,7 @@
 
 #include "common/file_locations.h"
 #include "common/file_system.h"
+#include "settings/option_keys.h"
 
 #include <charconv>
 #include <cstring>

@@ -2,6 +2,8 @@
 // that show them, read again from the language file.
 #include "app/reader_core.h"
 #include "engine/reading_arithmetic.h"
+#include "settings/option_table.h"
+#include "sound/music.h"
 
 namespace orv {
 

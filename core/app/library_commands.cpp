@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_keys.h"
 
 namespace orv {
 

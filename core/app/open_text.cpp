@@ -6,6 +6,8 @@
 
 #include "app/reader_core.h"
 #include "books/book_reader.h"
+#include "common/reader_settings.h"
+#include "common/text_sample.h"
 #include "common/user_interface.h"
 #include "tables/detection.h"
 #include "tables/unicode_detection.h"

@@ -3,8 +3,10 @@
 // slow-down timer's second.
 #include "app/library_commands.h"
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/rest_timers.h"
+#include "settings/option_table.h"
 #include "sound/music.h"
 
 namespace orv {

@@ -5,22 +5,30 @@
 #include <charconv>
 #include <filesystem>
 
+#include "common/file_locations.h"
 #include "common/file_replace.h"
 #include "common/file_system.h"
+#include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "common/user_interface.h"
+#include "settings/option_table.h"
+#include "sound/music.h"
 
 namespace orv {
 
 ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* files)
-    : settings(settings_),
+    : settingsRecord_(std::make_unique<ReaderSettings>()),
+      optionControlsRecord_(std::make_unique<OptionControls>()),
+      settings(*settingsRecord_),
       rules(rules_),
       messages(messages_),
-      optionControls(optionControls_),
+      optionControls(*optionControlsRecord_),
       translatedDialogs_(dialogs, localizer_),
       dialogs_(translatedDialogs_),
       files_(files ? files : &RealFileSystem()),
       baseDir_(std::move(baseDir)),
+      settings_(*settingsRecord_),
+      optionControls_(*optionControlsRecord_),
       localizer_(baseDir_ + "/orvandelle"),
       dateOrder_(UserDateOrder()) {
   session_ =
@@ -54,6 +62,10 @@ void ReaderCore::mirrorRulesToSettings() {
   settings_.Underscores = RuleEnabled(rules_, kUnderscores);
   settings_.Emdashes = RuleEnabled(rules_, kEmdashes);
   settings_.HTMLTags = RuleEnabled(rules_, kHtmlTags);
+}
+
+OptionTarget ReaderCore::optionTarget() {
+  return {settings_, rules_, optionControls_, views_};
 }
 
 Result ReaderCore::applyOption(OptionKey key, std::string_view value) {

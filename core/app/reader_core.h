@@ -26,9 +26,7 @@
 #include "books/book_cache.h"
 #include "books/book_text.h"
 #include "common/date_time.h"
-#include "common/file_locations.h"
-#include "common/reader_settings.h"
-#include "common/text_sample.h"
+#include "common/result.h"
 #include "common/view_change.h"
 #include "engine/delimiters.h"
 #include "engine/reading_driver.h"
@@ -37,20 +35,29 @@
 #include "localization/file_dialog_texts.h"
 #include "localization/localizer.h"
 #include "localization/message_catalogue.h"
-#include "settings/history_sync.h"
-#include "settings/option_table.h"
 #include "settings/reading_history.h"
 #include "settings/settings_file.h"
-#include "sound/music.h"
 #include "sound/song.h"
 #include "stats/reading_log.h"
 #include "tables/table_registry.h"
 
 namespace orv {
 
+// What only passes through here is declared alone: a change to the option
+// table, the settings record or the music rebuilds what uses them, not every
+// user of the core.
 class FileSystem;
 class LibraryCommands;
+class Music;
 class UserDialogs;
+struct FileLocations;
+struct HistorySyncResult;
+struct OptionControls;
+struct OptionTarget;
+struct ReaderSettings;
+struct TextSample;
+struct TextSampleSize;
+enum class OptionKey : std::size_t;  // settings/option_keys.h
 
 // What only a window can do. Every call does nothing by default.
 class WindowPort {
@@ -127,6 +134,12 @@ class ReaderCore : public ReadingSteps {
   DelimiterList& delimiters() { return delimiters_; }
 
   // The state, read-only.
+ private:
+  // The records the references below show, made before them (app/reader_core.cpp).
+  std::unique_ptr<ReaderSettings> settingsRecord_;
+  std::unique_ptr<OptionControls> optionControlsRecord_;
+
+ public:
   const ReaderSettings& settings;
   const RuleList& rules;
   const MessageCatalogue& messages;
@@ -373,7 +386,7 @@ class ReaderCore : public ReadingSteps {
   // file as it was read is copied beside it as ".bak". A failure says why;
   // the file must then not be written over.
   Result keepBackup(const std::string& path);
-  OptionTarget optionTarget() { return {settings_, rules_, optionControls_, views_}; }
+  OptionTarget optionTarget();
   void mirrorRulesToSettings();
   void applyHistory(const std::string& path, const TextSample* sample);
   // The text the settings name as the last one.
@@ -432,11 +445,11 @@ class ReaderCore : public ReadingSteps {
   std::string baseDir_;
   std::string settingsPath_;
   ViewNotifier views_;
-  ReaderSettings settings_;
+  ReaderSettings& settings_;  // *settingsRecord_
   DelimiterList delimiters_;
   RuleList rules_;
   MessageCatalogue messages_;
-  OptionControls optionControls_;
+  OptionControls& optionControls_;  // *optionControlsRecord_
   TLibrary library_;
   Playlist playlist_;
   WindowPort noWindow_;

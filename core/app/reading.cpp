@@ -4,7 +4,9 @@
 #include <chrono>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
+#include "sound/music.h"
 
 namespace orv {
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "stats/reading_figures.h"
 #include "stats/sqlite_reading_log.h"

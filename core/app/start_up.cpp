@@ -8,6 +8,9 @@
 
 #include "app/library_commands.h"
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/history_sync.h"
+#include "settings/option_keys.h"
 
 namespace orv {
 

@@ -4,7 +4,10 @@
 #include <unordered_set>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
+#include "settings/history_sync.h"
+#include "settings/option_table.h"
 
 namespace orv {
 

@@ -24,6 +24,7 @@
 #include "common/view_change.h"
 #include "engine/delimiter_editor.h"
 #include "library/library.h"
+#include "settings/option_table.h"
 #include "sound/song.h"
 
 namespace orv {

@@ -25,6 +25,7 @@
 // when the file is still the one parsed.
 
 #include <sys/types.h>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -40,13 +41,15 @@
 #include "common/storage_limits.h"
 #include "engine/delimiters.h"
 #include "library/library.h"
-#include "settings/option_table.h"
 #include "sound/song.h"
 
 namespace orv {
 
 class MessageCatalogue;
+class ViewNotifier;
+struct LiveOptionValues;
 struct ReaderSettings;
+enum class OptionKey : std::size_t;  // settings/option_keys.h
 
 // kSettingsFieldLimit, the longest field the file holds, is in
 // common/storage_limits.h.

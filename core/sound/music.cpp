@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <random>
 
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 
 namespace orv {

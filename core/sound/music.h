@@ -31,7 +31,6 @@
 #include <string>
 #include <vector>
 
-#include "common/reader_settings.h"
 #include "common/view_change.h"
 #include "localization/message_catalogue.h"
 #include "sound/media_player.h"
@@ -39,6 +38,7 @@
 
 namespace orv {
 
+struct ReaderSettings;
 class UserDialogs;
 
 // What the player page shows about the song that was started last.

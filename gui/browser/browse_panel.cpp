@@ -21,12 +21,14 @@
 #include <algorithm>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/trash.h"
 #include "common/user_interface.h"
 #include "library/drag_file.h"
 #include "localization/message_catalogue.h"
 #include "platform/drag_mime.h"
 #include "platform/text_adapter.h"
+#include "settings/option_keys.h"
 #include "widgets/menu_items.h"
 
 namespace orv::gui {

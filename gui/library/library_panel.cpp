@@ -22,6 +22,7 @@
 #include "app/library_commands.h"
 #include "app/reader_core.h"
 #include "common/date_time.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "library/drag_file.h"
 #include "library/library_rows.h"

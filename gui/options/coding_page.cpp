@@ -11,10 +11,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "options/options_form.h"
 #include "options/options_pages.h"
 #include "options/page_widgets.h"
 #include "platform/text_adapter.h"
+#include "settings/option_table.h"
 
 namespace orv::gui {
 

@@ -8,7 +8,10 @@
 #include <QSignalBlocker>
 #include <QWidget>
 
+#include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "platform/text_adapter.h"
+#include "settings/option_table.h"
 
 namespace orv::gui {
 

@@ -9,9 +9,13 @@
 #include <QString>
 #include <vector>
 
-#include "app/reader_core.h"
+#include "settings/option_table.h"
 
 class QWidget;
+
+namespace orv {
+class ReaderCore;
+}  // namespace orv
 
 namespace orv::gui {
 

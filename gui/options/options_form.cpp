@@ -19,12 +19,14 @@
 #include <QWindow>
 #include <utility>
 
+#include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "options/options_pages.h"
 #include "options/page_marker.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
+#include "settings/option_table.h"
 
 namespace orv::gui {
 

@@ -20,7 +20,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/reader_core.h"
+#include "common/view_change.h"
 #include "engine/reading_driver.h"
 #include "engine/rest_timers.h"
 
@@ -28,6 +28,10 @@ class QGroupBox;
 class QLabel;
 class QListWidget;
 class QStatusBar;
+
+namespace orv {
+class ReaderCore;
+}  // namespace orv
 
 namespace orv::gui {
 

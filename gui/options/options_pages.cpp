@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
@@ -30,6 +32,8 @@
 #include "options/page_widgets.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "settings/history_sync.h"
+#include "settings/option_table.h"
 #include "sound/sound_page.h"
 
 namespace orv::gui {

@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <memory>
 
-#include "app/reader_core.h"
+#include "common/view_change.h"
 #include "tables/code_pages.h"
 
 class QCheckBox;
@@ -20,6 +20,10 @@ class QListWidget;
 class QPushButton;
 class QScrollBar;
 class QToolButton;
+
+namespace orv {
+class ReaderCore;
+}  // namespace orv
 
 namespace orv::gui {
 

@@ -10,6 +10,7 @@
 #include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 
+#include "app/reader_core.h"
 #include "common/user_interface.h"
 #include "engine/delimiter_editor.h"
 #include "localization/message_catalogue.h"
@@ -17,6 +18,7 @@
 #include "options/options_pages.h"
 #include "options/page_widgets.h"
 #include "platform/text_adapter.h"
+#include "settings/option_table.h"
 
 namespace orv::gui {
 

@@ -24,7 +24,10 @@
 
 #include "app/key_commands.h"
 #include "app/reader_core.h"
+#include "common/file_locations.h"
+#include "common/text_sample.h"
 #include "engine/reading_driver.h"
+#include "sound/media_player.h"
 
 class QAction;
 class QKeyEvent;

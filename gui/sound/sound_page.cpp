@@ -24,9 +24,11 @@
 #include <algorithm>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "settings/option_table.h"
 #include "sound/music.h"
 #include "sound/playlist_rows.h"
 #include "widgets/flat_controls.h"

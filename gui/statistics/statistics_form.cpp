@@ -15,9 +15,11 @@
 
 #include "app/reader_core.h"
 #include "common/file_replace.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
+#include "settings/option_table.h"
 #include "statistics/reading_chart.h"
 #include "stats/reading_figures.h"
 #include "widgets/flat_controls.h"

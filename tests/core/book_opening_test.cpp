@@ -11,8 +11,10 @@
 
 #include "books/book_cache.h"
 #include "books/book_reader.h"
+#include "common/reader_settings.h"
 #include "library/book_import.h"
 #include "library/library.h"
+#include "settings/option_keys.h"
 #include "support/book_files.h"
 #include "support/reading.h"
 

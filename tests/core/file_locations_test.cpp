@@ -15,6 +15,8 @@
 #include <unistd.h>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

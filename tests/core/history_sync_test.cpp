@@ -19,6 +19,7 @@
 
 #include "app/reader_core.h"
 #include "common/file_system.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

@@ -8,6 +8,8 @@
 #include <cstdio>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

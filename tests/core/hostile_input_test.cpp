@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 
+#include "settings/option_keys.h"
 #include "support/reading.h"
 
 namespace orv {

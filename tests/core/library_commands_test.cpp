@@ -10,8 +10,10 @@
 
 #include "app/library_commands.h"
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "library/book_walk.h"
 #include "library/drag_file.h"
+#include "settings/option_keys.h"
 #include "settings/settings_file.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "localization/language_file.h"
 #include "localization/locale_table.h"

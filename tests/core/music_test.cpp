@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_keys.h"
 #include "sound/music.h"
 #include "support/reading.h"
 #include "support/scripted_dialogs.h"

@@ -12,9 +12,11 @@
 
 #include "app/library_commands.h"
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "engine/delimiter_editor.h"
 #include "engine/rest_timers.h"
 #include "engine/word_timing.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

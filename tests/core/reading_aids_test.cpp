@@ -5,8 +5,10 @@
 #include <string>
 #include <vector>
 
+#include "common/reader_settings.h"
 #include "engine/text_source.h"
 #include "engine/unicode_text.h"
+#include "settings/option_keys.h"
 #include "support/reading.h"
 #include "tables/code_pages.h"
 

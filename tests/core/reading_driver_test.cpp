@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "settings/option_keys.h"
 #include "support/reading.h"
 
 namespace orv {

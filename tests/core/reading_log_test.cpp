@@ -8,6 +8,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "settings/option_keys.h"
 #include "stats/reading_figures.h"
 #include "stats/sqlite_reading_log.h"
 #include "support/reading.h"

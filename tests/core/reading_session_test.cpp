@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/reader_settings.h"
 #include "engine/reading_arithmetic.h"
+#include "settings/option_keys.h"
 #include "support/reading.h"
 
 namespace orv {

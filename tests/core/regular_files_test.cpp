@@ -17,6 +17,7 @@
 
 #include "app/reader_core.h"
 #include "common/file_system.h"
+#include "common/reader_settings.h"
 #include "common/text_mode.h"
 #include "engine/text_source.h"
 #include "library/book_import.h"

@@ -10,6 +10,8 @@
 #include "app/reader_core.h"
 #include "common/date_time.h"
 #include "common/file_replace.h"
+#include "common/reader_settings.h"
+#include "settings/option_table.h"
 #include "settings/settings_file.h"
 #include "support/faulty_file_system.h"
 #include "support/scripted_dialogs.h"

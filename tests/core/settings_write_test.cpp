@@ -18,6 +18,7 @@
 
 #include "app/reader_core.h"
 #include "common/file_replace.h"
+#include "settings/option_keys.h"
 #include "support/faulty_file_system.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"

@@ -10,6 +10,7 @@
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "common/reader_settings.h"
 #include "engine/word_scanner.h"
+#include "settings/option_keys.h"
 #include "support/reading.h"
 #include "tables/code_pages.h"
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/text_source.h"
+#include "settings/option_table.h"
 #include "support/reading.h"
 
 namespace orv {

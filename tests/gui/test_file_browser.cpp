@@ -14,6 +14,7 @@
 #include <QTreeView>
 
 #include "browser/browse_panel.h"
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 
 using namespace orv;

@@ -19,6 +19,7 @@
 
 #include "app/key_commands.h"
 #include "browser/browse_panel.h"
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 #include "library/library_panel.h"
 #include "options/options_form.h"

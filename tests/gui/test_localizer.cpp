@@ -24,6 +24,7 @@
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
+#include "settings/option_keys.h"
 #include "statistics/statistics_form.h"
 #include "widgets/shader.h"
 #include "windows/help_form.h"

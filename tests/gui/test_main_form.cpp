@@ -17,8 +17,10 @@
 
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
+#include "common/text_sample.h"
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
+#include "settings/option_keys.h"
 #include "support/book_files.h"
 #include "widgets/gradient_bands.h"
 #include "widgets/shader.h"

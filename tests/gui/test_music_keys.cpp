@@ -3,7 +3,9 @@
 #include <QTest>
 #include <QTimer>
 
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
+#include "sound/music.h"
 #include "support/scripted_player.h"
 
 using namespace orv;

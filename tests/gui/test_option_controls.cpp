@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 #include "options/options_form.h"
+#include "settings/option_table.h"
 
 using namespace orv;
 using namespace orv::gui;

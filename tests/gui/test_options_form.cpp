@@ -19,11 +19,13 @@
 #include <QToolButton>
 #include <filesystem>
 
+#include "common/reader_settings.h"
 #include "engine/rest_timers.h"
 #include "gui_test_support.h"
 #include "localization/window_localizer.h"
 #include "options/gap_check_box.h"
 #include "options/options_form.h"
+#include "settings/option_keys.h"
 #include "widgets/shader.h"
 #include "widgets/wader.h"
 

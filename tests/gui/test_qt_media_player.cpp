@@ -17,6 +17,7 @@
 
 #include <sys/stat.h>
 
+#include "common/reader_settings.h"
 #include "sound/music.h"
 #include "sound/qt_media_player.h"
 #include "support/scripted_dialogs.h"

@@ -7,6 +7,7 @@
 
 #include "engine/reading_session.h"
 #include "gui_test_support.h"
+#include "settings/option_keys.h"
 #include "shell/reading_aids_view.h"
 #include "widgets/wader.h"
 

@@ -17,6 +17,9 @@
 #include <QUrl>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_keys.h"
+#include "sound/music.h"
 #include "sound/playlist_rows.h"
 #include "sound/sound_page.h"
 #include "support/scripted_dialogs.h"

@@ -9,8 +9,10 @@
 #include <QTreeWidget>
 #include <ctime>
 
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 #include "options/options_form.h"
+#include "settings/option_keys.h"
 #include "statistics/reading_chart.h"
 #include "statistics/statistics_form.h"
 #include "stats/reading_figures.h"

@@ -9,8 +9,10 @@
 
 #include <xcb/xcb.h>
 
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 #include "localization/window_localizer.h"
+#include "settings/option_keys.h"
 
 using namespace orv;
 using namespace orv::gui;
