@@ -25,7 +25,9 @@
 #include <vector>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/settings_text.h"
+#include "settings/option_table.h"
 #include "settings/settings_file.h"
 #include "support/scripted_dialogs.h"
 

@@ -16,7 +16,9 @@
 #include <string_view>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "engine/scanner_types.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

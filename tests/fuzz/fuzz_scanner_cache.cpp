@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/reader_core.h"
+#include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

@@ -13,6 +13,8 @@
 #include <string_view>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_table.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

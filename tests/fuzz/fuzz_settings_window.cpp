@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "settings/option_table.h"
 #include "settings/settings_file.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
