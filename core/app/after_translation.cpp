@@ -1,8 +1,8 @@
 // What follows every translation of a window: the messages, and the labels
 // that show them, read again from the language file.
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "engine/reading_arithmetic.h"
-#include "settings/option_table.h"
 #include "sound/music.h"
 
 namespace orv {

@@ -6,7 +6,7 @@
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/rest_timers.h"
-#include "settings/option_table.h"
+#include "settings/option_keys.h"
 #include "sound/music.h"
 
 namespace orv {

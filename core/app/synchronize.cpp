@@ -7,7 +7,6 @@
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "settings/history_sync.h"
-#include "settings/option_table.h"
 
 namespace orv {
 

@@ -17,7 +17,7 @@
 #include "options/options_pages.h"
 #include "options/page_widgets.h"
 #include "platform/text_adapter.h"
-#include "settings/option_table.h"
+#include "settings/option_keys.h"
 
 namespace orv::gui {
 

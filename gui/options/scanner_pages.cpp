@@ -11,6 +11,7 @@
 #include <QSignalBlocker>
 
 #include "app/reader_core.h"
+#include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "engine/delimiter_editor.h"
 #include "localization/message_catalogue.h"
@@ -18,7 +19,7 @@
 #include "options/options_pages.h"
 #include "options/page_widgets.h"
 #include "platform/text_adapter.h"
-#include "settings/option_table.h"
+#include "settings/option_keys.h"
 
 namespace orv::gui {
 

@@ -28,7 +28,7 @@
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "settings/option_table.h"
+#include "settings/option_keys.h"
 #include "sound/music.h"
 #include "sound/playlist_rows.h"
 #include "widgets/flat_controls.h"

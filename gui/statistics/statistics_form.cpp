@@ -19,7 +19,6 @@
 #include "common/user_interface.h"
 #include "platform/stored_color.h"
 #include "platform/text_adapter.h"
-#include "settings/option_table.h"
 #include "statistics/reading_chart.h"
 #include "stats/reading_figures.h"
 #include "widgets/flat_controls.h"
