@@ -13,6 +13,7 @@
 #include "common/user_interface.h"
 #include "fixture_check.h"
 #include "large_library.h"
+#include "settings/reading_history.h"
 #include "settings/settings_file.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "engine/unicode_text.h"
 #include "settings/option_keys.h"
 #include "tables/code_pages.h"
+#include "tables/table_registry.h"
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands.h"
+#include "tables/table_registry.h"
 #include "tool_context.h"
 
 namespace orv::tool {

@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "localization/message_catalogue.h"
+#include "tables/table_registry.h"
 #include "tool_context.h"
 
 namespace orv::tool {

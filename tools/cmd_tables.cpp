@@ -6,6 +6,8 @@
 #include <string>
 
 #include "commands.h"
+#include "common/reader_settings.h"
+#include "tables/table_registry.h"
 #include "tool_context.h"
 
 namespace orv::tool {

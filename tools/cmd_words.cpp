@@ -9,6 +9,7 @@
 #include "common/file_system.h"
 #include "engine/reading_aids.h"
 #include "settings/option_keys.h"
+#include "tables/table_registry.h"
 #include "tool_context.h"
 
 namespace orv::tool {

@@ -3,6 +3,7 @@
 #include "common/file_locations.h"
 #include "common/file_system.h"
 #include "settings/option_keys.h"
+#include "tables/table_registry.h"
 
 #include <charconv>
 #include <cstring>

@@ -8,6 +8,8 @@
 #include "books/book_reader.h"
 #include "common/file_names.h"
 #include "common/user_interface.h"
+#include "settings/reading_history.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 

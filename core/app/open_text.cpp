@@ -9,7 +9,9 @@
 #include "common/reader_settings.h"
 #include "common/text_sample.h"
 #include "common/user_interface.h"
+#include "settings/reading_history.h"
 #include "tables/detection.h"
+#include "tables/table_registry.h"
 #include "tables/unicode_detection.h"
 
 namespace orv {

@@ -7,7 +7,9 @@
 #include "common/user_interface.h"
 #include "engine/rest_timers.h"
 #include "settings/option_keys.h"
+#include "settings/reading_history.h"
 #include "sound/music.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 

@@ -12,7 +12,9 @@
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 #include "settings/option_table.h"
+#include "settings/reading_history.h"
 #include "sound/music.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 
@@ -62,6 +64,18 @@ void ReaderCore::mirrorRulesToSettings() {
   settings_.Underscores = RuleEnabled(rules_, kUnderscores);
   settings_.Emdashes = RuleEnabled(rules_, kEmdashes);
   settings_.HTMLTags = RuleEnabled(rules_, kHtmlTags);
+}
+
+TBook* ReaderCore::CurrentBook() const {
+  return history_->CurrentBook();
+}
+
+void ReaderCore::SelectNextTable() {
+  tables_->SelectNextTable();
+}
+
+void ReaderCore::SelectTableByName(const std::string& name) {
+  tables_->SelectTableByName(name);
 }
 
 OptionTarget ReaderCore::optionTarget() {

@@ -35,11 +35,9 @@
 #include "localization/file_dialog_texts.h"
 #include "localization/localizer.h"
 #include "localization/message_catalogue.h"
-#include "settings/reading_history.h"
 #include "settings/settings_file.h"
 #include "sound/song.h"
 #include "stats/reading_log.h"
-#include "tables/table_registry.h"
 
 namespace orv {
 
@@ -55,6 +53,9 @@ struct HistorySyncResult;
 struct OptionControls;
 struct OptionTarget;
 struct ReaderSettings;
+class ReadingHistory;
+struct ReadingProgress;
+class TableRegistry;
 struct TextSample;
 struct TextSampleSize;
 enum class OptionKey : std::size_t;  // settings/option_keys.h
@@ -119,7 +120,7 @@ class ReaderCore : public ReadingSteps {
   // which the session draws every byte through.
   TableRegistry& tables() { return *tables_; }
   const ReadingHistory& history() const { return *history_; }
-  TBook* CurrentBook() const { return history_->CurrentBook(); }
+  TBook* CurrentBook() const;
   // The record the reading state goes into (a book opened from the library).
   // A book's record measures the book's text, as the position bar does.
   void SetCurrentBook(TBook* book);
@@ -276,8 +277,8 @@ class ReaderCore : public ReadingSteps {
   void UpdateTimerTick() { session_->UpdateTimerTick(); }
 
   // --- Tables ---
-  void SelectNextTable() { tables_->SelectNextTable(); }
-  void SelectTableByName(const std::string& name) { tables_->SelectTableByName(name); }
+  void SelectNextTable();
+  void SelectTableByName(const std::string& name);
   // The name of the current table; before any table is loaded (the tool's
   // resave, a test) the name read from the settings file, so it survives.
   std::string CurrentTableName() const;

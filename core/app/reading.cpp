@@ -6,6 +6,7 @@
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
+#include "settings/reading_history.h"
 #include "sound/music.h"
 
 namespace orv {

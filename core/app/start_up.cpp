@@ -11,6 +11,8 @@
 #include "common/reader_settings.h"
 #include "settings/history_sync.h"
 #include "settings/option_keys.h"
+#include "settings/reading_history.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 

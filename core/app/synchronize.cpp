@@ -7,6 +7,8 @@
 #include "common/reader_settings.h"
 #include "common/user_interface.h"
 #include "settings/history_sync.h"
+#include "settings/reading_history.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 

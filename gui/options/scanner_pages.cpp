@@ -20,6 +20,7 @@
 #include "options/page_widgets.h"
 #include "platform/text_adapter.h"
 #include "settings/option_keys.h"
+#include "tables/table_registry.h"
 
 namespace orv::gui {
 

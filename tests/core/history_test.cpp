@@ -10,6 +10,7 @@
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
 #include "settings/option_keys.h"
+#include "settings/reading_history.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

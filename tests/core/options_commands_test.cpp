@@ -17,6 +17,7 @@
 #include "engine/rest_timers.h"
 #include "engine/word_timing.h"
 #include "settings/option_keys.h"
+#include "settings/reading_history.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
 

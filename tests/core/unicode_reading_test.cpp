@@ -12,6 +12,7 @@
 #include "settings/option_keys.h"
 #include "support/reading.h"
 #include "tables/code_pages.h"
+#include "tables/table_registry.h"
 
 namespace orv {
 namespace {

@@ -28,6 +28,7 @@
 #include "common/reader_settings.h"
 #include "common/settings_text.h"
 #include "settings/option_table.h"
+#include "settings/reading_history.h"
 #include "settings/settings_file.h"
 #include "support/scripted_dialogs.h"
 

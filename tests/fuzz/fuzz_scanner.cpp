@@ -21,6 +21,7 @@
 #include "settings/option_keys.h"
 #include "support/scripted_dialogs.h"
 #include "support/temp_dir.h"
+#include "tables/table_registry.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "support/temp_dir.h"
 #include "tables/detection.h"
 #include "tables/table_file.h"
+#include "tables/table_registry.h"
 
 namespace {
 

@@ -11,6 +11,7 @@
 #include "gui_test_support.h"
 #include "platform/command_line.h"
 #include "platform/single_instance.h"
+#include "settings/reading_history.h"
 #include "shell/window_frame.h"
 #include "widgets/wader.h"
 
