@@ -42,8 +42,8 @@
 namespace orv {
 
 // What only passes through here is declared alone: a change to the option
-// table, the settings record or the music rebuilds what uses them, not every
-// user of the core.
+// table, the settings record, the tables, the history or the music rebuilds
+// what uses them, not every user of the core.
 class FileSystem;
 class LibraryCommands;
 class Music;
@@ -134,13 +134,13 @@ class ReaderCore : public ReadingSteps {
   Music& music() { return *music_; }
   DelimiterList& delimiters() { return delimiters_; }
 
-  // The state, read-only.
  private:
   // The records the references below show, made before them (app/reader_core.cpp).
   std::unique_ptr<ReaderSettings> settingsRecord_;
   std::unique_ptr<OptionControls> optionControlsRecord_;
 
  public:
+  // The state, read-only.
   const ReaderSettings& settings;
   const RuleList& rules;
   const MessageCatalogue& messages;
