@@ -7,7 +7,9 @@
 #include <optional>
 #include <string>
 
+#include "common/reader_settings.h"
 #include "settings/option_table.h"
+#include "settings/reading_history.h"
 #include "support/reading.h"
 
 namespace orv {
