@@ -1,10 +1,20 @@
 #include "shell/info_panel.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <algorithm>
+#include <limits>
 
+#include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "platform/stored_color.h"
+#include "platform/text_adapter.h"
+#include "settings/option_keys.h"
 #include "widgets/flat_controls.h"
 #include "widgets/shader.h"
 
@@ -19,7 +29,8 @@ constexpr int kShaderTo = 3286051;
 
 }  // namespace
 
-InformationPanel::InformationPanel(QWidget* parent) : QWidget(parent) {
+InformationPanel::InformationPanel(ReaderCore& core, QWidget* parent)
+    : QWidget(parent), core_(core) {
   setObjectName(u"InfoPanel"_s);
   setAutoFillBackground(true);
   setMouseTracking(true);
@@ -65,6 +76,101 @@ InformationPanel::InformationPanel(QWidget* parent) : QWidget(parent) {
   PositionScroll->setRange(0, 10000);
   PositionScroll->setSingleStep(20);
   PositionScroll->setPageStep(200);
+
+  PreventAutoHideButton->setStatusTip(u"Prevent panel autohide"_s);
+  PreventAutoHideButton->setToolTip(PreventAutoHideButton->statusTip());
+  // The options window's "Lock info panel" check box takes the same path;
+  // the option's change sets the button.
+  connect(PreventAutoHideButton, &QToolButton::clicked, this, [this] {
+    core_.ApplyOption(OptionKey::AutoHidePanel, PreventAutoHideButton->isChecked() ? 0 : 1);
+  });
+  connect(PositionScroll, &QScrollBar::valueChanged, this,
+          [this](int value) { core_.session().SetPositionBar(value); });
+  installEventFilter(this);
+  for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+  core_.views().Subscribe(this, kDrawn);
+}
+
+InformationPanel::~InformationPanel() {
+  core_.views().Unsubscribe(this);
+}
+
+int InformationPanel::heightFor(int width) const {
+  const InfoPanelRects r = layoutFor(width);
+  return collapsed_ ? r.collapsedHeight : r.openHeight;
+}
+
+void InformationPanel::setCollapsed(bool collapsed) {
+  collapsed_ = collapsed;
+  PositionScroll->setVisible(!collapsed);
+}
+
+void InformationPanel::ViewChanged(unsigned what) {
+  const ReaderLabels& l = core_.session().labels();
+  if (what & kViewStatus) {
+    StatusLabel->setText(UiText(l.StatusLabel));
+    // Table detection runs without returning to the event loop: its status
+    // text is only seen when drawn at once.
+    if (StatusLabel->isVisible() && !holdRepaint_) StatusLabel->repaint();
+  }
+  if (what & kViewHint) HintLabel->setText(UiText(l.HintLabel));
+  if (what & kViewFile) {
+    FileLabel->setText(PathText(l.FileLabel));
+    const QString hint = PathText(l.FileLabelHint);
+    FileLabel->setStatusTip(hint);
+    FileLabel->setToolTip(core_.settings.ShowHint ? hint : QString());
+  }
+  if (what & kViewInfo) {
+    SpeedLabel->setText(UiText(l.SpeedLabel));
+    ProgressLabel->setText(UiText(l.ProgressLabel));
+    TotalLabel->setText(UiText(l.TotalLabel));
+    TimeLabel->setText(UiText(l.TimeLabel));
+  }
+  if (what & kViewPositionBar) {
+    const QSignalBlocker block(PositionScroll);
+    const auto clampInt = [](std::int64_t v) {
+      return static_cast<int>(std::clamp<std::int64_t>(v, 0, std::numeric_limits<int>::max()));
+    };
+    PositionScroll->setMaximum(clampInt(core_.session().positionBarMax()));
+    PositionScroll->setValue(clampInt(core_.session().positionBar()));
+  }
+  if (what & kViewTables) CodingLabel->setText(UiText(core_.CurrentTableName()));
+  if (what & kViewPanelLock) PreventAutoHideButton->setChecked(!core_.settings.AutoHidePanel);
+  if (what & kViewColors) {
+    const ReaderSettings& s = core_.settings;
+    // The strip's gradient runs from the second colour to the first.
+    Shader3->SetFromColor(s.SecondGradientColor);
+    Shader3->SetToColor(s.FirstGradientColor);
+    setColors(StoredToColor(s.FirstGradientColor), StoredToColor(s.SecondGradientColor),
+              StoredToColor(kShaderTo));
+  }
+}
+
+bool InformationPanel::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::MouseMove:
+      if (watched == Shader3 || watched == FileLabel || watched == HintLabel) {
+        emit pointerOverStrip();
+      }
+      return false;
+    case QEvent::MouseButtonRelease:
+      if (watched == this || watched == FileLabel || watched == StatusLabel ||
+          watched == ProgressLabel || watched == TotalLabel || watched == TimeLabel ||
+          watched == Label1 || watched == Label2 || watched == Label3 || watched == Label4) {
+        emit clicked();
+      }
+      if (watched == Label5 || watched == SpeedLabel) emit speedClicked();
+      if (watched == Label6 || watched == CodingLabel) emit codingClicked();
+      return false;
+    case QEvent::Wheel:
+      if (watched == PositionScroll) {
+        emit wheelTurned(static_cast<QWheelEvent*>(event));
+        return true;
+      }
+      return false;
+    default:
+      return false;
+  }
 }
 
 InfoPanelMeasures InformationPanel::measures() const {

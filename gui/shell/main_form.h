@@ -1,12 +1,15 @@
 #pragma once
-// TMainForm: the main window, as wiring. It owns the reader core for the whole
-// run and calls its operations (start-up, opening a text, the reading
-// commands, closing); it subscribes to the core's view changes and shows what
-// they name (ViewChanged is the one place they arrive); it gives the core's
-// reading schedule a precise timer, so the window answers during every wait,
-// and holds the reading while a modal dialog is open; and it maps keys (through the core's key
-// commands), the mouse and the chrome's buttons onto the program's commands. The title strip, the
-// information panel and the layout arithmetic live in their own files.
+// TMainForm: the main window. It owns the reader core for the whole run and
+// calls its operations (start-up, opening a text, the reading commands,
+// closing); it gives the core's reading schedule a precise timer, so the
+// window answers during every wait, and holds the reading while a modal
+// dialog is open; and it maps keys (through the core's key commands), the
+// mouse and the chrome's buttons onto the program's commands. Its parts draw themselves, each
+// subscribed to the changes it shows: the title strip, the reading area and the information panel.
+// The window lays them out, keeps its keys and its menus, and takes the changes that are its own in
+// ViewChanged (the layout, full screen, the menus' ticks, the hints, the timers). Its life
+// (WindowLife) and its commands are in main_form_life.cpp and main_form_commands.cpp; the side
+// panels and the windows it opens are classes of their own.
 //
 // Callers may rely on: StartUp() runs the start-up sequence once, before the
 // window is shown, and lays the window out once (the start-up's text follows
@@ -14,7 +17,6 @@
 // objectName (the localizer and the tests find controls by name); every
 // option the window changes goes through the core's apply path.
 
-#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -27,13 +29,12 @@
 #include "common/file_locations.h"
 #include "common/text_sample.h"
 #include "engine/reading_driver.h"
+#include "shell/secondary_windows.h"
 #include "sound/media_player.h"
 
 class QAction;
 class QKeyEvent;
-class QLabel;
 class QMenu;
-class QScrollBar;
 class QTimer;
 class QToolButton;
 
@@ -43,16 +44,15 @@ class BoundedSampleRead;
 class BrowsePanel;
 class InformationPanel;
 class LibraryPanel;
+class ReadingArea;
+class SidePanels;
 class TLocalizer;
 class QtDialogs;
 class QtMediaPlayer;
 class QtStepTimer;
+class SecondaryWindows;
 class TOptionsForm;
 class TStatisticsForm;
-class TShader;
-class TWader;
-class TWordLabel;
-class TContextView;
 class TitleStrip;
 class WindowFrame;
 
@@ -80,6 +80,12 @@ struct MainFormEnvironment {
   int textAnswerMs = 5000;
 };
 
+// The window's life, in order: made (the constructor), its start-up running,
+// started up, shown, then closing (the exit's close, which has paused
+// already) and closed; or lost, when the window or the display went away
+// from outside (from any stage after the start-up), which ends the program.
+enum class WindowLife { Made, StartingUp, StartedUp, Shown, Closing, Closed, Lost };
+
 class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   Q_OBJECT
 
@@ -93,15 +99,24 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // The help window, shown by the help button and F1, and the dedication of
   // a first run; both are made after the main window, the help window by
   // the maker when it is first asked for.
-  void SetHelpWindow(QWidget* help) { help_ = help; }
-  void SetHelpWindowMaker(std::function<QWidget*()> make) { makeHelp_ = std::move(make); }
-  void SetDedicationWindow(std::function<void()> show) { showDedication_ = std::move(show); }
+  void SetHelpWindow(QWidget* help) { windows_->SetHelpWindow(help); }
+  void SetHelpWindowMaker(std::function<QWidget*()> make) {
+    windows_->SetHelpWindowMaker(std::move(make));
+  }
+  void SetDedicationWindow(std::function<void()> show) {
+    windows_->SetDedicationWindow(std::move(show));
+  }
   // After every translation: the messages and the labels that show them.
   void Localizer1AfterTranslation(QObject* sender);
   ReadingSession& session() { return core_->session(); }
   bool reading() const;
-  bool startedUp() const { return startedUp_; }
-  bool panelCollapsed() const { return collapsed_; }
+  WindowLife life() const { return life_; }
+  bool startedUp() const { return life_ >= WindowLife::StartedUp; }
+  bool panelCollapsed() const;
+  // The window's parts, each drawing what it shows.
+  TitleStrip* titleStrip() const { return titleStrip_; }
+  ReadingArea* readingArea() const { return readingArea_; }
+  InformationPanel* infoPanel() const { return infoPanel_; }
 
   // The start-up sequence, once, before the window is shown; openFile (the
   // command line's) is opened in place of the last text. That text is read
@@ -118,8 +133,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ExitButtonClick();
   void MinimizeButtonClick();
   void MaximizeButtonClick();
-  void OptionsButtonClick();
-  void HelpButtonClick();
+  void OptionsButtonClick() { windows_->ShowOptions(); }
+  void HelpButtonClick() { windows_->ShowHelp(); }
   void OpenFileMenuItemClick();
   void OptionsDownButtonClick();
   void FileDownButtonClick();
@@ -128,8 +143,8 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void HideMouseMenuItemClick();
   void ThreeWordsMenuItemClick();
   // F7 and the options menu: the reading statistics window, made when first opened.
-  void StatisticsMenuItemClick();
-  TStatisticsForm* statisticsForm(bool make = true);
+  void StatisticsMenuItemClick() { windows_->ShowStatistics(); }
+  TStatisticsForm* statisticsForm(bool make = true) { return windows_->statistics(make); }
   void SpeedLabelClick();
   void CodingLabelClick();
   void MainWordClick();
@@ -143,7 +158,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   LibraryPanel* libraryPanel();
   // The file browser, made the first time it is shown or asked for.
   BrowsePanel* browsePanel();
-  int browseWidth() const { return browseWidth_; }
+  int browseWidth() const;
 
   // Opens a text as every way of choosing one does. A directory counts as no
   // file; a file past the 32-bit positions is refused with a message.
@@ -160,7 +175,7 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   // The display went away (Qt ends the process at once then): the exit's
   // settings are written, the window itself is not touched.
   void DisplayLost();
-  bool windowLost() const { return windowLost_; }
+  bool windowLost() const { return life_ == WindowLife::Lost; }
 
   // The application's state changed. Another program taking over counts a
   // moment later (CheckDeactivation), since the window's own changes (full
@@ -201,18 +216,17 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void CollapsePanel();
   void OpenPanel();
 
-  // --- Settings with a visible effect: the options window's handlers call
-  // these, and so does the settings reader after a file has been read. ---
+  // --- Settings with a visible effect on the window itself (its parts draw
+  // their own): the window's changes call these. ---
   void ApplySettingsToWindow();
   void ApplyFullScreen();
-  void ApplyShowClock();
-  void ApplyHideCursor();
-  void ApplyPrevNext();
+  // The menu switches ticked as the options are.
+  void ApplyMenuChecks();
   void ApplyShowHint();
-  void ApplyAutoHidePanel();
   // The help window, once made, takes the options window's colour and, in
   // full screen, stays on top.
-  void ApplyHelpWindow();
+  void ApplyHelpWindow() { windows_->ApplyHelpWindow(); }
+  // The window's own background (the parts take their colours themselves).
   void ApplyFontAndColors();
   void ApplySidePanels();
 
@@ -239,16 +253,14 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
 
   // The options window; withPages: its pages made (they are made when it is
   // first shown).
-  TOptionsForm* optionsForm(bool withPages = true);
+  TOptionsForm* optionsForm(bool withPages = true) { return windows_->options(withPages); }
 
   // WindowPort
   void HideOptionsWindow() override;
   void HideLibraryPanel() override;
-  void StartReadingExtras() override;
-  void SetSlowDownTimer(bool on) override;
-  void ShowDedication() override {
-    if (showDedication_) showDedication_();
-  }
+  void StartReadingExtras() override { optionsForm_->StartReadingExtras(); }
+  void SetSlowDownTimer(bool on) override { optionsForm_->SetSlowDownTimer(on); }
+  void ShowDedication() override { windows_->ShowDedication(); }
   // ViewSubscriber: the one place where what changed reaches the window.
   void ViewChanged(unsigned what) override;
 
@@ -275,16 +287,15 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   void ApplicationEvents1Hint(const QString& hint);
   void ApplicationEvents1Deactivate();
   void RememberWindowGeometry();
-  void placeWordLabels();
-  // The reading aids: the main word's focus letter and the text around it.
-  void applyReadingAids();
-  void showContext();
   void StepWords(int n);
   void StepSentences(int n);
-  TWordLabel* mainWordLabel_ = nullptr;
-  void setHint(QWidget* control, const QString& hint);
-  void showInfoPanelContent(bool open);
-  int panelHeight() const;
+  // The core's timers (the updates, the statistics, the music's poll).
+  void makeTimers();
+  // The mouse over the title strip and the reading area.
+  void PointerEvent(QObject* watched, QEvent* event);
+  QRect screenRect() const;
+  // Every part and the window draw what changed.
+  void drawAll(unsigned what);
   // The commands of a key (none while the category list, the category edit
   // or a text entry has it), true when the window keeps the key.
   bool KeyCommandsFor(int key, Qt::KeyboardModifiers modifiers, const QString& text,
@@ -297,82 +308,35 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   std::unique_ptr<ReaderCore> core_;
   std::unique_ptr<QtStepTimer> qtStepTimer_;
   std::unique_ptr<TLocalizer> localizer_;  // goes before the core it uses
-  QPointer<QWidget> help_;
-  std::function<QWidget*()> makeHelp_;
-  std::function<void()> showDedication_;
   std::unique_ptr<QtMediaPlayer> mediaPlayer_;
+  // The window's parts: children of the window, deleted before the core
+  // they are subscribed to.
   TitleStrip* titleStrip_ = nullptr;
+  ReadingArea* readingArea_ = nullptr;
   InformationPanel* infoPanel_ = nullptr;
+  std::unique_ptr<SidePanels> sidePanels_;  // none while the controls are being made
   WindowFrame* frame_ = nullptr;
-  bool exiting_ = false;  // the exit button's close, which has paused already
-  bool windowLost_ = false;
+  WindowLife life_ = WindowLife::Made;
   bool ownMoveOrResize_ = false;
-  LibraryPanel* libraryPanel_ = nullptr;
-  bool sidePanelsReady_ = false;  // false while the controls are being made
-  BrowsePanel* browsePanel_ = nullptr;
-  int browseWidth_ = 200;  // the split position is not stored: each start has the design width
 
-  bool collapsed_ = false;
   int timer1Ticks_ = 0;
   bool layoutRunning_ = false;
-  bool shownOnce_ = false;
   bool fileMenuStale_ = false;
-  bool startedUp_ = false;
   bool layoutOwed_ = false;  // a translation inside a batch: laid out at its end
-  bool startingUp_ = false;
-  bool translating_ = false;
-  unsigned deferred_ = 0;  // view changes of the start-up, taken at its end
-  bool stepping_ = false;  // a word-size step resizes the word itself
+  unsigned deferred_ = 0;    // view changes of the start-up, taken at its end
   int layoutCount_ = 0;
   bool switchingMode_ = false;  // full screen on or off: the window is re-made
   int wheelRemainder_ = 0;
   // Made after the controls and gone before the core it edits.
-  std::unique_ptr<TOptionsForm> optionsForm_;
+  std::unique_ptr<SecondaryWindows> windows_;
+  TOptionsForm* optionsForm_ = nullptr;  // windows_'s options window
   std::unique_ptr<BoundedSampleRead> startupRead_;
   void readStartupText();
-  std::unique_ptr<TStatisticsForm> statisticsForm_;
 
  public:
-  // The controls, named as the program names them (also their objectName).
-  // The title strip and the information panel own theirs; these point to them.
-  TShader* Shader4 = nullptr;
-  QLabel* ClockLabel = nullptr;
-  QToolButton* FileButton = nullptr;
-  QToolButton* FileDownButton = nullptr;
-  QToolButton* LibraryButton = nullptr;
-  QToolButton* LibraryDownButton = nullptr;
-  QToolButton* OptionsButton = nullptr;
-  QToolButton* OptionsDownButton = nullptr;
-  QToolButton* StartButton = nullptr;
-  QToolButton* PauseButton = nullptr;
-  QToolButton* HelpButton = nullptr;
-  QToolButton* MinimizeButton = nullptr;
-  QToolButton* MaximizeButton = nullptr;
-  QToolButton* ExitButton = nullptr;
-  TWader* TextWader = nullptr;
-  QLabel* WordBefore = nullptr;
-  QLabel* MainWord = nullptr;  // a TWordLabel: it draws the focus letter
-  QLabel* WordAfter = nullptr;
-  // The text around the word while the reading pauses, over the reading area.
-  TContextView* ContextView = nullptr;
-  QWidget* InfoPanel = nullptr;
-  QLabel* Label1 = nullptr;  // "Status:"
-  QLabel* Label2 = nullptr;  // "Progress:"
-  QLabel* Label3 = nullptr;  // "Total:"
-  QLabel* Label4 = nullptr;  // "Time:"
-  QLabel* Label5 = nullptr;  // "Speed:"
-  QLabel* Label6 = nullptr;  // "Coding:"
-  QLabel* StatusLabel = nullptr;
-  QLabel* ProgressLabel = nullptr;
-  QLabel* SpeedLabel = nullptr;
-  QLabel* TotalLabel = nullptr;
-  QLabel* TimeLabel = nullptr;
-  QLabel* CodingLabel = nullptr;
-  QScrollBar* PositionScroll = nullptr;
-  TShader* Shader3 = nullptr;
-  QToolButton* PreventAutoHideButton = nullptr;
-  QLabel* FileLabel = nullptr;
-  QLabel* HintLabel = nullptr;
+  // The window's own controls, named as the program names them (also their
+  // objectName); the parts own theirs (titleStrip(), readingArea(),
+  // infoPanel()).
   QMenu* OptionsMenu = nullptr;
   QAction* ShowClockMenuItem = nullptr;
   QAction* HideMouseMenuItem = nullptr;

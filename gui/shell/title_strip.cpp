@@ -1,9 +1,13 @@
 #include "shell/title_strip.h"
 
 #include <QLabel>
+#include <QTime>
 #include <QToolButton>
 #include <algorithm>
 
+#include "app/reader_core.h"
+#include "common/reader_settings.h"
+#include "platform/stored_color.h"
 #include "widgets/flat_controls.h"
 
 namespace orv::gui {
@@ -19,9 +23,16 @@ int textWidth(const QWidget* w, const QString& text) {
   return w->fontMetrics().horizontalAdvance(text);
 }
 
+// A hint shown in the window's hint line; the window's ShowHint decides
+// whether it is a tooltip too.
+void giveHint(QWidget* control, const QString& hint) {
+  control->setStatusTip(hint);
+  control->setToolTip(hint);
+}
+
 }  // namespace
 
-TitleStrip::TitleStrip(QWidget* parent) : TShader(parent) {
+TitleStrip::TitleStrip(ReaderCore& core, QWidget* parent) : TShader(parent), core_(core) {
   setObjectName(u"Shader4"_s);
   SetFromColor(kShaderFrom);
   SetToColor(kShaderTo);
@@ -50,6 +61,41 @@ TitleStrip::TitleStrip(QWidget* parent) : TShader(parent) {
   ClockLabel->setMouseTracking(true);
   for (QToolButton* b : {FileButton, LibraryButton, OptionsButton, StartButton, PauseButton}) {
     MakeBold(b);
+  }
+  giveHint(StartButton, u"[ENTER]"_s);
+  giveHint(PauseButton, u"[SPACE]"_s);
+  giveHint(ExitButton, u"Exit"_s);
+  giveHint(MinimizeButton, u"Minimize [ESCAPE]"_s);
+  giveHint(OptionsButton, u"Show properties (key [F12])"_s);
+  ShowTime();
+  core_.views().Subscribe(this, kDrawn);
+}
+
+TitleStrip::~TitleStrip() {
+  core_.views().Unsubscribe(this);
+}
+
+void TitleStrip::ShowTime() {
+  ClockLabel->setText(QTime::currentTime().toString(u"HH:mm:ss"_s));
+}
+
+void TitleStrip::ViewChanged(unsigned what) {
+  const ReaderSettings& s = core_.settings;
+  if (what & kViewClock) {
+    ClockLabel->setVisible(s.ShowClock);
+    // Start and Pause may use the clock's room while it is hidden.
+    if (parentWidget()) arrange(parentWidget()->width());
+  }
+  if (what & kViewColors) {
+    // The linear gradient runs the other way: from the second colour to the first.
+    SetFromColor(s.SecondGradientColor);
+    SetToColor(s.FirstGradientColor);
+    setTextColor(StoredToColor(kShaderTo));
+  }
+  if (what & kViewFullScreen) MaximizeButton->setChecked(s.FullScreen);
+  if (what & kViewBrowser) {
+    FileButton->setChecked(!s.BrowseHidden);
+    LibraryButton->setChecked(!s.LibraryHidden);
   }
 }
 

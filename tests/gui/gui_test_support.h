@@ -14,7 +14,10 @@
 
 #include "common/user_interface.h"
 #include "engine/reading_driver.h"
+#include "shell/info_panel.h"
 #include "shell/main_form.h"
+#include "shell/reading_area.h"
+#include "shell/title_strip.h"
 #include "support/scripted_dialogs.h"
 
 namespace orv::gui::test {

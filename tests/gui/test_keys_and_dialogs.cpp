@@ -177,7 +177,7 @@ void KeysAndDialogsTest::keysReachTheMainWindowAfterTheOptionsWindowHides() {
   QFETCH(int, order);
   Reader f;
   TOptionsForm* options = f.form->optionsForm();
-  if (order == 0) middleTap(f.form->MainWord);
+  if (order == 0) middleTap(f.form->readingArea()->MainWord);
   if (order == 1) {
     options->ShowWindow();
     options->hide();

@@ -659,7 +659,7 @@ void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
   QVERIFY(!form->findChild<BrowsePanel*>());
   QVERIFY(form->OpenTextFile(f.dir.filePath(u"text.txt"_s).toStdString()));
   form->StartButtonClick();
-  const QString status = form->StatusLabel->text();
+  const QString status = form->infoPanel()->StatusLabel->text();
   QVERIFY(status != u"Not now"_s);
   form->setFocus();
   typeKey(form.get(), Qt::Key_F2);
@@ -671,7 +671,7 @@ void LibraryPanelTest::browserMadeOnFirstShowTakesTheLanguageAlone() {
   QCOMPARE(browser->FileListBox->toolTip(), u"Files here"_s);
   QCOMPARE(browser->FilterComboBox->statusTip(), u"Masks"_s);
   // Only the browser's own controls: the reading's status stays.
-  QCOMPARE(form->StatusLabel->text(), status);
+  QCOMPARE(form->infoPanel()->StatusLabel->text(), status);
   QVERIFY(form->reading());
   form->PauseButtonClick();
 }
@@ -696,7 +696,7 @@ void LibraryPanelTest::libraryMadeOnFirstShowTakesTheLibraryAndTheLanguage() {
   typeKey(form.get(), Qt::Key_F3);
   LibraryPanel* panel = form->findChild<LibraryPanel*>();
   QVERIFY(panel && !panel->isHidden());
-  QCOMPARE(panel->geometry(), form->TextWader->geometry());
+  QCOMPARE(panel->geometry(), form->readingArea()->geometry());
   QCOMPARE(named<QPushButton>(panel, u"AddCategoryButton"_s)->text(), u"New one"_s);
   QListView* books = named<QListView>(panel, u"BookList"_s);
   QCOMPARE(books->toolTip(), u"The books"_s);

@@ -326,12 +326,13 @@ class LocalizerTest : public QObject {
     f.form->StartUp();
     TMainForm& form = *f.form;
     QCOMPARE(form.localizer().LocaleID(), 0x0419);
-    QCOMPARE(form.StartButton->text(), u"Старт"_s);
-    QCOMPARE(form.OptionsButton->statusTip(), u"Показать настройки (клавиша [F12])"_s);
-    QCOMPARE(form.Label6->text(), u"Таблица:"_s);
-    QCOMPARE(form.StatusLabel->text(), u"Готово"_s);
-    QCOMPARE(form.FileLabel->text(), u"Файл не загружен"_s);
-    QCOMPARE(form.TimeLabel->text(), u"0 сек. осталось"_s);
+    QCOMPARE(form.titleStrip()->StartButton->text(), u"Старт"_s);
+    QCOMPARE(form.titleStrip()->OptionsButton->statusTip(),
+             u"Показать настройки (клавиша [F12])"_s);
+    QCOMPARE(form.infoPanel()->Label6->text(), u"Таблица:"_s);
+    QCOMPARE(form.infoPanel()->StatusLabel->text(), u"Готово"_s);
+    QCOMPARE(form.infoPanel()->FileLabel->text(), u"Файл не загружен"_s);
+    QCOMPARE(form.infoPanel()->TimeLabel->text(), u"0 сек. осталось"_s);
     QCOMPARE(form.ThreeWordsMenuItem->text(), u"Режим трёх слов"_s);
 
     // Every key of the files that names a control of this window applies.
@@ -346,9 +347,10 @@ class LocalizerTest : public QObject {
                  qPrintable(name + u": "_s + path));
       }
     }
-    QCOMPARE(form.StartButton->text(), u"Start"_s);  // the English file was applied last
+    QCOMPARE(form.titleStrip()->StartButton->text(),
+             u"Start"_s);  // the English file was applied last
     form.localizer().TranslateAll();
-    QCOMPARE(form.StartButton->text(), u"Старт"_s);
+    QCOMPARE(form.titleStrip()->StartButton->text(), u"Старт"_s);
 
     // Reading goes on through a switch to English; the status says "Ready".
     QVERIFY(form.OpenTextFile(f.writeFile(u"t.txt"_s, "one two three four five six seven ")));
@@ -356,11 +358,11 @@ class LocalizerTest : public QObject {
     QVERIFY(form.reading());
     form.localizer().SetLocaleID(0x0409);
     QVERIFY(form.reading());
-    QCOMPARE(form.StartButton->text(), u"Start"_s);
-    QCOMPARE(form.StatusLabel->text(), u"Ready"_s);
+    QCOMPARE(form.titleStrip()->StartButton->text(), u"Start"_s);
+    QCOMPARE(form.infoPanel()->StatusLabel->text(), u"Ready"_s);
     QCOMPARE(form.core().messages.Text(Msg::Paused), "Paused");
     form.PauseButtonClick();
-    QCOMPARE(form.StatusLabel->text(), u"Paused"_s);
+    QCOMPARE(form.infoPanel()->StatusLabel->text(), u"Paused"_s);
 
     // The end of the text in Russian, in both word modes: the message shows
     // as written, never through the character table.
@@ -370,9 +372,9 @@ class LocalizerTest : public QObject {
       form.StartButtonClick();
       f.runUntilIdle();
       QVERIFY(!form.reading());
-      QLabel* shown = threeWords ? form.WordAfter : form.MainWord;
+      QLabel* shown = threeWords ? form.readingArea()->WordAfter : form.readingArea()->MainWord;
       QCOMPARE(shown->text(), u"<< Конец файла >>"_s);
-      QCOMPARE(form.StatusLabel->text(), u"Достигнут конец файла"_s);
+      QCOMPARE(form.infoPanel()->StatusLabel->text(), u"Достигнут конец файла"_s);
     }
     form.localizer().SetLocaleID(0x0409);
 
@@ -386,7 +388,7 @@ class LocalizerTest : public QObject {
     // The next run takes it over the user's locale.
     f.form = f.makeForm();
     QCOMPARE(f.form->localizer().LocaleID(), 0x0409);
-    QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+    QCOMPARE(f.form->titleStrip()->StartButton->text(), u"Start"_s);
   }
 
   void localeComboListsFilesAndSwitches() {
@@ -404,10 +406,10 @@ class LocalizerTest : public QObject {
     combo.setCurrentIndex(russian);
     emit combo.activated(russian);
     QCOMPARE(f.form->localizer().LocaleID(), 0x0419);
-    QCOMPARE(f.form->StartButton->text(), u"Старт"_s);
+    QCOMPARE(f.form->titleStrip()->StartButton->text(), u"Старт"_s);
     f.form->localizer().SetLocaleID(0x0407);  // no German file: no entry
     QCOMPARE(combo.currentIndex(), -1);
-    QCOMPARE(f.form->StartButton->text(), u"Старт"_s);
+    QCOMPARE(f.form->titleStrip()->StartButton->text(), u"Старт"_s);
 
     // "Load settings ..." and "Save settings ..." with another file, for one call.
     const std::string own = f.form->localizer().core().IniPath;
@@ -416,7 +418,7 @@ class LocalizerTest : public QObject {
     f.form->localizer().LoadSettingsFrom(other);
     QCOMPARE(f.form->localizer().LocaleID(), 0x0809);
     QCOMPARE(combo.currentText(), u"English (United Kingdom)"_s);
-    QCOMPARE(f.form->StartButton->text(), u"Start"_s);
+    QCOMPARE(f.form->titleStrip()->StartButton->text(), u"Start"_s);
     QCOMPARE(f.form->localizer().core().IniPath, own);
     const std::string saved = f.dir.filePath(u"saved.ini"_s).toStdString();
     f.form->localizer().SaveSettingsTo(saved);

@@ -205,8 +205,8 @@ void MainFormTest::aStartUpTextThatDoesNotAnswerCostsOnlyThatText() {
   // Given up after the bound: not opened, and the status line says why.
   QTRY_VERIFY(!form->startupTextPending());
   QVERIFY(form->session().fileName().empty());
-  QVERIFY2(form->StatusLabel->text().contains(u"does not answer"_s),
-           qPrintable(form->StatusLabel->text()));
+  QVERIFY2(form->infoPanel()->StatusLabel->text().contains(u"does not answer"_s),
+           qPrintable(form->infoPanel()->StatusLabel->text()));
   // An exit meanwhile keeps it as the last text, for the next start.
   form->close();
   QFile written(f.dir.filePath(u"ov.ini"_s));
@@ -379,7 +379,7 @@ void MainFormTest::endOfText() {
   FormFixture f;
   f.form->StartUp();
   f.form->core().ApplyOption(OptionKey::PrevNext, threeWords);
-  f.form->ApplyPrevNext();
+  f.form->ApplyMenuChecks();
   const QByteArray text = "alpha beta gamma delta ";
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"story.txt"_s, text)));
   typeKey(f.form.get(), Qt::Key_Space);
@@ -824,7 +824,7 @@ void MainFormTest::fileMenuShowsTheHistoryWhenItOpens() {
   f.form->StartUp();
   f.form->show();
   auto shownEntries = [&] {
-    f.form->FileDownButton->click();
+    f.form->titleStrip()->FileDownButton->click();
     QStringList out;
     for (QAction* a : f.form->FileMenu->actions()) {
       if (a->objectName() == u"HistoryEntry"_s)
@@ -889,7 +889,7 @@ void MainFormTest::aBooksChaptersFromTheMenuAndTheKeys() {
   f.form->show();
   // Without a book the menu has nothing to offer.
   QVERIFY(f.form->OpenTextFile(f.writeFile(u"plain.txt"_s, "one two three ")));
-  f.form->FileDownButton->click();
+  f.form->titleStrip()->FileDownButton->click();
   QAction* chapters = f.form->findChild<QAction*>(u"ChaptersMenuItem"_s);
   QVERIFY(chapters);
   QVERIFY(f.form->FileMenu->actions().contains(chapters));
@@ -906,8 +906,8 @@ void MainFormTest::aBooksChaptersFromTheMenuAndTheKeys() {
   const QString book = f.dir.filePath(u"novel.epub"_s);
   QVERIFY(orv::test::WriteZip(book.toStdString(), orv::test::EpubEntries(docs, nav)));
   QVERIFY(f.form->OpenTextFile(book.toStdString()));
-  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Arrival"_s);
-  f.form->FileDownButton->click();
+  QCOMPARE(f.form->infoPanel()->FileLabel->text(), u"novel.epub \u00b7 Arrival"_s);
+  f.form->titleStrip()->FileDownButton->click();
   QVERIFY(chapters->isEnabled());
   f.form->FileMenu->hide();
   f.form->RebuildChaptersMenu();
@@ -917,11 +917,11 @@ void MainFormTest::aBooksChaptersFromTheMenuAndTheKeys() {
   }
   QCOMPARE(shown, (QStringList{u"Arrival*"_s, u"Storm"_s, u"Morning"_s}));
   f.form->chaptersMenu()->actions().value(2)->trigger();
-  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Morning"_s);
-  QCOMPARE(f.form->PositionScroll->value(),
+  QCOMPARE(f.form->infoPanel()->FileLabel->text(), u"novel.epub \u00b7 Morning"_s);
+  QCOMPARE(f.form->infoPanel()->PositionScroll->value(),
            static_cast<int>(f.form->core().chapters()[2].position));
   typeKey(f.form.get(), Qt::Key_PageUp);
-  QCOMPARE(f.form->FileLabel->text(), u"novel.epub \u00b7 Storm"_s);
+  QCOMPARE(f.form->infoPanel()->FileLabel->text(), u"novel.epub \u00b7 Storm"_s);
   typeKey(f.form.get(), Qt::Key_PageDown);
   QCOMPARE(f.form->core().CurrentChapter(), 2);
 }

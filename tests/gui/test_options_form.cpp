@@ -163,7 +163,7 @@ void OptionsFormTest::pagesMadeOnFirstShowTakeTheLanguageAlone() {
   QVERIFY(!w.findChild<QCheckBox*>(u"SaveOptionsCheck"_s));
   QVERIFY(form->OpenTextFile(f.dir.filePath(u"text.txt"_s).toStdString()));
   form->StartButtonClick();
-  const QString status = form->StatusLabel->text();
+  const QString status = form->infoPanel()->StatusLabel->text();
   form->setFocus();
   typeKey(form.get(), Qt::Key_F12);
   QVERIFY(w.isVisible());
@@ -172,7 +172,7 @@ void OptionsFormTest::pagesMadeOnFirstShowTakeTheLanguageAlone() {
   QVERIFY(!save->isChecked());  // the state, after the language
   QCOMPARE(visiblePage(w), int(TOptionsForm::kSpeed));
   // Nothing of the main window is translated again while it reads.
-  QCOMPARE(form->StatusLabel->text(), status);
+  QCOMPARE(form->infoPanel()->StatusLabel->text(), status);
   QVERIFY(form->reading());
   form->PauseButtonClick();
 }
@@ -194,7 +194,7 @@ void OptionsFormTest::characterTables() {
   QCOMPARE(languages->currentIndex(), 1);
   QCOMPARE(tables->count(), 6);  // three of the file's, OEM, Windows, UTF-8
   QCOMPARE(tables->item(0)->text(), u"KOI8-R"_s);
-  QCOMPARE(main.CodingLabel->text(), u"KOI8-R"_s);
+  QCOMPARE(main.infoPanel()->CodingLabel->text(), u"KOI8-R"_s);
 
   // An English text under the Russian tables: the Latin tables are a choice away.
   languages->setCurrentIndex(0);
@@ -202,9 +202,9 @@ void OptionsFormTest::characterTables() {
   QCOMPARE(main.core().settings.Language, "Latin1.data");
   QCOMPARE(tables->item(0)->text(), u"ISO-8859-1"_s);
   tables->setCurrentRow(4);
-  QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Latin1.data)"_s);
+  QCOMPARE(main.infoPanel()->CodingLabel->text(), u"Windows codepage (Latin1.data)"_s);
   tables->setCurrentRow(5);
-  QCOMPARE(main.CodingLabel->text(), u"UTF-8"_s);
+  QCOMPARE(main.infoPanel()->CodingLabel->text(), u"UTF-8"_s);
   // Ctrl+Tab in the main window moves the list's selection too.
   typeKey(&main, Qt::Key_Tab, Qt::ControlModifier);
   QCOMPARE(tables->currentRow(), 0);
@@ -219,9 +219,9 @@ void OptionsFormTest::characterTables() {
       u"Авроры, звездою севера явись!"_s);
   QVERIFY(main.OpenTextFile(f.writeFile(u"ru.txt"_s, russian)));
   tables->setCurrentRow(0);
-  QCOMPARE(main.CodingLabel->text(), u"KOI8-R"_s);
+  QCOMPARE(main.infoPanel()->CodingLabel->text(), u"KOI8-R"_s);
   typeKey(&main, Qt::Key_F5);
-  QCOMPARE(main.CodingLabel->text(), u"Windows codepage (Russian.data)"_s);
+  QCOMPARE(main.infoPanel()->CodingLabel->text(), u"Windows codepage (Russian.data)"_s);
   QCOMPARE(tables->currentRow(), 4);
 
   // A typed symbol is its byte in the language's Windows code page (1251).
@@ -337,18 +337,18 @@ void OptionsFormTest::clickAndLoadHaveTheSameEffect() {
     QVERIFY(o->at<QCheckBox>("PrevNextCheck")->isChecked());
     QVERIFY(!named<QLabel>(&main, u"WordBefore"_s)->isHidden());
     QVERIFY(main.ThreeWordsMenuItem->isChecked());
-    QVERIFY(!main.ClockLabel->isHidden());
+    QVERIFY(!main.titleStrip()->ClockLabel->isHidden());
     QVERIFY(main.ShowClockMenuItem->isChecked());
-    QCOMPARE(main.TextWader->cursor().shape(), Qt::BlankCursor);
+    QCOMPARE(main.readingArea()->cursor().shape(), Qt::BlankCursor);
   }
   // "Show hints" switches the hints of both windows.
   QCOMPARE(loaded.at<QScrollBar>("SpeedScroll")->toolTip(), u"Main speed multiplier"_s);
   loaded.at<QCheckBox>("ShowHintCheck")->click();
   QVERIFY(loaded.at<QScrollBar>("SpeedScroll")->toolTip().isEmpty());
-  QVERIFY(loaded.f.form->OptionsButton->toolTip().isEmpty());
+  QVERIFY(loaded.f.form->titleStrip()->OptionsButton->toolTip().isEmpty());
   QCOMPARE(loaded.at<QScrollBar>("SpeedScroll")->statusTip(), u"Main speed multiplier"_s);
   loaded.at<QCheckBox>("ShowHintCheck")->click();
-  QCOMPARE(loaded.f.form->OptionsButton->toolTip(), u"Show properties (key [F12])"_s);
+  QCOMPARE(loaded.f.form->titleStrip()->OptionsButton->toolTip(), u"Show properties (key [F12])"_s);
   // The menu items flip the check boxes.
   loaded.f.form->ThreeWordsMenuItem->trigger();
   QVERIFY(!loaded.at<QCheckBox>("PrevNextCheck")->isChecked());
@@ -356,12 +356,12 @@ void OptionsFormTest::clickAndLoadHaveTheSameEffect() {
   // the box is ticked while the panel is pinned open.
   QVERIFY(loaded.f.form->core().settings.AutoHidePanel);
   QVERIFY(!loaded.at<QCheckBox>("AutoHidePanelCheck")->isChecked());
-  loaded.f.form->PreventAutoHideButton->click();
+  loaded.f.form->infoPanel()->PreventAutoHideButton->click();
   QVERIFY(!loaded.f.form->core().settings.AutoHidePanel);
   QVERIFY(loaded.at<QCheckBox>("AutoHidePanelCheck")->isChecked());
   loaded.at<QCheckBox>("AutoHidePanelCheck")->click();
   QVERIFY(loaded.f.form->core().settings.AutoHidePanel);
-  QVERIFY(!loaded.f.form->PreventAutoHideButton->isChecked());
+  QVERIFY(!loaded.f.form->infoPanel()->PreventAutoHideButton->isChecked());
   // The rule switch acts on the selected rule.
   loaded.at<QListWidget>("RulesList")->setCurrentRow(3);
   loaded.at<QCheckBox>("RuleEnabledCheck")->click();
@@ -559,10 +559,10 @@ void OptionsFormTest::fullScreenSwitchAndHeightClamp() {
   auto* check = o.at<QCheckBox>("StayOnTopCheck");
   check->click();
   QVERIFY(main.core().settings.FullScreen);
-  QVERIFY(main.MaximizeButton->isChecked());
+  QVERIFY(main.titleStrip()->MaximizeButton->isChecked());
   QVERIFY(o.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
   // The maximize button flips the check box.
-  main.MaximizeButton->click();
+  main.titleStrip()->MaximizeButton->click();
   QVERIFY(!check->isChecked());
   QVERIFY(!o.w->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
@@ -603,8 +603,8 @@ void OptionsFormTest::fontAndColours() {
   // The dialog's sizes end at 90 points; the word is placed for its size.
   QCOMPARE(main.core().settings.FontName, "DejaVu Sans");
   QCOMPARE(main.core().settings.FontSize, 90);
-  QCOMPARE(main.MainWord->height(), 130);
-  QCOMPARE(main.MainWord->font().pointSize(), 90);
+  QCOMPARE(main.readingArea()->MainWord->height(), 130);
+  QCOMPARE(main.readingArea()->MainWord->font().pointSize(), 90);
   QCOMPARE(o.at<QLabel>("Label13")->text(), u"DejaVu Sans, 90"_s);
   QCOMPARE(o.at<QLabel>("Label13")->font().pointSize(), 10);
 
@@ -613,16 +613,16 @@ void OptionsFormTest::fontAndColours() {
   QCOMPARE(main.core().settings.FirstGradientColor, 10 | 20 << 8 | 30 << 16);
   QCOMPARE(o.at<QLabel>("Sample1Label")->palette().color(QPalette::Window), answer);
   // The reading panel starts from it, the title strip and the panel's strip end in it.
-  QCOMPARE(main.TextWader->FromColor(), 10 | 20 << 8 | 30 << 16);
-  QCOMPARE(main.Shader4->ToColor(), 10 | 20 << 8 | 30 << 16);
-  QCOMPARE(main.Shader3->ToColor(), 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(main.readingArea()->FromColor(), 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(main.titleStrip()->ToColor(), 10 | 20 << 8 | 30 << 16);
+  QCOMPARE(main.infoPanel()->Shader3->ToColor(), 10 | 20 << 8 | 30 << 16);
   answer = QColor(200, 210, 220);
   o.at<QPushButton>("Gradient2Button")->click();
   QCOMPARE(main.core().settings.SecondGradientColor, 200 | 210 << 8 | 220 << 16);
-  QCOMPARE(main.MainWord->palette().color(QPalette::Window), answer);
+  QCOMPARE(main.readingArea()->MainWord->palette().color(QPalette::Window), answer);
   QCOMPARE(o.at<QLabel>("Sample2Label")->palette().color(QPalette::Window), answer);
-  QCOMPARE(main.TextWader->ToColor(), 200 | 210 << 8 | 220 << 16);
-  QCOMPARE(main.Shader4->FromColor(), 200 | 210 << 8 | 220 << 16);
+  QCOMPARE(main.readingArea()->ToColor(), 200 | 210 << 8 | 220 << 16);
+  QCOMPARE(main.titleStrip()->FromColor(), 200 | 210 << 8 | 220 << 16);
   // Each gradient button starts from the library panel's gradient: the
   // first from the second colour, the second from the first.
   QCOMPARE(presets.size(), std::size_t(2));
@@ -630,7 +630,7 @@ void OptionsFormTest::fontAndColours() {
   QCOMPARE(presets[1], QColor(10, 20, 30));
   answer = QColor(1, 2, 3);
   o.at<QPushButton>("ColorButton")->click();
-  QCOMPARE(main.MainWord->palette().color(QPalette::WindowText), answer);
+  QCOMPARE(main.readingArea()->MainWord->palette().color(QPalette::WindowText), answer);
   answer = QColor(90, 80, 70);
   o.at<QPushButton>("OptionsWindowColorButton")->click();
   QCOMPARE(o.w->palette().color(QPalette::Window), answer);

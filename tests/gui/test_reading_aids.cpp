@@ -47,15 +47,17 @@ void setLook(QLabel& l, int points) {
 
 // Fires the step timer until the main label changes from what it shows.
 QString nextWord(FormFixture& f) {
-  const QString before = f.form->MainWord->text();
-  for (int i = 0; i < 100 && f.form->MainWord->text() == before; ++i) f.runUntilIdle(1);
-  return f.form->MainWord->text();
+  const QString before = f.form->readingArea()->MainWord->text();
+  for (int i = 0; i < 100 && f.form->readingArea()->MainWord->text() == before; ++i)
+    f.runUntilIdle(1);
+  return f.form->readingArea()->MainWord->text();
 }
 
 // Fires the step timer until the main label shows the word.
 bool readTo(FormFixture& f, const QString& word) {
-  for (int i = 0; i < 200 && f.form->MainWord->text() != word; ++i) f.runUntilIdle(1);
-  return f.form->MainWord->text() == word;
+  for (int i = 0; i < 200 && f.form->readingArea()->MainWord->text() != word; ++i)
+    f.runUntilIdle(1);
+  return f.form->readingArea()->MainWord->text() == word;
 }
 
 }  // namespace
@@ -141,15 +143,15 @@ class ReadingAidsTest : public QObject {
     const ReadingContext& c = w.session().context();
     QCOMPARE(c.words.front().text, std::string("Alpha"));
     QCOMPARE(c.words.back().text, std::string("eta."));
-    QCOMPARE(QString::fromStdString(c.words[c.current].text), w.MainWord->text());
-    QCOMPARE(context->geometry(), w.TextWader->rect());
+    QCOMPARE(QString::fromStdString(c.words[c.current].text), w.readingArea()->MainWord->text());
+    QCOMPARE(context->geometry(), w.readingArea()->rect());
 
     // A click on a word moves the reading there.
     const int gamma = 2;
     QCOMPARE(c.words[gamma].text, std::string("gamma."));
     const QPointF at = context->wordRects()[gamma].center();
     QTest::mouseClick(context, Qt::LeftButton, {}, at.toPoint());
-    QCOMPARE(w.MainWord->text(), u"gamma."_s);
+    QCOMPARE(w.readingArea()->MainWord->text(), u"gamma."_s);
     QCOMPARE(w.session().context().words[w.session().context().current].text,
              std::string("gamma."));
 
@@ -168,7 +170,7 @@ class ReadingAidsTest : public QObject {
         f.writeFile(u"t.txt"_s, "One two three. Four five six. Seven eight nine ten eleven.\n")));
     // Keys move nothing while the main label shows the file's name.
     typeKey(&w, Qt::Key_Comma);
-    QCOMPARE(w.MainWord->text(), u"t.txt"_s);
+    QCOMPARE(w.readingArea()->MainWord->text(), u"t.txt"_s);
 
     typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"six."_s));
@@ -182,18 +184,18 @@ class ReadingAidsTest : public QObject {
     };
     for (const auto& s : steps) {
       typeKey(&w, s.key);
-      QCOMPARE(w.MainWord->text(), QString::fromUtf16(s.want));
+      QCOMPARE(w.readingArea()->MainWord->text(), QString::fromUtf16(s.want));
     }
     QVERIFY(!w.reading());
     // While reading, the step shows at once and the reading goes on after it.
     typeKey(&w, Qt::Key_Space);
     QVERIFY(readTo(f, u"nine"_s));
     typeKey(&w, Qt::Key_BracketLeft);
-    QCOMPARE(w.MainWord->text(), u"Seven"_s);
+    QCOMPARE(w.readingArea()->MainWord->text(), u"Seven"_s);
     QVERIFY(w.reading());
-    QCOMPARE(w.WordBefore->text(), u"six."_s);
+    QCOMPARE(w.readingArea()->WordBefore->text(), u"six."_s);
     QCOMPARE(nextWord(f), u"eight"_s);
-    QCOMPARE(w.WordBefore->text(), u"Seven"_s);  // the target shown, then above
+    QCOMPARE(w.readingArea()->WordBefore->text(), u"Seven"_s);  // the target shown, then above
   }
 
   void focusLetterFollowsTheOption() {
@@ -201,7 +203,7 @@ class ReadingAidsTest : public QObject {
     f.form->StartUp();
     TMainForm& w = *f.form;
     QVERIFY(w.OpenTextFile(f.writeFile(u"t.txt"_s, "alpha beta gamma delta ")));
-    auto* label = static_cast<TWordLabel*>(w.MainWord);
+    auto* label = static_cast<TWordLabel*>(w.readingArea()->MainWord);
     w.core().ApplyOption(OptionKey::FocusLetter, 1);
     QVERIFY(!label->focusLetterOn());  // the file's name is no word of the text
     typeKey(&w, Qt::Key_Space);

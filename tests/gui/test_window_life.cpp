@@ -49,6 +49,8 @@ class WindowLifeTest : public QObject {
   void lostDisplayStillWritesTheSettings();
   void exitWithSavingOff_data();
   void exitWithSavingOff();
+  void lifeStages_data();
+  void lifeStages();
 };
 
 void WindowLifeTest::deactivation_data() {
@@ -162,6 +164,43 @@ void WindowLifeTest::exitWithSavingOff() {
   f.form->ExitButtonClick();
   f.form.reset();
   QCOMPARE(fileBytes(f.dir.filePath(u"ov.ini"_s)), after);
+}
+
+void WindowLifeTest::lifeStages_data() {
+  // What happens to the window, in order: s its start-up, w shown, x the
+  // exit button, d destroyed from outside.
+  QTest::addColumn<QString>("steps");
+  QTest::addColumn<int>("life");
+  QTest::newRow("made") << u""_s << int(WindowLife::Made);
+  QTest::newRow("started up") << u"s"_s << int(WindowLife::StartedUp);
+  QTest::newRow("shown") << u"sw"_s << int(WindowLife::Shown);
+  QTest::newRow("shown before its start-up") << u"ws"_s << int(WindowLife::Shown);
+  QTest::newRow("exit") << u"swx"_s << int(WindowLife::Closed);
+  QTest::newRow("exit of a window never shown") << u"sx"_s << int(WindowLife::Closed);
+  QTest::newRow("exit before the start-up") << u"x"_s << int(WindowLife::Made);
+  QTest::newRow("start-up after an early exit") << u"xs"_s << int(WindowLife::StartedUp);
+  QTest::newRow("destroyed: its exit keeps it lost") << u"swd"_s << int(WindowLife::Lost);
+}
+
+void WindowLifeTest::lifeStages() {
+  QFETCH(QString, steps);
+  QFETCH(int, life);
+  FormFixture f;
+  for (const QChar step : steps) {
+    if (step == u's') f.form->StartUp();
+    if (step == u'w') {
+      f.form->show();
+      QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+    }
+    if (step == u'x') f.form->ExitButtonClick();
+    if (step == u'd') {
+      f.form->WindowDestroyed();
+      QTRY_VERIFY(!f.form->isVisible());  // the exit, posted, has run
+    }
+  }
+  QCOMPARE(int(f.form->life()), life);
+  QCOMPARE(f.form->startedUp(), life != int(WindowLife::Made));
+  QCOMPARE(f.form->windowLost(), life == int(WindowLife::Lost));
 }
 
 QTEST_MAIN(WindowLifeTest)
