@@ -71,14 +71,15 @@ void BM_F3Shows10000Books(benchmark::State& state) {
   writeLargeSettings(dir);
   ShownForm shown(dir);
   TMainForm& form = *shown.form;
-  QListView* books = form.findChild<QListView*>(QStringLiteral("BookList"));
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     form.LibraryButtonClick();  // F3: the panel and the current category's books
     form.repaint();
     const auto elapsed = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(std::chrono::duration<double>(elapsed).count());
-    if (!form.libraryPanel()->isVisible() || books->model()->rowCount() != 10000) {
+    // The panel is made by the first F3: its list is there from then on.
+    const QListView* books = form.findChild<QListView*>(QStringLiteral("BookList"));
+    if (!form.libraryPanel()->isVisible() || !books || books->model()->rowCount() != 10000) {
       state.SkipWithError("the panel does not show the 10 000 books");
     }
     form.LibraryButtonClick();  // hidden again for the next round
