@@ -1,27 +1,35 @@
 // Start-up as the user sees it: from the exec of a program to the map of its
-// top-level window on the X server of DISPLAY, measured from outside the
-// program. Three cases, run in turns so that a drift of the machine touches
-// them alike:
+// top-level window on the X server of DISPLAY, and to the first pixels the
+// program draws into it, measured from outside the program. Four cases, run
+// in turns so that a drift of the machine touches them alike:
 //   reference  startup_reference, one label in a window: what any Qt program pays;
+//   no-text    orvandelle after its first run, with nothing to open (an
+//              ov.ini that holds only the count of runs);
 //   text-1mb   orvandelle with a 10 000-book ov.ini whose last text has 1 MB;
 //   text-100mb the same with a last text of 100 MB.
 // Each orvandelle case runs a copy of the program in a folder of its own with
-// its ov.ini and the table files (the program takes its folder from its own
-// executable's path, so a symbolic link would lead it back to the build tree).
-// The windows are killed once mapped, so ov.ini stays as it was made.
+// its ov.ini, the table files and the language files (the program takes its
+// folder from its own executable's path, so a symbolic link would lead it
+// back to the build tree). The windows are killed once drawn, so ov.ini
+// stays as it was made.
 //
-// Usage: startup_bench [--runs N] [--bin FOLDER] [--keep]
-//   --bin  the folder of orvandelle, startup_reference and the *.data files
-//          (default: this program's folder)
-//   --keep leave the temporary folder in place and print its path
+// Usage: startup_bench [--runs N] [--bin FOLDER] [--baseline FOLDER] [--keep]
+//   --bin      the folder of orvandelle, startup_reference and the data files
+//              (default: this program's folder)
+//   --baseline the folder of another orvandelle build (with its data files):
+//              its cases run in the same turns, for a before and after
+//   --keep     leave the temporary folder in place and print its path
 // No window manager is needed: the map of a top-level window is seen as a
-// MapNotify on the root window (scripts/measure-startup.sh starts Xvfb).
+// MapNotify on the root window, its first drawing as the first DamageNotify
+// of a damage object made on the window when it was created
+// (scripts/measure-startup.sh starts Xvfb).
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <xcb/damage.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
@@ -48,7 +56,8 @@ namespace {
 struct Case {
   std::string name;
   fs::path program;
-  std::vector<double> ms;
+  std::vector<double> map;    // exec to the window mapped
+  std::vector<double> paint;  // exec to its first pixels
 };
 
 std::string ownFolder() {
@@ -74,25 +83,29 @@ void writeText(const fs::path& path, std::size_t size) {
   std::fclose(f);
 }
 
-// A folder that runs as the program's own: a copy of orvandelle, the table
-// files, a text of textSize bytes and an ov.ini with the large library whose
-// last text it is.
+// A folder that runs as the program's own: a copy of orvandelle with the
+// table and language files beside it, and an ov.ini. With a text size, the
+// ov.ini holds the large library and a text of that size as the last text;
+// without, it holds a first run's settings and no text.
 fs::path prepareReader(const fs::path& root, const std::string& name, const fs::path& bin,
-                       std::size_t textSize) {
+                       std::optional<std::size_t> textSize) {
   const fs::path dir = root / name;
   fs::create_directories(dir);
   fs::copy_file(bin / "orvandelle", dir / "orvandelle");
   for (const auto& entry : fs::directory_iterator(bin)) {
-    if (entry.path().extension() == ".data")
-      fs::copy_file(entry.path(), dir / entry.path().filename());
+    const fs::path& file = entry.path();
+    if (file.extension() == ".data" || file.extension() == ".lng")
+      fs::copy_file(file, dir / file.filename());
   }
-  const fs::path text = dir / "text.txt";
-  writeText(text, textSize);
   orv::SilentDialogs user;
   orv::ReaderCore core(user, dir.string());
-  orv::bench::FillLargeLibrary(core);
   core.ApplyOption(orv::OptionKey::TimesRun, 1);
-  core.OpenText(text.string());  // the writer stores the open text as LastFile
+  if (textSize) {
+    const fs::path text = dir / "text.txt";
+    writeText(text, *textSize);
+    orv::bench::FillLargeLibrary(core);
+    core.OpenText(text.string());  // the writer stores the open text as LastFile
+  }
   if (!core.WriteSettingsFile(core.settingsPath())) {
     std::fprintf(stderr, "cannot write %s\n", core.settingsPath().c_str());
     std::exit(2);
@@ -119,10 +132,22 @@ std::optional<pid_t> windowPid(xcb_connection_t* c, xcb_window_t w, xcb_atom_t n
   return pid;
 }
 
+struct Display {
+  xcb_connection_t* c = nullptr;
+  xcb_atom_t netWmPid = XCB_ATOM_NONE;
+  uint8_t damageNotify = 0;  // the response type of DamageNotify
+};
+
+struct Times {
+  double map = 0;
+  double paint = 0;
+};
+
 // Milliseconds from the spawn of program to the map of a top-level window
-// that names the child's process, or nothing when none came in time.
-std::optional<double> measureOnce(xcb_connection_t* c, xcb_atom_t netWmPid,
-                                  const fs::path& program) {
+// that names the child's process and to the first drawing into that window,
+// or nothing when either did not come in time.
+std::optional<Times> measureOnce(const Display& d, const fs::path& program) {
+  xcb_connection_t* c = d.c;
   // Events of the runs before (their windows going away) are not this run's.
   while (xcb_generic_event_t* e = xcb_poll_for_event(c)) std::free(e);
 
@@ -141,10 +166,15 @@ std::optional<double> measureOnce(xcb_connection_t* c, xcb_atom_t netWmPid,
     return std::nullopt;
   }
 
-  std::optional<double> result;
+  std::optional<double> mapped;
+  std::optional<double> painted;
+  xcb_window_t window = XCB_NONE;  // the child's mapped top-level window
+  // Drawings seen before the map names the window (the events may come in
+  // either order): the window and the time.
+  std::vector<std::pair<xcb_window_t, double>> drawn;
   const auto deadline = start + std::chrono::seconds(30);
   pollfd pfd{xcb_get_file_descriptor(c), POLLIN, 0};
-  while (!result) {
+  while (!mapped || !painted) {
     xcb_generic_event_t* e = xcb_poll_for_event(c);
     if (!e) {
       if (xcb_connection_has_error(c)) break;
@@ -158,11 +188,33 @@ std::optional<double> measureOnce(xcb_connection_t* c, xcb_atom_t netWmPid,
       poll(&pfd, 1, 50);
       continue;
     }
-    const auto at = std::chrono::steady_clock::now();
-    if ((e->response_type & 0x7f) == XCB_MAP_NOTIFY) {
+    const double at =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    const uint8_t type = e->response_type & 0x7f;
+    if (type == XCB_CREATE_NOTIFY) {
+      // Every new top-level window is watched for drawing from its creation,
+      // before anything can be drawn into it.
+      const auto* created = reinterpret_cast<const xcb_create_notify_event_t*>(e);
+      if (!created->override_redirect) {
+        xcb_damage_create(c, xcb_generate_id(c), created->window,
+                          XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+        xcb_flush(c);
+      }
+    } else if (type == XCB_MAP_NOTIFY && !mapped) {
       const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(e);
-      if (!map->override_redirect && windowPid(c, map->window, netWmPid) == child) {
-        result = std::chrono::duration<double, std::milli>(at - start).count();
+      if (!map->override_redirect && windowPid(c, map->window, d.netWmPid) == child) {
+        mapped = at;
+        window = map->window;
+        for (const auto& [w, when] : drawn) {
+          if (w == window && !painted) painted = when;
+        }
+      }
+    } else if (type == d.damageNotify && !painted) {
+      const auto* damage = reinterpret_cast<const xcb_damage_notify_event_t*>(e);
+      if (mapped && damage->drawable == window) {
+        painted = at;
+      } else if (!mapped) {
+        drawn.emplace_back(damage->drawable, at);
       }
     }
     std::free(e);
@@ -171,8 +223,12 @@ std::optional<double> measureOnce(xcb_connection_t* c, xcb_atom_t netWmPid,
     kill(child, SIGKILL);
     waitpid(child, nullptr, 0);
   }
-  if (!result) std::fprintf(stderr, "%s: no window appeared\n", path.c_str());
-  return result;
+  if (!mapped || !painted) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(),
+                 mapped ? "nothing drawn into its window" : "no window appeared");
+    return std::nullopt;
+  }
+  return Times{*mapped, *painted};
 }
 
 double median(std::vector<double> v) {
@@ -181,11 +237,17 @@ double median(std::vector<double> v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
+void printRow(const char* name, const std::vector<double>& ms) {
+  const auto [lo, hi] = std::minmax_element(ms.begin(), ms.end());
+  std::printf("%-16s %9.1f %9.1f %9.1f\n", name, median(ms), *lo, *hi);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   int runs = 15;
   fs::path bin = ownFolder();
+  std::optional<fs::path> baseline;
   bool keep = false;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
@@ -193,20 +255,33 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[++i]));
     } else if (a == "--bin" && i + 1 < argc) {
       bin = argv[++i];
+    } else if (a == "--baseline" && i + 1 < argc) {
+      baseline = argv[++i];
     } else if (a == "--keep") {
       keep = true;
     } else {
-      std::fprintf(stderr, "usage: %s [--runs N] [--bin FOLDER] [--keep]\n", argv[0]);
+      std::fprintf(stderr, "usage: %s [--runs N] [--bin FOLDER] [--baseline FOLDER] [--keep]\n",
+                   argv[0]);
       return 2;
     }
   }
 
+  Display d;
   int screen = 0;
-  xcb_connection_t* c = xcb_connect(nullptr, &screen);
+  d.c = xcb_connect(nullptr, &screen);
+  xcb_connection_t* c = d.c;
   if (xcb_connection_has_error(c)) {
     std::fprintf(stderr, "cannot connect to the X server of DISPLAY\n");
     return 2;
   }
+  const xcb_query_extension_reply_t* damage = xcb_get_extension_data(c, &xcb_damage_id);
+  if (!damage || !damage->present) {
+    std::fprintf(stderr, "the X server has no DAMAGE extension\n");
+    return 2;
+  }
+  d.damageNotify = static_cast<uint8_t>(damage->first_event + XCB_DAMAGE_NOTIFY);
+  std::free(xcb_damage_query_version_reply(
+      c, xcb_damage_query_version(c, XCB_DAMAGE_MAJOR_VERSION, XCB_DAMAGE_MINOR_VERSION), nullptr));
   xcb_screen_iterator_t it = xcb_setup_roots_iterator(xcb_get_setup(c));
   for (int i = 0; i < screen; ++i) xcb_screen_next(&it);
   const xcb_window_t root = it.data->root;
@@ -218,7 +293,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "cannot watch the root window\n");
     return 2;
   }
-  const xcb_atom_t netWmPid = internAtom(c, "_NET_WM_PID");
+  d.netWmPid = internAtom(c, "_NET_WM_PID");
   setenv("QT_QPA_PLATFORM", "xcb", 1);
 
   char pattern[] = "/tmp/orv-startup-XXXXXX";
@@ -228,20 +303,33 @@ int main(int argc, char** argv) {
   }
   const fs::path root_dir = pattern;
   std::vector<Case> cases;
-  cases.push_back({"reference", bin / "startup_reference", {}});
-  cases.push_back({"text-1mb", prepareReader(root_dir, "text-1mb", bin, 1u << 20), {}});
-  cases.push_back({"text-100mb", prepareReader(root_dir, "text-100mb", bin, 100u << 20), {}});
+  cases.push_back({"reference", bin / "startup_reference", {}, {}});
+  const auto addReaders = [&](const std::string& prefix, const fs::path& from) {
+    const struct {
+      const char* name;
+      std::optional<std::size_t> size;
+    } kinds[] = {{"no-text", std::nullopt}, {"text-1mb", 1u << 20}, {"text-100mb", 100u << 20}};
+    for (const auto& k : kinds) {
+      const std::string name = prefix + k.name;
+      cases.push_back({name, prepareReader(root_dir, name, from, k.size), {}, {}});
+    }
+  };
+  addReaders("", bin);
+  if (baseline) addReaders("base:", *baseline);
 
   // One round to warm the page cache and the font caches, then the runs.
   bool failed = false;
   for (int round = -1; round < runs && !failed; ++round) {
     for (Case& k : cases) {
-      const auto ms = measureOnce(c, netWmPid, k.program);
-      if (!ms) {
+      const auto t = measureOnce(d, k.program);
+      if (!t) {
         failed = true;
         break;
       }
-      if (round >= 0) k.ms.push_back(*ms);
+      if (round >= 0) {
+        k.map.push_back(t->map);
+        k.paint.push_back(t->paint);
+      }
       usleep(50 * 1000);
     }
   }
@@ -253,16 +341,18 @@ int main(int argc, char** argv) {
   }
   if (failed) return 1;
 
-  std::printf("exec to window mapped, %d runs each (ms)\n", runs);
-  std::printf("%-12s %9s %9s %9s\n", "case", "median", "min", "max");
-  for (const Case& k : cases) {
-    const auto [lo, hi] = std::minmax_element(k.ms.begin(), k.ms.end());
-    std::printf("%-12s %9.1f %9.1f %9.1f\n", k.name.c_str(), median(k.ms), *lo, *hi);
+  for (const bool paint : {false, true}) {
+    std::printf("exec to %s, %d runs each (ms)\n", paint ? "first pixels drawn" : "window mapped",
+                runs);
+    std::printf("%-16s %9s %9s %9s\n", "case", "median", "min", "max");
+    for (const Case& k : cases) printRow(k.name.c_str(), paint ? k.paint : k.map);
+    const double ref = median(paint ? cases[0].paint : cases[0].map);
+    for (std::size_t i = 1; i < cases.size(); ++i) {
+      const double m = median(paint ? cases[i].paint : cases[i].map);
+      std::printf("%s / reference%*s %.2f\n", cases[i].name.c_str(),
+                  static_cast<int>(16 - cases[i].name.size()), "", m / ref);
+    }
+    std::printf("\n");
   }
-  const double ref = median(cases[0].ms);
-  const double small = median(cases[1].ms);
-  const double large = median(cases[2].ms);
-  std::printf("text-1mb / reference   %.2f\n", small / ref);
-  std::printf("text-100mb / text-1mb  %.2f\n", large / small);
   return 0;
 }

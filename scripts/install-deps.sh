@@ -11,7 +11,9 @@ packages=(
   libsqlite3-dev
   # The help window draws the program's icon from its SVG.
   qt6-svg-dev
-  libxcb1-dev xvfb
+  # The start-up harness watches the X server: windows mapped (xcb) and drawn
+  # into (the DAMAGE extension).
+  libxcb1-dev libxcb-damage0-dev xvfb
   # The install check runs the desktop's validators on the installed files.
   desktop-file-utils appstream
   # Background music: Qt Multimedia on GStreamer, with the plugins for WAV,
