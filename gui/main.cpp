@@ -25,6 +25,7 @@
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
 #include "platform/command_line.h"
+#include "platform/first_paint.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/text_adapter.h"
@@ -46,26 +47,6 @@ std::vector<std::string> argumentsAfterName(const QStringList& arguments) {
   for (qsizetype i = 1; i < arguments.size(); ++i) out.push_back(orv::gui::PathBytes(arguments[i]));
   return out;
 }
-
-// Runs its action once, from the event loop, after the first paint of a window.
-class FirstPaint : public QObject {
- public:
-  FirstPaint(QWidget& window, std::function<void()> action) : action_(std::move(action)) {
-    window.installEventFilter(this);
-  }
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Paint && action_) {
-      watched->removeEventFilter(this);
-      QTimer::singleShot(0, this, std::exchange(action_, nullptr));
-    }
-    return false;
-  }
-
- private:
-  std::function<void()> action_;
-};
 
 // The folder of the running executable, links followed, as Qt's
 // applicationDirPath gives it; empty when the kernel does not say.
@@ -225,7 +206,7 @@ int main(int argc, char** argv) {
   // The icon's pictures are decoded once the window is on screen: every
   // window of the program takes it then, the main window's first paint
   // does not wait for it.
-  FirstPaint iconAfterMap(form, [&form] {
+  orv::gui::AfterFirstPaint iconAfterMap(form, [&form] {
     QIcon icon;
     for (const QString& size : {u"48"_s, u"256"_s})
       icon.addFile(u":/orvandelle/orvandelle-"_s + size + u".png"_s);

@@ -10,6 +10,7 @@
 
 #include "gui_test_support.h"
 #include "platform/command_line.h"
+#include "platform/first_paint.h"
 #include "platform/single_instance.h"
 #include "settings/reading_history.h"
 #include "shell/window_frame.h"
@@ -53,6 +54,7 @@ class DesktopTest : public QObject {
   void droppedFileIsOpened();
   void edgesThatResize();
   void windowManagerCloseIsTheExit();
+  void workAfterTheFirstPaint();
 };
 
 void DesktopTest::commandLineForms() {
@@ -236,6 +238,34 @@ void DesktopTest::windowManagerCloseIsTheExit() {
   const QList<QByteArray> fields = written.mid(at + record.size()).split('\x1e');
   // Title RS Comment GS Size RS Position GS ...
   QCOMPARE(fields.value(2).split('\x1d').value(0), QByteArray::number(position));
+}
+
+void DesktopTest::workAfterTheFirstPaint() {
+  // The main window's controls cover it whole: it never paints itself, and
+  // the work that waits for its first paint (the icon, the history's merge)
+  // must still come, once, after that paint.
+  FormFixture f;
+  f.form->StartUp();
+  int ran = 0;
+  bool paintedBefore = false;
+  AfterFirstPaint after(*f.form, [&] {
+    ++ran;
+    paintedBefore = f.form->isVisible();
+  });
+  // Another window's paint is none of the main window's.
+  QWidget other;
+  other.resize(100, 100);
+  other.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&other));
+  QCoreApplication::processEvents();
+  QCOMPARE(ran, 0);
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QTRY_COMPARE(ran, 1);
+  QVERIFY(paintedBefore);
+  f.form->repaint();
+  QCoreApplication::processEvents();
+  QCOMPARE(ran, 1);
 }
 
 QTEST_MAIN(DesktopTest)
