@@ -41,6 +41,9 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
   history_ = std::make_unique<ReadingHistory>(library_, settings_, messages_, views_);
   libraryCommands_ = std::make_unique<LibraryCommands>(*this);
   localizer_.IniPath = settingsPath();
+  // The start-up's parse of the settings file, when one runs, holds the
+  // stored language: the file is not read a second time for it.
+  localizer_.storedText = [](const std::string& path) { return PrefetchedOtherSections(path); };
   localizer_.localeChanged = [this](std::int32_t id) {
     keptLocale_ = id;
     keepLocaleSection();

@@ -1,5 +1,6 @@
 #include "common/file_system.h"
 
+#include <atomic>
 #include <cerrno>
 #include <ctime>
 #include <random>
@@ -38,6 +39,8 @@ int regularFileError(mode_t mode) {
 // Opens path with flags only when it is, and stays, a regular file. The open
 // never waits: O_NONBLOCK makes a pipe open at once (or fail), and it is
 // taken off again once the file is known to be regular.
+std::atomic<RegularFileOpenObserver> openObserver{nullptr};
+
 int openRegular(const std::string& path, int flags, int& error) {
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
@@ -61,6 +64,7 @@ int openRegular(const std::string& path, int flags, int& error) {
     ::close(fd);
     return -1;
   }
+  if (const RegularFileOpenObserver observer = openObserver.load()) observer(path);
   return fd;
 }
 
@@ -220,6 +224,19 @@ std::optional<std::string> ReadRegularFile(const std::string& path, int* error) 
   }
   if (error) *error = e;
   return bytes;
+}
+
+std::optional<FileIdentity> RegularFileIdentity(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return FileIdentity{
+      static_cast<std::uint64_t>(st.st_dev), static_cast<std::uint64_t>(st.st_ino),
+      static_cast<std::int64_t>(st.st_size),
+      static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+void ObserveRegularFileOpens(RegularFileOpenObserver observer) {
+  openObserver.store(observer);
 }
 
 }  // namespace orv

@@ -93,4 +93,24 @@ std::FILE* OpenRegularFileForAppend(const std::string& path, int& error);
 // given, when it cannot be opened or read.
 std::optional<std::string> ReadRegularFile(const std::string& path, int* error = nullptr);
 
+// What tells one version of a file from another without reading it: its
+// device, inode, size and modification time. A reader that keeps what it
+// read takes it again only when these changed.
+struct FileIdentity {
+  std::uint64_t device = 0;
+  std::uint64_t inode = 0;
+  std::int64_t size = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileIdentity&) const = default;
+};
+// The identity of the regular file path names (links followed); nothing
+// when there is none.
+std::optional<FileIdentity> RegularFileIdentity(const std::string& path);
+
+// Told the path of every file OpenRegularFile and OpenRegularFileForAppend
+// open, on the thread that opens it; nothing is told while it is null (the
+// default). The start-up's tests count the files a start reads with it.
+using RegularFileOpenObserver = void (*)(const std::string& path);
+void ObserveRegularFileOpens(RegularFileOpenObserver observer);
+
 }  // namespace orv

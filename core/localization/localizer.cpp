@@ -231,7 +231,10 @@ void Localizer::FindLocaleDefaultFile() {
 }
 
 void Localizer::LoadSettings() {
-  const std::int32_t id = ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey).value_or(-1);
+  const std::optional<std::string> text = storedText ? storedText(IniPath) : std::nullopt;
+  const std::int32_t id = (text ? ProfileInteger(*text, kLocaleSection, kLocaleKey)
+                                : ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey))
+                              .value_or(-1);
   if (id == -1) {
     FindLocaleDefaultFile();
   } else {
@@ -272,7 +275,18 @@ bool Localizer::SaveSettings() const {
 
 std::optional<LanguageFile> Localizer::ReadCurrent() const {
   if (langFile_.empty()) return std::nullopt;
-  return LanguageFile::Read(langFile_);
+  // Looked at before it is read: a change while it is read shows at the
+  // next look, and the file is read again then.
+  const std::optional<FileIdentity> identity = RegularFileIdentity(langFile_);
+  if (identity && lastRead_.file && lastRead_.path == langFile_ &&
+      lastRead_.identity == *identity) {
+    return lastRead_.file;
+  }
+  std::optional<LanguageFile> file = LanguageFile::Read(langFile_);
+  lastRead_.path = langFile_;
+  lastRead_.identity = identity.value_or(FileIdentity{});
+  lastRead_.file = identity ? file : std::nullopt;
+  return file;
 }
 
 std::string TranslateMessage(const std::optional<LanguageFile>& file, std::string_view key,

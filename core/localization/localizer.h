@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/storage_limits.h"
 #include "localization/language_file.h"
 #include "localization/locale_table.h"
@@ -60,6 +61,10 @@ class Localizer {
 
   // Where the choice is stored (the settings file).
   std::string IniPath;
+  // The settings file's text as a reading already under way has it (its
+  // LOCALE section among others); nothing when there is none, and the file
+  // is read then. Unset: the file is read.
+  std::function<std::optional<std::string>(const std::string& iniPath)> storedText;
   // Runs when the language file changed, to translate every window.
   std::function<void()> translateAll;
   // Told whenever LocaleID changes, so a settings writer can keep it.
@@ -90,6 +95,9 @@ class Localizer {
   bool SaveSettings() const;
 
   // The current language file as it is on disk now; nothing without one.
+  // The file is read again only when it changed (its identity, see
+  // common/file_system.h): a start-up's translations and messages read it
+  // once.
   std::optional<LanguageFile> ReadCurrent() const;
   // The message's text in "Custom-Messages", escapes replaced; def when
   // there is no file or no such key.
@@ -103,6 +111,12 @@ class Localizer {
   std::vector<std::string> bases_;
   std::int32_t localeId_ = -1;
   std::string langFile_;
+  // The last file read, with the identity it had.
+  mutable struct {
+    std::string path;
+    FileIdentity identity;
+    std::optional<LanguageFile> file;
+  } lastRead_;
 };
 
 // A message from an already read file (one read for a whole refresh).

@@ -856,6 +856,9 @@ struct Prefetch {
   std::string path;
   DateOrder order = DateOrder::kMonthFirst;
   std::future<std::unique_ptr<ParsedSettings>> result;
+  // The parse once waited for by PrefetchedOtherSections, until a read takes it.
+  std::unique_ptr<ParsedSettings> ready;
+  bool waited = false;
 };
 
 Prefetch& prefetch() {
@@ -869,14 +872,17 @@ Prefetch& prefetch() {
 std::unique_ptr<ParsedSettings> takePrefetched(const std::string& path, DateOrder order) {
   Prefetch& p = prefetch();
   std::future<std::unique_ptr<ParsedSettings>> result;
+  std::unique_ptr<ParsedSettings> parsed;
   {
     const std::lock_guard lock(p.mutex);
-    if (!p.result.valid()) return nullptr;
+    if (!p.result.valid() && !p.waited) return nullptr;
     result = std::move(p.result);
+    parsed = std::move(p.ready);
+    p.waited = false;
   }
   // Another file's parse is of no use to anyone now.
   if (p.path != path || p.order != order) return nullptr;
-  std::unique_ptr<ParsedSettings> parsed = result.get();
+  if (result.valid()) parsed = result.get();
   struct stat st {};
   if (!parsed || ::stat(path.c_str(), &st) != 0 || identityOf(st) != parsed->identity) {
     return nullptr;
@@ -904,10 +910,25 @@ SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& mo
   return SettingsApplier(parsed, model).run();
 }
 
+std::optional<std::string> PrefetchedOtherSections(const std::string& path) {
+  Prefetch& p = prefetch();
+  const std::lock_guard lock(p.mutex);
+  if (p.path != path || (!p.result.valid() && !p.waited)) return std::nullopt;
+  if (!p.waited) {
+    p.ready = p.result.get();
+    p.waited = true;
+  }
+  // A reading cut short by a field too long did not see the file's end.
+  if (!p.ready || p.ready->status == SettingsReadResult::kFieldTooLong) return std::nullopt;
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || identityOf(st) != p.ready->identity) return std::nullopt;
+  return p.ready->otherSections;
+}
+
 void PrefetchSettingsFile(const std::string& path, DateOrder order) {
   Prefetch& p = prefetch();
   const std::lock_guard lock(p.mutex);
-  if (p.result.valid()) return;  // one at a time
+  if (p.result.valid() || p.waited) return;  // one at a time
   p.path = path;
   p.order = order;
   p.result =

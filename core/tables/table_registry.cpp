@@ -185,15 +185,36 @@ std::string TableRegistry::LoadTableFile(const std::string& fileName) {
   // An empty Language names no file: nothing to read and nothing to report.
   if (fileName.empty() || fileName == kDataSuffix) return {};
   // A folder, a pipe or a device by the name of a table file is refused
-  // without being opened.
-  const std::optional<std::string> data = ReadTextModeFile(tablePath(fileName));
-  if (!data) {
-    dialogs_.ShowMessage(messages_.Text(Msg::OVError),
-                         messages_.Text(Msg::CannotOpenDataFile) + fileName);
-    return {};
+  // without being opened. A file read before and unchanged since is not
+  // read again (looked at before it is read: a change while it is read
+  // shows at the next look).
+  const std::string path = tablePath(fileName);
+  const std::optional<FileIdentity> identity = RegularFileIdentity(path);
+  auto known = readFiles_.find(path);
+  if (!identity || known == readFiles_.end() || known->second.identity != *identity) {
+    if (known != readFiles_.end()) readFiles_.erase(known);
+    const std::optional<std::string> data = ReadTextModeFile(path);
+    if (!data) {
+      dialogs_.ShowMessage(messages_.Text(Msg::OVError),
+                           messages_.Text(Msg::CannotOpenDataFile) + fileName);
+      return {};
+    }
+    known =
+        readFiles_
+            .emplace(path, ReadTableFile{identity.value_or(FileIdentity{}), ParseTableData(*data)})
+            .first;
+    if (!identity) {
+      // Nothing to know it by again: used this once.
+      TableFileContents once = std::move(known->second.contents);
+      readFiles_.erase(known);
+      return applyTableFile(fileName, std::move(once));
+    }
   }
+  return applyTableFile(fileName, known->second.contents);
+}
+
+std::string TableRegistry::applyTableFile(const std::string& fileName, TableFileContents contents) {
   frequency_.reset();
-  TableFileContents contents = ParseTableData(*data);
   for (auto& table : contents.tables) {
     std::string row = table.name;
     appendTable(std::make_unique<TCoding>(std::move(table)), std::move(row));

@@ -16,11 +16,13 @@
 #include <string>
 #include <vector>
 
+#include "common/file_system.h"
 #include "common/text_sample.h"
 #include "common/view_change.h"
 #include "engine/translation.h"
 #include "tables/code_pages.h"
 #include "tables/coding.h"
+#include "tables/table_file.h"
 
 namespace orv {
 
@@ -150,6 +152,9 @@ class TableRegistry {
   // The table file to append frequency data to; empty when none can be had.
   std::string writableTablePath(const std::string& fileName);
   int unicodeIndex() const;
+  // The tables, frequency data and code pages of a table file read as
+  // fileName; its language's name.
+  std::string applyTableFile(const std::string& fileName, TableFileContents contents);
 
   ReaderSettings& settings_;
   const MessageCatalogue& messages_;
@@ -159,6 +164,14 @@ class TableRegistry {
   std::string userTableDir_;
   std::map<std::string, std::string> fileDirs_;  // table file -> the folder it was found in
   std::map<std::string, int> fileWindowsPages_;  // table file -> its [CODEPAGES] WINDOWS
+  // Each table file as last read, by path, with the identity it had then: the
+  // scan reads every file for its language's name, and the language loaded
+  // after the settings takes its file from here while it is unchanged.
+  struct ReadTableFile {
+    FileIdentity identity;
+    TableFileContents contents;
+  };
+  std::map<std::string, ReadTableFile> readFiles_;
   Translation ownTranslation_;
   ViewNotifier ownViews_;
   Translation* translation_;

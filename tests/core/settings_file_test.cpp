@@ -11,6 +11,7 @@
 #include "common/date_time.h"
 #include "common/file_replace.h"
 #include "common/reader_settings.h"
+#include "localization/localizer.h"
 #include "settings/option_table.h"
 #include "settings/settings_file.h"
 #include "support/faulty_file_system.h"
@@ -689,6 +690,45 @@ TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
   Core afterwards;
   afterwards.core.ReadSettingsFile(other);
   EXPECT_EQ(afterwards.core.settings.SpeedMultiplier, 310);
+}
+
+// The localizer takes the stored language from the parse made ahead, which
+// the read then still takes; a file changed since, another file, or one whose
+// reading stopped before its end gives it nothing.
+TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
+  TempDir dir;
+  const std::string path = dir.file("ov.ini");
+  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
+                                          "[LOCALE]\r\nLocaleID=1049\r\n"));
+  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);  // none started
+  PrefetchSettingsFile(path, UserDateOrder());
+  EXPECT_EQ(PrefetchedOtherSections(dir.file("other.ini")), std::nullopt);
+  const std::optional<std::string> sections = PrefetchedOtherSections(path);
+  ASSERT_TRUE(sections);
+  EXPECT_EQ(ProfileInteger(*sections, kLocaleSection, kLocaleKey), 1049);
+  EXPECT_EQ(PrefetchedOtherSections(path), sections);  // asked again: the same
+  // The read takes that parse: the file replaced now is not read.
+  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"));
+  Core changed;
+  changed.core.ReadSettingsFile(path);
+  EXPECT_EQ(changed.core.settings.SpeedMultiplier, 480);
+
+  // Changed between the parse and the question: nothing, and the read reads
+  // the file.
+  PrefetchSettingsFile(path, UserDateOrder());
+  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"));
+  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
+  Core replaced;
+  replaced.core.ReadSettingsFile(path);
+  EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
+
+  // A field too long ends the reading: the sections after it were not seen.
+  ReplaceFileAtomically(path, "[CATEGORIES]\r\n" + std::string(kSettingsFieldLimit + 10, 'x') +
+                                  "\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  PrefetchSettingsFile(path, UserDateOrder());
+  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
+  Core cut;
+  EXPECT_EQ(cut.core.ReadSettingsFile(path).status, SettingsReadResult::kFieldTooLong);
 }
 
 TEST(SettingsFile, ARejectedNumberCostsThatValueAlone) {

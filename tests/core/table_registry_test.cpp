@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "app/reader_core.h"
+#include "common/file_system.h"
 #include "common/reader_settings.h"
 #include "localization/message_catalogue.h"
 #include "settings/option_keys.h"
@@ -47,6 +48,37 @@ TEST_F(Registry, ScanListsByNameAndLoadsEachFile) {
   EXPECT_EQ(registry.view().LanguageComboItems, (std::vector<std::string>{"a", "Quirky"}));
   EXPECT_EQ(registry.view().LanguageComboHint, "Total languages found: 2");
   EXPECT_EQ(settings.Language, "b.data");  // the last file listed
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
+// The scan reads every file; loading a language after it reads its file
+// again only when the file changed since.
+int tableFilesOpened = 0;
+
+TEST_F(Registry, AFileIsReadAgainOnlyWhenItChanged) {
+  dir.write("a.data", fixture("two_tables.data"));
+  dir.write("b.data", fixture("quirks.data"));
+  tableFilesOpened = 0;
+  ObserveRegularFileOpens([](const std::string&) { ++tableFilesOpened; });
+  registry.ScanTableFiles();
+  EXPECT_EQ(tableFilesOpened, 2);
+  const std::vector<std::string> scanned = names(registry);
+  settings.Language = "a.data";
+  registry.LoadLanguage();
+  EXPECT_EQ(names(registry)[0], "First");
+  settings.Language = "b.data";
+  registry.LoadLanguage();
+  EXPECT_EQ(names(registry), scanned);
+  EXPECT_EQ(tableFilesOpened, 2);
+  // Another version of the file: its tables now.
+  dir.write("b.data", fixture("two_tables.data"));
+  const auto path = std::filesystem::path(dir.path()) / "b.data";
+  std::filesystem::last_write_time(
+      path, std::filesystem::last_write_time(path) + std::chrono::seconds(1));
+  registry.LoadLanguage();
+  ObserveRegularFileOpens(nullptr);
+  EXPECT_EQ(tableFilesOpened, 3);
+  EXPECT_EQ(names(registry)[0], "First");
   EXPECT_TRUE(dialogs.shown.empty());
 }
 

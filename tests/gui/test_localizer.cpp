@@ -17,14 +17,19 @@
 #include <QTimer>
 #include <QToolButton>
 #include <map>
+#include <mutex>
 #include <set>
 
 #include "app/key_commands.h"
+#include "common/date_time.h"
+#include "common/file_system.h"
+#include "common/reader_settings.h"
 #include "gui_test_support.h"
 #include "localization/locale_combo_box.h"
 #include "localization/window_localizer.h"
 #include "options/options_form.h"
 #include "settings/option_keys.h"
+#include "settings/settings_file.h"
 #include "statistics/statistics_form.h"
 #include "widgets/shader.h"
 #include "windows/help_form.h"
@@ -46,6 +51,27 @@ QByteArray readBytes(const QString& path) {
 void copyData(const QTemporaryDir& dir, const QString& name) {
   QFile::copy(QStringLiteral(ORV_DATA_DIR "/") + name, dir.filePath(name));
 }
+
+// The files opened for reading, by name, on any thread, while counted.
+struct OpenCount {
+  static std::mutex mutex;
+  static std::map<std::string, int> opened;
+  OpenCount() {
+    opened.clear();
+    ObserveRegularFileOpens([](const std::string& path) {
+      const std::lock_guard lock(mutex);
+      ++opened[path.substr(path.find_last_of('/') + 1)];
+    });
+  }
+  ~OpenCount() { ObserveRegularFileOpens(nullptr); }
+  int of(const std::string& name) const {
+    const std::lock_guard lock(mutex);
+    const auto it = opened.find(name);
+    return it == opened.end() ? 0 : it->second;
+  }
+};
+std::mutex OpenCount::mutex;
+std::map<std::string, int> OpenCount::opened;
 
 // A window like the options window, with a few controls nested in a panel.
 struct TestWindow {
@@ -315,6 +341,40 @@ class LocalizerTest : public QObject {
     QVERIFY(!paints.empty());
     for (const auto& [widget, count] : paints)
       QVERIFY2(count == 1, qPrintable(widget->objectName()));
+  }
+
+  void startUpReadsEachFileOnce() {
+    // The start-up as the program runs it: the settings file parsed ahead
+    // while the window is made (the localizer takes its language from that
+    // parse), the table files scanned, the language's tables loaded after
+    // the settings, the windows translated and the messages read.
+    FormFixture f;
+    for (const QString& name : {u"orvandelle_RU.lng"_s, u"orvandelle_EN.lng"_s, u"Latin1.data"_s,
+                                u"Latin2.data"_s, u"Russian.data"_s}) {
+      copyData(f.dir, name);
+    }
+    const std::string ini = f.writeFile(
+        u"ov.ini"_s,
+        "[OPTIONS]\r\nLanguage=Russian.data\r\nTimesRun=1\r\n\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+    OpenCount count;
+    PrefetchSettingsFile(ini, UserDateOrder());
+    f.form = f.makeForm();
+    f.form->StartUp();
+    TMainForm& form = *f.form;
+    QCOMPARE(form.localizer().LocaleID(), 0x0419);
+    QCOMPARE(form.titleStrip()->StartButton->text(), u"Старт"_s);
+    QCOMPARE(form.infoPanel()->StatusLabel->text(), u"Готово"_s);
+    QCOMPARE(form.core().settings.Language, std::string("Russian.data"));
+    for (const std::string name : {"ov.ini", "orvandelle_RU.lng", "Russian.data", "Latin1.data"}) {
+      QVERIFY2(count.of(name) == 1, (name + " read " + std::to_string(count.of(name))).c_str());
+    }
+    QCOMPARE(count.of("orvandelle_EN.lng"), 0);
+
+    // A language file changed on disk is read again at the next translation.
+    f.writeFile(u"orvandelle_RU.lng"_s, "[MainForm]\r\nStartButton.Caption=Go\r\n");
+    form.localizer().TranslateAll();
+    QCOMPARE(form.titleStrip()->StartButton->text(), u"Go"_s);
+    QCOMPARE(count.of("orvandelle_RU.lng"), 2);
   }
 
   void mainWindowInRussianAndBackWhileReading() {
