@@ -104,6 +104,7 @@ void TOptionsForm::BuildPages() {
     if (QFontMetrics(logo).horizontalAdvance(LogoImage->text()) <= kListWidth - 4) break;
   }
   LogoImage->setFont(logo);
+  buildStatusBar();
   speedPage_ = new SpeedPage(*this);
   interfacePage_ = new InterfacePage(*this);
   rulesPage_ = new RulesPage(*this);
@@ -201,11 +202,16 @@ void TOptionsForm::buildShell() {
 
   Shape1 = new PageMarker(this);
   Shape1->move(kListLeft + kListWidth + 4, PageMarkerTop(0));
+}
 
+void TOptionsForm::buildStatusBar() {
+  // A status bar measures its font when it is made: made with the pages, so
+  // that the start-up loads no font for a window it does not show.
   StatusBar = new QStatusBar(this);
   StatusBar->setObjectName(u"StatusBar"_s);
   StatusBar->setSizeGripEnabled(false);
   StatusBar->setGeometry(0, kClientHeight - kStatusHeight, kClientWidth, kStatusHeight);
+  StatusBar->show();
 }
 
 // --- Showing, hiding and the pages ---
@@ -297,7 +303,7 @@ void TOptionsForm::LogoImageClick() {
 
 bool TOptionsForm::event(QEvent* event) {
   if (event->type() == QEvent::StatusTip) {
-    StatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
+    if (StatusBar) StatusBar->showMessage(static_cast<QStatusTipEvent*>(event)->tip());
     return true;
   }
   return QWidget::event(event);

@@ -127,6 +127,7 @@ class TOptionsForm : public QWidget, public ViewSubscriber {
 
  private:
   void buildShell();
+  void buildStatusBar();
   // The window keeps its size while everything fits in it, and grows to what
   // a larger interface font or a longer translation needs.
   void fitToContents();
