@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Measures start-up from outside the program: the time from the exec of
-# orvandelle to the map of its window, with a 10 000-book ov.ini and a last
-# text of 1 MB and of 100 MB, against a one-label Qt program built beside it.
-# Starts its own Xvfb (no window manager) unless --display is given.
+# orvandelle to the map of its window and to the first pixels drawn into it,
+# with nothing to open, and with a 10 000-book ov.ini and a last text of 1 MB
+# and of 100 MB, against a one-label Qt program built beside it. Starts its
+# own Xvfb (no window manager) unless --display is given.
 #
 # Usage: scripts/measure-startup.sh [--build BUILD_DIR] [--display :N] [startup_bench options]
 #   e.g. scripts/measure-startup.sh --runs 21
+#        scripts/measure-startup.sh --runs 21 --baseline /path/to/other/build/bin
 # Needs Xvfb (apt-get install xvfb; scripts/install-deps.sh installs it) and a
-# build with the start-up harness (it needs libxcb1-dev). Not part of ctest.
+# build with the start-up harness (it needs libxcb1-dev and libxcb-damage0-dev).
+# Not part of ctest.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
