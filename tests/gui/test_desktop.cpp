@@ -5,8 +5,10 @@
 #include <QMimeData>
 #include <QTest>
 
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 
 #include "gui_test_support.h"
 #include "platform/command_line.h"
@@ -36,6 +38,23 @@ bool dropOn(QWidget* target, QMimeData* mime) {
   return drop.isAccepted();
 }
 
+// Whether a shared library whose file name starts with prefix is loaded.
+bool libraryLoaded(const char* prefix) {
+  struct Look {
+    const char* prefix;
+    bool found = false;
+  } look{prefix};
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, std::size_t, void* data) {
+        auto* l = static_cast<Look*>(data);
+        const char* name = info->dlpi_name ? std::strrchr(info->dlpi_name, '/') : nullptr;
+        if (name && std::strncmp(name + 1, l->prefix, std::strlen(l->prefix)) == 0) l->found = true;
+        return 0;
+      },
+      &look);
+  return look.found;
+}
+
 QMimeData* urls(const QList<QUrl>& list) {
   auto* mime = new QMimeData;
   mime->setUrls(list);
@@ -55,6 +74,7 @@ class DesktopTest : public QObject {
   void edgesThatResize();
   void windowManagerCloseIsTheExit();
   void workAfterTheFirstPaint();
+  void aStartLoadsNoZipLibrary();
 };
 
 void DesktopTest::commandLineForms() {
@@ -266,6 +286,21 @@ void DesktopTest::workAfterTheFirstPaint() {
   f.form->repaint();
   QCoreApplication::processEvents();
   QCOMPARE(ran, 1);
+}
+
+void DesktopTest::aStartLoadsNoZipLibrary() {
+  // The zip library (and the crypto library under it) is loaded by the
+  // first book opened, not by a start that opens none.
+  FormFixture f;
+  f.form->StartUp();
+  f.form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(!libraryLoaded("libzip.so"));
+  QVERIFY(!libraryLoaded("libcrypto.so"));
+  // A book that is no zip at all is refused through the library, loaded now.
+  const std::string book = f.writeFile(u"broken.epub"_s, "PK\x03\x04 not really a zip");
+  f.form->OpenTextFile(book);
+  QVERIFY(libraryLoaded("libzip.so"));
 }
 
 QTEST_MAIN(DesktopTest)
