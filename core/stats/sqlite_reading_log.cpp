@@ -1,5 +1,6 @@
 #include "stats/sqlite_reading_log.h"
 
+#include <dlfcn.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,11 +9,73 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
+#include <string>
+#include <type_traits>
 #include <utility>
 
 namespace orv {
 
 namespace {
+
+// SQLite is loaded the first time the reading log is opened (off the
+// window's thread), not with the program: a start does not wait for it.
+struct SqliteLibrary {
+  std::string error;  // why it could not be loaded; empty once it is
+  decltype(&::sqlite3_bind_int) sqlite3_bind_int = nullptr;
+  decltype(&::sqlite3_bind_int64) sqlite3_bind_int64 = nullptr;
+  decltype(&::sqlite3_bind_text) sqlite3_bind_text = nullptr;
+  decltype(&::sqlite3_close) sqlite3_close = nullptr;
+  decltype(&::sqlite3_column_bytes) sqlite3_column_bytes = nullptr;
+  decltype(&::sqlite3_column_int) sqlite3_column_int = nullptr;
+  decltype(&::sqlite3_column_int64) sqlite3_column_int64 = nullptr;
+  decltype(&::sqlite3_column_text) sqlite3_column_text = nullptr;
+  decltype(&::sqlite3_errmsg) sqlite3_errmsg = nullptr;
+  decltype(&::sqlite3_errstr) sqlite3_errstr = nullptr;
+  decltype(&::sqlite3_exec) sqlite3_exec = nullptr;
+  decltype(&::sqlite3_finalize) sqlite3_finalize = nullptr;
+  decltype(&::sqlite3_open_v2) sqlite3_open_v2 = nullptr;
+  decltype(&::sqlite3_prepare_v2) sqlite3_prepare_v2 = nullptr;
+  decltype(&::sqlite3_reset) sqlite3_reset = nullptr;
+  decltype(&::sqlite3_step) sqlite3_step = nullptr;
+};
+
+const SqliteLibrary& sqliteLibrary() {
+  static const SqliteLibrary library = [] {
+    SqliteLibrary lib;
+    void* so = ::dlopen(ORV_SQLITE_SONAME, RTLD_NOW | RTLD_LOCAL);
+    if (!so) {
+      const char* why = ::dlerror();
+      lib.error = std::string("the SQLite library cannot be loaded (") +
+                  (why ? why : ORV_SQLITE_SONAME) + ")";
+      return lib;
+    }
+    bool ok = true;
+    const auto take = [so](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(::dlsym(so, name));
+      return function != nullptr;
+    };
+    ok = take(lib.sqlite3_bind_int, "sqlite3_bind_int") && ok;
+    ok = take(lib.sqlite3_bind_int64, "sqlite3_bind_int64") && ok;
+    ok = take(lib.sqlite3_bind_text, "sqlite3_bind_text") && ok;
+    ok = take(lib.sqlite3_close, "sqlite3_close") && ok;
+    ok = take(lib.sqlite3_column_bytes, "sqlite3_column_bytes") && ok;
+    ok = take(lib.sqlite3_column_int, "sqlite3_column_int") && ok;
+    ok = take(lib.sqlite3_column_int64, "sqlite3_column_int64") && ok;
+    ok = take(lib.sqlite3_column_text, "sqlite3_column_text") && ok;
+    ok = take(lib.sqlite3_errmsg, "sqlite3_errmsg") && ok;
+    ok = take(lib.sqlite3_errstr, "sqlite3_errstr") && ok;
+    ok = take(lib.sqlite3_exec, "sqlite3_exec") && ok;
+    ok = take(lib.sqlite3_finalize, "sqlite3_finalize") && ok;
+    ok = take(lib.sqlite3_open_v2, "sqlite3_open_v2") && ok;
+    ok = take(lib.sqlite3_prepare_v2, "sqlite3_prepare_v2") && ok;
+    ok = take(lib.sqlite3_reset, "sqlite3_reset") && ok;
+    ok = take(lib.sqlite3_step, "sqlite3_step") && ok;
+    if (!ok)
+      lib.error = "the SQLite library " ORV_SQLITE_SONAME " lacks a function the program uses";
+    return lib;
+  }();
+  return library;
+}
 
 using Status = ReadingLog::Status;
 using Outcome = ReadingLog::Outcome;
@@ -60,22 +123,23 @@ Status statusOf(int code) {
 }
 
 Outcome failure(sqlite3* db, int code) {
-  return {statusOf(code), db ? sqlite3_errmsg(db) : sqlite3_errstr(code)};
+  return {statusOf(code),
+          db ? sqliteLibrary().sqlite3_errmsg(db) : sqliteLibrary().sqlite3_errstr(code)};
 }
 
 // Runs statements without results; SQLITE_OK or the failing code.
 int exec(sqlite3* db, const char* sql) {
-  return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+  return sqliteLibrary().sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
 // The one-row, one-column answer of a PRAGMA, as text.
 int pragmaText(sqlite3* db, const char* sql, std::string& value) {
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+  int rc = sqliteLibrary().sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
   if (rc == SQLITE_OK) {
-    rc = sqlite3_step(stmt);
+    rc = sqliteLibrary().sqlite3_step(stmt);
     if (rc == SQLITE_ROW) {
-      const auto* text = sqlite3_column_text(stmt, 0);
+      const auto* text = sqliteLibrary().sqlite3_column_text(stmt, 0);
       value = text ? reinterpret_cast<const char*>(text) : "";
       rc = SQLITE_OK;
     } else if (rc == SQLITE_DONE) {
@@ -83,7 +147,7 @@ int pragmaText(sqlite3* db, const char* sql, std::string& value) {
       rc = SQLITE_OK;
     }
   }
-  sqlite3_finalize(stmt);
+  sqliteLibrary().sqlite3_finalize(stmt);
   return rc;
 }
 
@@ -106,14 +170,16 @@ bool setAside(const std::string& path, std::string& badPath) {
 }
 
 std::string columnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = sqlite3_column_text(stmt, column);
-  return text ? std::string(reinterpret_cast<const char*>(text),
-                            static_cast<std::size_t>(sqlite3_column_bytes(stmt, column)))
+  const auto* text = sqliteLibrary().sqlite3_column_text(stmt, column);
+  return text ? std::string(
+                    reinterpret_cast<const char*>(text),
+                    static_cast<std::size_t>(sqliteLibrary().sqlite3_column_bytes(stmt, column)))
               : std::string();
 }
 
 void bindText(sqlite3_stmt* stmt, int index, const std::string& text) {
-  sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  sqliteLibrary().sqlite3_bind_text(stmt, index, text.data(), static_cast<int>(text.size()),
+                                    SQLITE_TRANSIENT);
 }
 
 }  // namespace
@@ -122,10 +188,10 @@ SqliteReadingLog::SqliteReadingLog(sqlite3* db, std::string path)
     : db_(db), path_(std::move(path)) {}
 
 SqliteReadingLog::~SqliteReadingLog() {
-  sqlite3_finalize(insert_);
+  sqliteLibrary().sqlite3_finalize(insert_);
   // The rows of the run go into the database file itself, so the WAL stays short.
   if (writable_) exec(db_, "PRAGMA wal_checkpoint(PASSIVE);");
-  sqlite3_close(db_);
+  sqliteLibrary().sqlite3_close(db_);
 }
 
 SqliteReadingLog::Opened SqliteReadingLog::Open(const std::string& path) {
@@ -163,9 +229,10 @@ SqliteReadingLog::Opened SqliteReadingLog::open(const std::string& path, bool fo
     }
   }
 
+  if (!sqliteLibrary().error.empty()) return {nullptr, {Status::kFailed, sqliteLibrary().error}};
   sqlite3* db = nullptr;
   const int flags = forWriting ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
-  int rc = sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
+  int rc = sqliteLibrary().sqlite3_open_v2(path.c_str(), &db, flags | SQLITE_OPEN_NOMUTEX, nullptr);
   std::unique_ptr<SqliteReadingLog> log(new SqliteReadingLog(db, path));
   if (rc != SQLITE_OK) return {nullptr, failure(db, rc)};
 
@@ -208,11 +275,12 @@ SqliteReadingLog::Opened SqliteReadingLog::open(const std::string& path, bool fo
       return failed;
     }
   }
-  rc = sqlite3_prepare_v2(db,
-                          "INSERT INTO sessions (path, title, started, day, seconds, words, chars,"
-                          " speed, position, size, finished)"
-                          " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11);",
-                          -1, &log->insert_, nullptr);
+  rc = sqliteLibrary().sqlite3_prepare_v2(
+      db,
+      "INSERT INTO sessions (path, title, started, day, seconds, words, chars,"
+      " speed, position, size, finished)"
+      " VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11);",
+      -1, &log->insert_, nullptr);
   if (rc != SQLITE_OK) return {nullptr, failure(db, rc)};
   log->writable_ = true;
   return {std::move(log), {}};
@@ -220,20 +288,20 @@ SqliteReadingLog::Opened SqliteReadingLog::open(const std::string& path, bool fo
 
 ReadingLog::Outcome SqliteReadingLog::Append(const LoggedSession& s) {
   if (!insert_) return {Status::kReadOnly, "opened for reading"};
-  sqlite3_reset(insert_);
+  sqliteLibrary().sqlite3_reset(insert_);
   bindText(insert_, 1, s.path);
   bindText(insert_, 2, s.title);
-  sqlite3_bind_int64(insert_, 3, s.started);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 3, s.started);
   bindText(insert_, 4, s.day);
-  sqlite3_bind_int64(insert_, 5, s.seconds);
-  sqlite3_bind_int64(insert_, 6, s.words);
-  sqlite3_bind_int64(insert_, 7, s.chars);
-  sqlite3_bind_int64(insert_, 8, s.speed);
-  sqlite3_bind_int64(insert_, 9, s.position);
-  sqlite3_bind_int64(insert_, 10, s.size);
-  sqlite3_bind_int(insert_, 11, s.finished ? 1 : 0);
-  const int rc = sqlite3_step(insert_);
-  sqlite3_reset(insert_);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 5, s.seconds);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 6, s.words);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 7, s.chars);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 8, s.speed);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 9, s.position);
+  sqliteLibrary().sqlite3_bind_int64(insert_, 10, s.size);
+  sqliteLibrary().sqlite3_bind_int(insert_, 11, s.finished ? 1 : 0);
+  const int rc = sqliteLibrary().sqlite3_step(insert_);
+  sqliteLibrary().sqlite3_reset(insert_);
   if (rc == SQLITE_DONE) return {};
   return failure(db_, rc);
 }
@@ -242,19 +310,21 @@ std::vector<DayFigures> SqliteReadingLog::Days(const std::string& firstDay,
                                                const std::string& lastDay) {
   std::vector<DayFigures> out;
   sqlite3_stmt* stmt = nullptr;
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT day, SUM(seconds), SUM(words), SUM(chars), COUNT(*)"
-                         " FROM sessions WHERE day BETWEEN ?1 AND ?2 GROUP BY day ORDER BY day;",
-                         -1, &stmt, nullptr) == SQLITE_OK) {
+  if (sqliteLibrary().sqlite3_prepare_v2(
+          db_,
+          "SELECT day, SUM(seconds), SUM(words), SUM(chars), COUNT(*)"
+          " FROM sessions WHERE day BETWEEN ?1 AND ?2 GROUP BY day ORDER BY day;",
+          -1, &stmt, nullptr) == SQLITE_OK) {
     bindText(stmt, 1, firstDay);
     bindText(stmt, 2, lastDay);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
-      out.push_back({columnText(stmt, 0), sqlite3_column_int64(stmt, 1),
-                     sqlite3_column_int64(stmt, 2), sqlite3_column_int64(stmt, 3),
-                     sqlite3_column_int(stmt, 4)});
+    while (sqliteLibrary().sqlite3_step(stmt) == SQLITE_ROW) {
+      out.push_back({columnText(stmt, 0), sqliteLibrary().sqlite3_column_int64(stmt, 1),
+                     sqliteLibrary().sqlite3_column_int64(stmt, 2),
+                     sqliteLibrary().sqlite3_column_int64(stmt, 3),
+                     sqliteLibrary().sqlite3_column_int(stmt, 4)});
     }
   }
-  sqlite3_finalize(stmt);
+  sqliteLibrary().sqlite3_finalize(stmt);
   return out;
 }
 
@@ -264,26 +334,27 @@ std::vector<BookFigures> SqliteReadingLog::Books(const std::string& firstDay,
   sqlite3_stmt* stmt = nullptr;
   // With one max() in the query, SQLite takes the bare columns (title,
   // position, size, finished) from the row of the latest start.
-  if (sqlite3_prepare_v2(db_,
-                         "SELECT path, title, SUM(seconds), SUM(words), SUM(chars), position, size,"
-                         " finished, MAX(started) AS last, SUM(finished)"
-                         " FROM sessions WHERE day BETWEEN ?1 AND ?2"
-                         " GROUP BY path ORDER BY last DESC, path;",
-                         -1, &stmt, nullptr) == SQLITE_OK) {
+  if (sqliteLibrary().sqlite3_prepare_v2(
+          db_,
+          "SELECT path, title, SUM(seconds), SUM(words), SUM(chars), position, size,"
+          " finished, MAX(started) AS last, SUM(finished)"
+          " FROM sessions WHERE day BETWEEN ?1 AND ?2"
+          " GROUP BY path ORDER BY last DESC, path;",
+          -1, &stmt, nullptr) == SQLITE_OK) {
     bindText(stmt, 1, firstDay);
     bindText(stmt, 2, lastDay);
-    while (sqlite3_step(stmt) == SQLITE_ROW) {
+    while (sqliteLibrary().sqlite3_step(stmt) == SQLITE_ROW) {
       BookFigures b;
       b.path = columnText(stmt, 0);
       b.title = columnText(stmt, 1);
-      b.seconds = sqlite3_column_int64(stmt, 2);
-      b.words = sqlite3_column_int64(stmt, 3);
-      b.chars = sqlite3_column_int64(stmt, 4);
-      const std::int64_t position = sqlite3_column_int64(stmt, 5);
-      const std::int64_t size = sqlite3_column_int64(stmt, 6);
-      const bool lastFinished = sqlite3_column_int(stmt, 7) != 0;
-      b.lastRead = sqlite3_column_int64(stmt, 8);
-      b.finished = sqlite3_column_int64(stmt, 9) > 0;
+      b.seconds = sqliteLibrary().sqlite3_column_int64(stmt, 2);
+      b.words = sqliteLibrary().sqlite3_column_int64(stmt, 3);
+      b.chars = sqliteLibrary().sqlite3_column_int64(stmt, 4);
+      const std::int64_t position = sqliteLibrary().sqlite3_column_int64(stmt, 5);
+      const std::int64_t size = sqliteLibrary().sqlite3_column_int64(stmt, 6);
+      const bool lastFinished = sqliteLibrary().sqlite3_column_int(stmt, 7) != 0;
+      b.lastRead = sqliteLibrary().sqlite3_column_int64(stmt, 8);
+      b.finished = sqliteLibrary().sqlite3_column_int64(stmt, 9) > 0;
       b.percent = lastFinished ? 100
                   : size > 0   ? static_cast<std::int32_t>(position * 100 / size)
                                : 0;
@@ -292,7 +363,7 @@ std::vector<BookFigures> SqliteReadingLog::Books(const std::string& firstDay,
       out.push_back(std::move(b));
     }
   }
-  sqlite3_finalize(stmt);
+  sqliteLibrary().sqlite3_finalize(stmt);
   return out;
 }
 

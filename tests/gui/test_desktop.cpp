@@ -67,6 +67,8 @@ class DesktopTest : public QObject {
   Q_OBJECT
 
  private slots:
+  // First: the other cases load the libraries that a start must not.
+  void aStartLoadsNoZipOrSqliteLibrary();
   void commandLineForms();
   void fileArguments();
   void handOverMessages();
@@ -74,7 +76,6 @@ class DesktopTest : public QObject {
   void edgesThatResize();
   void windowManagerCloseIsTheExit();
   void workAfterTheFirstPaint();
-  void aStartLoadsNoZipLibrary();
 };
 
 void DesktopTest::commandLineForms() {
@@ -288,15 +289,17 @@ void DesktopTest::workAfterTheFirstPaint() {
   QCOMPARE(ran, 1);
 }
 
-void DesktopTest::aStartLoadsNoZipLibrary() {
+void DesktopTest::aStartLoadsNoZipOrSqliteLibrary() {
   // The zip library (and the crypto library under it) is loaded by the
-  // first book opened, not by a start that opens none.
+  // first book opened, not by a start that opens none; SQLite by the reading
+  // log's first opening.
   FormFixture f;
   f.form->StartUp();
   f.form->show();
   QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
   QVERIFY(!libraryLoaded("libzip.so"));
   QVERIFY(!libraryLoaded("libcrypto.so"));
+  QVERIFY(!libraryLoaded("libsqlite3.so"));
   // A book that is no zip at all is refused through the library, loaded now.
   const std::string book = f.writeFile(u"broken.epub"_s, "PK\x03\x04 not really a zip");
   f.form->OpenTextFile(book);
