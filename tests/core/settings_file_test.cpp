@@ -698,8 +698,8 @@ TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
 TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
   TempDir dir;
   const std::string path = dir.file("ov.ini");
-  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
-                                          "[LOCALE]\r\nLocaleID=1049\r\n"));
+  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
+                                                      "[LOCALE]\r\nLocaleID=1049\r\n")));
   EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);  // none started
   PrefetchSettingsFile(path, UserDateOrder());
   EXPECT_EQ(PrefetchedOtherSections(dir.file("other.ini")), std::nullopt);
@@ -708,7 +708,7 @@ TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
   EXPECT_EQ(ProfileInteger(*sections, kLocaleSection, kLocaleKey), 1049);
   EXPECT_EQ(PrefetchedOtherSections(path), sections);  // asked again: the same
   // The read takes that parse: the file replaced now is not read.
-  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"));
+  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n")));
   Core changed;
   changed.core.ReadSettingsFile(path);
   EXPECT_EQ(changed.core.settings.SpeedMultiplier, 480);
@@ -716,15 +716,16 @@ TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
   // Changed between the parse and the question: nothing, and the read reads
   // the file.
   PrefetchSettingsFile(path, UserDateOrder());
-  ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"));
+  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n")));
   EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
   Core replaced;
   replaced.core.ReadSettingsFile(path);
   EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
 
   // A field too long ends the reading: the sections after it were not seen.
-  ReplaceFileAtomically(path, "[CATEGORIES]\r\n" + std::string(kSettingsFieldLimit + 10, 'x') +
-                                  "\r\n[LOCALE]\r\nLocaleID=1049\r\n");
+  ASSERT_TRUE(ReplaceFileAtomically(path, "[CATEGORIES]\r\n" +
+                                              std::string(kSettingsFieldLimit + 10, 'x') +
+                                              "\r\n[LOCALE]\r\nLocaleID=1049\r\n"));
   PrefetchSettingsFile(path, UserDateOrder());
   EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
   Core cut;
