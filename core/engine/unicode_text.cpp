@@ -58,6 +58,38 @@ struct QuickRun {
   return run;
 }
 
+// As quickRun, where the bytes may also hold three-byte characters: lead3
+// marks their leads (E0-EF, left out of b.other), and two continuation bytes
+// must follow each. One that would run past q[63] is left to the careful
+// steps. Whether a three-byte character is the shortest form and no
+// surrogate is not checked here.
+[[gnu::always_inline]] inline QuickRun quickRun3(const Utf8Bits& b, std::uint64_t lead3,
+                                                 const unsigned char* q) {
+  const std::uint64_t expected = b.lead << 1 | lead3 << 1 | lead3 << 2;
+  const std::uint64_t wrong = b.other | (lead3 >> 62 << 62) | (b.cont ^ expected);
+  const std::uint64_t carry = b.lead >> 63;
+  QuickRun run{~b.cont, 64 + carry};
+  if (wrong != 0 || (carry != 0 && !isContinuation(q[64]))) {
+    // A character begun just before the first wrong byte has lost its
+    // continuation bytes.
+    auto first = static_cast<unsigned>(wrong != 0 ? std::countr_zero(wrong) : 64);
+    if (first > 0 && ((b.lead | lead3) >> (first - 1) & 1) != 0) {
+      --first;
+    } else if (first > 1 && (lead3 >> (first - 2) & 1) != 0) {
+      first -= 2;
+    }
+    run.starts &= (std::uint64_t{1} << first) - 1;
+    run.length = first;
+  }
+  return run;
+}
+
+// Ends the run before byte k, a character's first.
+inline void cutRun(QuickRun& run, unsigned k) {
+  run.starts &= (std::uint64_t{1} << k) - 1;
+  run.length = k;
+}
+
 // The keys of the run's characters one by one, each found without a branch
 // on its kind: ASCII and two-byte characters mix too often for a branch to
 // guess well. The map gives ASCII itself.
@@ -91,9 +123,11 @@ struct QuickRun {
 // neighbours (as in a text of one alphabet) the keys of all its characters are
 // looked up at once in the 256 map entries of those leads and packed together.
 // Keys writes 64 bytes from out on, however few characters there are.
-[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")]] std::size_t quick64Avx512(
-    const unsigned char* q, const unsigned char* table, unsigned char other, unsigned char* keys,
-    char32_t* codes, unsigned char* widths, std::size_t& out) {
+[[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt"),
+  gnu::always_inline]] inline std::size_t
+quick64Avx512(const unsigned char* q, const unsigned char* table, unsigned char other,
+              unsigned char* keys, char32_t* codes, unsigned char* widths, std::size_t& out,
+              Utf8KeyRuns& /*runs*/) {
   const __m512i v = _mm512_loadu_si512(q);
   const __mmask64 cont =
       _mm512_cmpeq_epi8_mask(_mm512_and_si512(v, _mm512_set1_epi8(-64)), _mm512_set1_epi8(-128));
@@ -173,7 +207,7 @@ struct QuickRun {
 // quick64Avx512.
 std::size_t quick64Sse2(const unsigned char* q, const unsigned char* table, unsigned char other,
                         unsigned char* keys, char32_t* codes, unsigned char* widths,
-                        std::size_t& out) {
+                        std::size_t& out, Utf8KeyRuns& /*runs*/) {
   __m128i v[4];
   Utf8Bits b;
   for (unsigned k = 0; k < 4; ++k) {
@@ -222,6 +256,15 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShuffles = [] {
       if ((m >> k & 1) != 0) a[m][n++] = static_cast<unsigned char>(k);
     while (n < 8) a[m][n++] = 0x80;
   }
+  return a;
+}();
+
+// The same for the second 8 bytes of 16.
+constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
+  std::array<std::array<unsigned char, 8>, 256> a = kPackShuffles;
+  for (auto& shuffle : a)
+    for (unsigned char& from : shuffle)
+      if (from != 0x80) from = static_cast<unsigned char>(from + 8);
   return a;
 }();
 
@@ -277,16 +320,23 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShuffles = [] {
          static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
 }
 
+// The leads of three-byte characters (E0-EF; signed, -32 to -17).
+[[gnu::target("avx2")]] inline __m256i lead3Bits32(__m256i v) {
+  return _mm256_and_si256(_mm256_cmpgt_epi8(v, _mm256_set1_epi8(-33)),
+                          _mm256_cmpgt_epi8(_mm256_set1_epi8(-16), v));
+}
+
 // AVX2: the bytes are classified 32 at a time; where the lead bytes of the
-// run fall into at most three windows of two neighbours, the keys of its
-// two-byte characters are looked up together in the 128 map entries of each
-// window, and the keys of the run's characters are packed 8 bytes at a time.
-// Same contract as quick64Avx512.
-[[gnu::target("avx2,popcnt")]] std::size_t quick64Avx2(const unsigned char* q,
-                                                       const unsigned char* table,
-                                                       unsigned char other, unsigned char* keys,
-                                                       char32_t* codes, unsigned char* widths,
-                                                       std::size_t& out) {
+// run's two-byte characters fall into at most three windows of two
+// neighbours, their keys are found together for each window: as the entry's
+// place plus a shift where all of them lie in the window's rising stretch of
+// keys (Utf8KeyRuns), else looked up in the window's 128 map entries. The
+// three-byte characters (dashes and quotation marks, mostly) are checked and
+// looked up one by one, and the keys of the run's characters are packed 8
+// bytes at a time. Same contract as quick64Avx512.
+[[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::size_t quick64Avx2(
+    const unsigned char* q, const unsigned char* table, unsigned char other, unsigned char* keys,
+    char32_t* codes, unsigned char* widths, std::size_t& out, Utf8KeyRuns& runs) {
   const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
   const __m256i lead0 = leadBits32(v0);
@@ -294,16 +344,44 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShuffles = [] {
   Utf8Bits b;
   b.lead = bits64(lead0, lead1);
   b.cont = bits64(contBits32(v0), contBits32(v1));
-  b.other = bits64(controlBits32(v0), controlBits32(v1)) | (bits64(v0, v1) & ~(b.cont | b.lead));
-  const QuickRun run = quickRun(b, q);
+  const std::uint64_t lead3 = bits64(lead3Bits32(v0), lead3Bits32(v1));
+  b.other =
+      bits64(controlBits32(v0), controlBits32(v1)) | (bits64(v0, v1) & ~(b.cont | b.lead | lead3));
+  QuickRun run = quickRun3(b, lead3, q);
+  // The three-byte characters: a form that is not the shortest, a surrogate
+  // half, or a character outside the code page ends the run before it.
+  std::uint64_t threes = lead3 & run.starts;
+  unsigned char threeAt[22];
+  unsigned char threeKey[22];
+  unsigned threeCount = 0;
+  for (std::uint64_t t = threes; t != 0; t &= t - 1) {
+    const auto k = static_cast<unsigned>(std::countr_zero(t));
+    const unsigned c = q[k];
+    const unsigned c1 = q[k + 1];
+    const unsigned code = (c & 0x0Fu) << 12 | (c1 & 0x3Fu) << 6 | (q[k + 2] & 0x3Fu);
+    const unsigned char key = table[code];
+    if ((c == 0xE0 && c1 < 0xA0) || (c == 0xED && c1 >= 0xA0) || key == other) {
+      cutRun(run, k);
+      threes &= run.starts;
+      break;
+    }
+    threeAt[threeCount] = static_cast<unsigned char>(k);
+    threeKey[threeCount++] = key;
+  }
   const std::uint64_t leads = b.lead & run.starts;
-  if (leads == 0) {
+  if ((leads | threes) == 0) {
     // ASCII only: the keys are the bytes, as many as the run takes.
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + out), v0);
     _mm256_storeu_si256(reinterpret_cast<__m256i*>(keys + out + 32), v1);
     out += run.length;
     return run.length;
   }
+  // The one-by-one steps take ASCII and two-byte characters only.
+  const auto oneByOne = [&] {
+    if (threes != 0) cutRun(run, static_cast<unsigned>(std::countr_zero(threes)));
+    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
+    return run.length;
+  };
   // The keys of the leads of one window (a pair of neighbouring leads, C2-C3,
   // D0-D1 and so on: most alphabets take one or two), then of the next for
   // the leads still left (a text's own letters and its quotation marks, say);
@@ -311,57 +389,124 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShuffles = [] {
   __m256i key0 = _mm256_setzero_si256();
   __m256i key1 = _mm256_setzero_si256();
   std::uint64_t left = leads;
-  for (int window = 0; window < 3 && left != 0; ++window) {
-    const unsigned from = q[std::countr_zero(left)] & ~1u;
+  // The first window is the one the last call began with, so that its keys
+  // need not wait for the leads to be found; where it holds none of them, the
+  // window of the first lead is the one to begin with next time.
+  unsigned from = runs.lastFrom;
+  for (int window = 0; window < 4 && left != 0; ++window) {
+    if (window > 0) {
+      from = q[std::countr_zero(left)] & ~1u;
+      if (window == 1 && left == leads) runs.lastFrom = static_cast<unsigned char>(from);
+    }
     const __m256i base = _mm256_set1_epi8(static_cast<char>(from));
     const __m256i offset0 = _mm256_sub_epi8(v0, base);
     const __m256i offset1 = _mm256_sub_epi8(v1, base);
     const __m256i near0 = nearBits32(offset0);
     const __m256i near1 = nearBits32(offset1);
-    left &= ~bits64(near0, near1);
-    windowKeys(table + ((from & 0x1Fu) << 6), entryIndex32(offset0, q + 1), near0, key0);
-    windowKeys(table + ((from & 0x1Fu) << 6), entryIndex32(offset1, q + 33), near1, key1);
+    const std::uint64_t covered = left & bits64(near0, near1);
+    if (covered == 0) continue;
+    left &= ~covered;
+    const __m256i index0 = entryIndex32(offset0, q + 1);
+    const __m256i index1 = entryIndex32(offset1, q + 33);
+    const Utf8KeyRuns::Run& rising = runs.of(table, from);
+    if (rising.first <= rising.last) {
+      const __m256i first = _mm256_set1_epi8(static_cast<char>(rising.first));
+      const __m256i span = _mm256_set1_epi8(static_cast<char>(rising.last - rising.first));
+      const __m256i place0 = _mm256_sub_epi8(index0, first);
+      const __m256i place1 = _mm256_sub_epi8(index1, first);
+      const __m256i in0 = _mm256_cmpeq_epi8(_mm256_min_epu8(place0, span), place0);
+      const __m256i in1 = _mm256_cmpeq_epi8(_mm256_min_epu8(place1, span), place1);
+      if (bits64(_mm256_andnot_si256(in0, near0), _mm256_andnot_si256(in1, near1)) == 0) {
+        const __m256i shift = _mm256_set1_epi8(static_cast<char>(rising.shift));
+        key0 = _mm256_blendv_epi8(key0, _mm256_add_epi8(index0, shift), near0);
+        key1 = _mm256_blendv_epi8(key1, _mm256_add_epi8(index1, shift), near1);
+        continue;
+      }
+    }
+    const unsigned char* entries = Utf8KeyRuns::entriesOf(table, from);
+    windowKeys(entries, index0, near0, key0);
+    windowKeys(entries, index1, near1, key1);
   }
-  if (left != 0) {
-    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
-    return run.length;
-  }
+  if (left != 0) return oneByOne();
   const __m256i otherKey = _mm256_set1_epi8(static_cast<char>(other));
   if ((bits64(_mm256_cmpeq_epi8(key0, otherKey), _mm256_cmpeq_epi8(key1, otherKey)) & leads) != 0) {
     // A character outside the code page: its character goes beside its key.
-    quickKeys(q, run.starts, table, other, keys, codes, widths, out);
-    return run.length;
+    return oneByOne();
   }
-  alignas(32) unsigned char all[64];
+  __m256i all0 = _mm256_blendv_epi8(v0, key0, lead0);
+  __m256i all1 = _mm256_blendv_epi8(v1, key1, lead1);
+  if (threeCount != 0) {
+    alignas(32) unsigned char all[64];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(all), all0);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(all + 32), all1);
+    for (unsigned k = 0; k < threeCount; ++k) all[threeAt[k]] = threeKey[k];
+    all0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(all));
+    all1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(all + 32));
+  }
+  // The keys of the characters' first bytes packed 16 bytes at a time: each
+  // half of 8 to the front of its own 8, stored one after the other.
+  const __m128i lanes[4] = {_mm256_castsi256_si128(all0), _mm256_extracti128_si256(all0, 1),
+                            _mm256_castsi256_si128(all1), _mm256_extracti128_si256(all1, 1)};
   std::size_t packed = out;
-  _mm256_store_si256(reinterpret_cast<__m256i*>(all), _mm256_blendv_epi8(v0, key0, lead0));
-  _mm256_store_si256(reinterpret_cast<__m256i*>(all + 32), _mm256_blendv_epi8(v1, key1, lead1));
-  for (unsigned k = 0; k < 8; ++k) {
-    const auto kept = static_cast<unsigned>(run.starts >> (8 * k) & 0xFF);
-    const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(all + 8 * k));
-    const __m128i shuffle =
-        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackShuffles[kept].data()));
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + packed), _mm_shuffle_epi8(bytes, shuffle));
-    packed += static_cast<std::size_t>(std::popcount(kept));
+#pragma GCC unroll 4
+  for (unsigned k = 0; k < 4; ++k) {
+    const auto low = static_cast<unsigned>(run.starts >> (16 * k) & 0xFF);
+    const auto high = static_cast<unsigned>(run.starts >> (16 * k + 8) & 0xFF);
+    const __m128i shuffle = _mm_unpacklo_epi64(
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackShuffles[low].data())),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(kPackShufflesHigh[high].data())));
+    const __m128i bytes = _mm_shuffle_epi8(lanes[k], shuffle);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + packed), bytes);
+    packed += static_cast<std::size_t>(std::popcount(low));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(keys + packed), _mm_unpackhi_epi64(bytes, bytes));
+    packed += static_cast<std::size_t>(std::popcount(high));
   }
   out = packed;
   return run.length;
 }
 #endif
 
-using Quick64 = std::size_t (*)(const unsigned char*, const unsigned char*, unsigned char,
-                                unsigned char*, char32_t*, unsigned char*, std::size_t&);
+// The quick steps of a path over q[0..n): runs of 64 bytes (see quick64Avx512)
+// one after the other, while q[64] of the next may be read and the last one
+// took all its bytes. Returns the bytes taken.
+using QuickSteps = std::size_t (*)(const unsigned char* q, std::size_t n,
+                                   const unsigned char* table, unsigned char other,
+                                   unsigned char* keys, char32_t* codes, unsigned char* widths,
+                                   std::size_t& out, Utf8KeyRuns& runs);
+
+#define ORV_QUICK_STEPS(name, quick64, ...)                                                       \
+  __VA_ARGS__ std::size_t name(const unsigned char* q, std::size_t n, const unsigned char* table, \
+                               unsigned char other, unsigned char* keys, char32_t* codes,         \
+                               unsigned char* widths, std::size_t& out, Utf8KeyRuns& runs) {      \
+    std::size_t i = 0;                                                                            \
+    std::size_t o = out; /* a local count: the stores to keys could alias out */                  \
+    while (i + 64 < n) {                                                                          \
+      const std::size_t length = quick64(q + i, table, other, keys, codes, widths, o, runs);      \
+      i += length;                                                                                \
+      if (length < 64) break;                                                                     \
+    }                                                                                             \
+    out = o;                                                                                      \
+    return i;                                                                                     \
+  }
+
+#if defined(__x86_64__)
+ORV_QUICK_STEPS(quickStepsSse2, quick64Sse2)
+ORV_QUICK_STEPS(quickStepsAvx2, quick64Avx2, [[gnu::target("avx2,popcnt")]])
+ORV_QUICK_STEPS(quickStepsAvx512, quick64Avx512,
+                [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")]])
+#endif
+#undef ORV_QUICK_STEPS
 
 // The quick steps of each path; null for the portable one.
-Quick64 quick64Of(Utf8Path path) {
+QuickSteps quickStepsOf(Utf8Path path) {
   switch (path) {
 #if defined(__x86_64__)
     case Utf8Path::kSse2:
-      return &quick64Sse2;
+      return &quickStepsSse2;
     case Utf8Path::kAvx2:
-      return &quick64Avx2;
+      return &quickStepsAvx2;
     case Utf8Path::kAvx512:
-      return &quick64Avx512;
+      return &quickStepsAvx512;
 #endif
     default:
       return nullptr;
@@ -396,6 +541,30 @@ inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsi
 }
 
 }  // namespace
+
+void Utf8KeyRuns::check(const unsigned char* table, unsigned from) {
+  const unsigned pair = (from & 0x1Fu) >> 1;
+  Run& run = pairs[pair];
+  checked = static_cast<std::uint16_t>(checked | 1u << pair);
+  const unsigned char* entries = entriesOf(table, from);
+  if (run.found && std::memcmp(run.entries.data(), entries, run.entries.size()) == 0) return;
+  std::memcpy(run.entries.data(), entries, run.entries.size());
+  run.found = true;
+  run.first = 1;
+  run.last = 0;
+  // The longest stretch of entries whose keys rise by one from entry to entry.
+  for (unsigned k = 0; k < 128;) {
+    const auto shift = static_cast<unsigned char>(entries[k] - k);
+    unsigned end = k + 1;
+    while (end < 128 && static_cast<unsigned char>(entries[end] - end) == shift) ++end;
+    if (end - k > static_cast<unsigned>(run.last + 1 - run.first)) {
+      run.first = static_cast<unsigned char>(k);
+      run.last = static_cast<unsigned char>(end - 1);
+      run.shift = shift;
+    }
+    k = end;
+  }
+}
 
 const char* Utf8PathName(Utf8Path path) {
   switch (path) {
@@ -523,18 +692,18 @@ UnicodeDecoder::Result UnicodeDecoder::decodeUtf8(const unsigned char* in, std::
   const unsigned char* const table = map.key.data();
   const unsigned char other = map.other;
   // The quick steps look ASCII up in the map too, which must give it itself.
-  const Quick64 quick64 = quick64Of(path_);
+  const QuickSteps quickSteps = quickStepsOf(path_);
   const bool quick =
-      quick64 != nullptr && other >= 0x80 && std::memcmp(table, kAsciiKeys.data(), 0x80) == 0;
+      quickSteps != nullptr && other >= 0x80 && std::memcmp(table, kAsciiKeys.data(), 0x80) == 0;
+  if (quick) {
+    if (!keyRuns_) keyRuns_ = std::make_unique<Utf8KeyRuns>();
+    keyRuns_->checked = 0;  // the map may have changed since the last call
+  }
   while (i < n) {
     // ASCII and two-byte characters, the most of most texts, are taken 64
-    // bytes at a time (see quick64). The first byte that needs more ends the
+    // bytes at a time (see quick64Avx512). The first byte that needs more ends the
     // run, and the careful steps below take its character.
-    while (quick && i + 64 < n) {
-      const std::size_t length = quick64(in + i, table, other, keys, codes, widths, out);
-      i += length;
-      if (length < 64) break;
-    }
+    if (quick) i += quickSteps(in + i, n - i, table, other, keys, codes, widths, out, *keyRuns_);
     // The rest of the block the same way, one character at a time.
     while (i + 1 < n) {
       const unsigned char c = in[i];

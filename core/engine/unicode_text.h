@@ -13,6 +13,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,40 @@ const char* Utf8PathName(Utf8Path path);
 // The paths this processor runs, the portable one first and the fastest last.
 std::vector<Utf8Path> Utf8Paths();
 Utf8Path FastestUtf8Path();
+
+// What the AVX2 steps keep of a key map from one call to the next: for each
+// pair of neighbouring lead bytes of two-byte characters (C2-C3, D0-D1 and so
+// on), the longest stretch of the pair's 128 map entries (see
+// Utf8KeyRuns::entriesOf) whose keys rise one by one with the characters, as
+// the capital and small letters of most alphabets do: their keys are then
+// the entry's place plus a shift, with no table to look in. What was found
+// is checked against the map's entries once per call before it is used.
+struct Utf8KeyRuns {
+  struct Run {
+    std::array<unsigned char, 128> entries{};  // the entries it was found for
+    bool found = false;
+    unsigned char first = 1;  // the stretch's first and last entry; none when first > last
+    unsigned char last = 0;
+    unsigned char shift = 0;  // key minus the entry's place
+  };
+  std::array<Run, 16> pairs{};
+  std::uint16_t checked = 0;      // the pairs checked in this call
+  unsigned char lastFrom = 0xC2;  // the first lead of the pair the last call began with
+  // The map entries of the pair whose first lead is `from` (even): the
+  // characters from ((from & 0x1F) << 6) on.
+  static const unsigned char* entriesOf(const unsigned char* table, unsigned from) {
+    return table + ((from & 0x1Fu) << 6);
+  }
+  const Run& of(const unsigned char* table, unsigned from) {
+    const unsigned pair = (from & 0x1Fu) >> 1;
+    if ((checked >> pair & 1) == 0) [[unlikely]]
+      check(table, from);
+    return pairs[pair];
+  }
+
+ private:
+  void check(const unsigned char* table, unsigned from);
+};
 
 // What the first bytes of a text say: the form and how many bytes its
 // byte-order mark takes (0: none, read as UTF-8).
@@ -125,6 +160,8 @@ class UnicodeDecoder {
     }
   }
   std::vector<std::uint32_t>* returns_ = nullptr;
+  // Made on the first call that takes the AVX2 steps.
+  std::unique_ptr<Utf8KeyRuns> keyRuns_;
   UnicodeForm form_ = UnicodeForm::kUtf8;
   Utf8Path path_ = FastestUtf8Path();
   std::uint32_t pending_ = 0;

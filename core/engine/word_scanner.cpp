@@ -247,8 +247,8 @@ template <bool kCodes>
 // general step or the window ends. The steps are those of scanWord for a word
 // that starts empty; a word with a control character in it is left to
 // scanWord itself, which copies it.
-void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
-                                 std::int64_t extendLimit) {
+[[gnu::aligned(64)]] void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
+                                                      std::int64_t extendLimit) {
   const unsigned char* base = window_.begin;
   const std::int64_t size = window_.size;
   ahead_.pos = pos;
