@@ -336,7 +336,8 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
 // bytes at a time. Same contract as quick64Avx512.
 [[gnu::target("avx2,popcnt"), gnu::always_inline]] inline std::size_t quick64Avx2(
     const unsigned char* q, const unsigned char* table, unsigned char other, unsigned char* keys,
-    char32_t* codes, unsigned char* widths, std::size_t& out, Utf8KeyRuns& runs) {
+    char32_t* codes, unsigned char* widths, std::size_t& out, Utf8KeyRuns& runs,
+    std::uint64_t beyond = 0) {
   const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q));
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(q + 32));
   const __m256i lead0 = leadBits32(v0);
@@ -345,8 +346,8 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
   b.lead = bits64(lead0, lead1);
   b.cont = bits64(contBits32(v0), contBits32(v1));
   const std::uint64_t lead3 = bits64(lead3Bits32(v0), lead3Bits32(v1));
-  b.other =
-      bits64(controlBits32(v0), controlBits32(v1)) | (bits64(v0, v1) & ~(b.cont | b.lead | lead3));
+  b.other = beyond | bits64(controlBits32(v0), controlBits32(v1)) |
+            (bits64(v0, v1) & ~(b.cont | b.lead | lead3));
   QuickRun run = quickRun3(b, lead3, q);
   // The three-byte characters: a form that is not the shortest, a surrogate
   // half, or a character outside the code page ends the run before it.
@@ -389,6 +390,7 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
   __m256i key0 = _mm256_setzero_si256();
   __m256i key1 = _mm256_setzero_si256();
   std::uint64_t left = leads;
+  bool mayBeOther = false;  // whether a key found may be `other`
   // The first window is the one the last call began with, so that its keys
   // need not wait for the leads to be found; where it holds none of them, the
   // window of the first lead is the one to begin with next time.
@@ -408,7 +410,7 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
     left &= ~covered;
     const __m256i index0 = entryIndex32(offset0, q + 1);
     const __m256i index1 = entryIndex32(offset1, q + 33);
-    const Utf8KeyRuns::Run& rising = runs.of(table, from);
+    const Utf8KeyRuns::Run& rising = runs.of(table, from, other);
     if (rising.first <= rising.last) {
       const __m256i first = _mm256_set1_epi8(static_cast<char>(rising.first));
       const __m256i span = _mm256_set1_epi8(static_cast<char>(rising.last - rising.first));
@@ -420,28 +422,36 @@ constexpr std::array<std::array<unsigned char, 8>, 256> kPackShufflesHigh = [] {
         const __m256i shift = _mm256_set1_epi8(static_cast<char>(rising.shift));
         key0 = _mm256_blendv_epi8(key0, _mm256_add_epi8(index0, shift), near0);
         key1 = _mm256_blendv_epi8(key1, _mm256_add_epi8(index1, shift), near1);
+        mayBeOther = mayBeOther || rising.holdsOther;
         continue;
       }
     }
     const unsigned char* entries = Utf8KeyRuns::entriesOf(table, from);
     windowKeys(entries, index0, near0, key0);
     windowKeys(entries, index1, near1, key1);
+    mayBeOther = true;
   }
   if (left != 0) return oneByOne();
   const __m256i otherKey = _mm256_set1_epi8(static_cast<char>(other));
-  if ((bits64(_mm256_cmpeq_epi8(key0, otherKey), _mm256_cmpeq_epi8(key1, otherKey)) & leads) != 0) {
+  if (mayBeOther &&
+      (bits64(_mm256_cmpeq_epi8(key0, otherKey), _mm256_cmpeq_epi8(key1, otherKey)) & leads) != 0) {
     // A character outside the code page: its character goes beside its key.
     return oneByOne();
   }
   __m256i all0 = _mm256_blendv_epi8(v0, key0, lead0);
   __m256i all1 = _mm256_blendv_epi8(v1, key1, lead1);
-  if (threeCount != 0) {
-    alignas(32) unsigned char all[64];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(all), all0);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(all + 32), all1);
-    for (unsigned k = 0; k < threeCount; ++k) all[threeAt[k]] = threeKey[k];
-    all0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(all));
-    all1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(all + 32));
+  // The keys of the three-byte characters go in place, each where the
+  // byte's place is its own (no trip through memory, whose store and load
+  // of a different width would stall).
+  const __m256i place0 =
+      _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+                       22, 23, 24, 25, 26, 27, 28, 29, 30, 31);
+  const __m256i place1 = _mm256_add_epi8(place0, _mm256_set1_epi8(32));
+  for (unsigned k = 0; k < threeCount; ++k) {
+    const __m256i at = _mm256_set1_epi8(static_cast<char>(threeAt[k]));
+    const __m256i key = _mm256_set1_epi8(static_cast<char>(threeKey[k]));
+    all0 = _mm256_blendv_epi8(all0, key, _mm256_cmpeq_epi8(place0, at));
+    all1 = _mm256_blendv_epi8(all1, key, _mm256_cmpeq_epi8(place1, at));
   }
   // The keys of the characters' first bytes packed 16 bytes at a time: each
   // half of 8 to the front of its own 8, stored one after the other.
@@ -491,11 +501,46 @@ using QuickSteps = std::size_t (*)(const unsigned char* q, std::size_t n,
 
 #if defined(__x86_64__)
 ORV_QUICK_STEPS(quickStepsSse2, quick64Sse2)
-ORV_QUICK_STEPS(quickStepsAvx2, quick64Avx2, [[gnu::target("avx2,popcnt")]])
 ORV_QUICK_STEPS(quickStepsAvx512, quick64Avx512,
                 [[gnu::target("avx512f,avx512bw,avx512vbmi,avx512vbmi2,bmi,popcnt")]])
 #endif
 #undef ORV_QUICK_STEPS
+
+#if defined(__x86_64__)
+// The same with AVX2, and the last bytes of q (those after the last run of 64
+// that may read q[64]) from a copy with room after them: the bytes past the
+// end count as wrong, and the keys go to a copy too, since keys has room for
+// n only.
+[[gnu::target("avx2,popcnt")]] std::size_t quickStepsAvx2(const unsigned char* q, std::size_t n,
+                                                          const unsigned char* table,
+                                                          unsigned char other, unsigned char* keys,
+                                                          char32_t* codes, unsigned char* widths,
+                                                          std::size_t& out, Utf8KeyRuns& runs) {
+  std::size_t i = 0;
+  std::size_t o = out;  // a local count: the stores to keys could alias out
+  while (i + 64 < n) {
+    const std::size_t length = quick64Avx2(q + i, table, other, keys, codes, widths, o, runs);
+    i += length;
+    if (length < 64) {
+      out = o;
+      return i;
+    }
+  }
+  const std::size_t rest = n - i;
+  if (rest >= 16) {
+    alignas(32) unsigned char tail[128] = {};
+    alignas(32) unsigned char tailKeys[96];
+    std::memcpy(tail, q + i, rest);
+    std::size_t taken = 0;
+    const std::uint64_t beyond = rest < 64 ? ~std::uint64_t{0} << rest : 0;
+    i += quick64Avx2(tail, table, other, tailKeys, codes + o, widths + o, taken, runs, beyond);
+    std::memcpy(keys + o, tailKeys, taken);
+    o += taken;
+  }
+  out = o;
+  return i;
+}
+#endif
 
 // The quick steps of each path; null for the portable one.
 QuickSteps quickStepsOf(Utf8Path path) {
@@ -542,14 +587,18 @@ inline void put(const UnicodeKeyMap& map, char32_t code, std::size_t width, unsi
 
 }  // namespace
 
-void Utf8KeyRuns::check(const unsigned char* table, unsigned from) {
+void Utf8KeyRuns::check(const unsigned char* table, unsigned from, unsigned char other) {
   const unsigned pair = (from & 0x1Fu) >> 1;
   Run& run = pairs[pair];
   checked = static_cast<std::uint16_t>(checked | 1u << pair);
   const unsigned char* entries = entriesOf(table, from);
-  if (run.found && std::memcmp(run.entries.data(), entries, run.entries.size()) == 0) return;
+  if (run.found && run.other == other &&
+      std::memcmp(run.entries.data(), entries, run.entries.size()) == 0) {
+    return;
+  }
   std::memcpy(run.entries.data(), entries, run.entries.size());
   run.found = true;
+  run.other = other;
   run.first = 1;
   run.last = 0;
   // The longest stretch of entries whose keys rise by one from entry to entry.
@@ -564,6 +613,8 @@ void Utf8KeyRuns::check(const unsigned char* table, unsigned from) {
     }
     k = end;
   }
+  run.holdsOther = false;
+  for (unsigned k = run.first; k <= run.last; ++k) run.holdsOther |= entries[k] == other;
 }
 
 const char* Utf8PathName(Utf8Path path) {

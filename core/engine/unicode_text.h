@@ -61,6 +61,8 @@ struct Utf8KeyRuns {
     unsigned char first = 1;  // the stretch's first and last entry; none when first > last
     unsigned char last = 0;
     unsigned char shift = 0;  // key minus the entry's place
+    unsigned char other = 0;  // the map's `other` key
+    bool holdsOther = false;  // whether a key of the stretch is `other`
   };
   std::array<Run, 16> pairs{};
   std::uint16_t checked = 0;      // the pairs checked in this call
@@ -70,15 +72,15 @@ struct Utf8KeyRuns {
   static const unsigned char* entriesOf(const unsigned char* table, unsigned from) {
     return table + ((from & 0x1Fu) << 6);
   }
-  const Run& of(const unsigned char* table, unsigned from) {
+  const Run& of(const unsigned char* table, unsigned from, unsigned char other) {
     const unsigned pair = (from & 0x1Fu) >> 1;
     if ((checked >> pair & 1) == 0) [[unlikely]]
-      check(table, from);
+      check(table, from, other);
     return pairs[pair];
   }
 
  private:
-  void check(const unsigned char* table, unsigned from);
+  void check(const unsigned char* table, unsigned from, unsigned char other);
 };
 
 // What the first bytes of a text say: the form and how many bytes its
