@@ -4,6 +4,7 @@
 
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/text_source.h"
@@ -238,6 +239,16 @@ TEST(UnicodeText, EveryPathDecodesAsThePortableLoop) {
       "\xff",
       "\xed\xa0\x80",
       "\xe2\x80",
+      "\xe2\x80\x9c",  // three bytes with a key
+      "\xe0\xa0\x80",  // the first three-byte character, outside the code page
+      "\xe0\x80\x80",  // overlong
+      "\xe0\x9f\xbf",  // overlong
+      "\xed\x9f\xbf",  // the last before the surrogates
+      "\xe3\x81\x82",
+      "\xef\xbf\xbf",
+      "\xd0\x81",  // Ё and Џ: Cyrillic, with keys apart from the alphabet's
+      "\xd0\x8f",
+      "\xd0\x90",  // А, the first of the alphabet
   };
   // Mostly letters of one alphabet and ASCII, now and then anything.
   std::mt19937 random(2027);
@@ -255,10 +266,23 @@ TEST(UnicodeText, EveryPathDecodesAsThePortableLoop) {
   std::vector<std::string> texts;
   for (int k = 0; k < 12; ++k) texts.push_back(text(3000, k % 2 == 0 ? 10 : 16));
   texts.push_back(text(2000, 10) + "\x1a" + text(200, 10));  // Ctrl-Z ends the text
+  // Letters with dashes and quotation marks of three bytes among them, often
+  // enough that every place in 64 bytes gets one, good and bad ones now and then.
+  const char* const punctuated[] = {"\xd0\xb0",     "\xd1\x8f",     "\xd0\xaf", " ",
+                                    "\xe2\x80\x94", "\xe2\x80\x9e", "\xd0\x81", "\xc2\xab"};
+  for (int k = 0; k < 6; ++k) {
+    std::string t;
+    while (t.size() < 3000) {
+      const bool rare = random() % 60 == 0;
+      t += rare ? pieces[random() % std::size(pieces)]
+                : punctuated[random() % (k < 3 ? 5 : std::size(punctuated))];
+    }
+    texts.push_back(t);
+  }
   for (const std::string& t : texts) {
     for (const UnicodeKeyMap* map : maps) {
-      for (const std::size_t block :
-           {std::size_t{63}, std::size_t{65}, std::size_t{130}, std::size_t{4096}}) {
+      for (const std::size_t block : {std::size_t{63}, std::size_t{65}, std::size_t{130},
+                                      std::size_t{2000}, std::size_t{4096}}) {
         for (const bool resync : {false, true}) {
           const std::string in = resync ? "\x80\x80" + t : t;
           const Decoded portable = decodeInBlocks(Utf8Path::kPortable, in, block, *map, 3, resync);
@@ -269,6 +293,34 @@ TEST(UnicodeText, EveryPathDecodesAsThePortableLoop) {
         }
       }
     }
+  }
+}
+
+// A decoder keeps facts about the map from one call to the next; a map
+// changed in place between two calls is read as it is now, on every path.
+TEST(UnicodeText, AMapChangedBetweenCallsIsReadAsItIsNow) {
+  UnicodeKeyMap map = cyrillicKeys();
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += "\xd0\xb0\xd0\xb1\xd0\xb2 \xd1\x8f\xd0\xaf\xe2\x80\x94 ";
+  const auto decode = [&](UnicodeDecoder& decoder) {
+    std::vector<unsigned char> keys(text.size() + 64);
+    std::vector<char32_t> codes(text.size() + 64);
+    std::vector<unsigned char> widths(text.size() + 64);
+    const auto r = decoder.Decode(reinterpret_cast<const unsigned char*>(text.data()), text.size(),
+                                  true, map, keys.data(), codes.data(), widths.data());
+    return std::string(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(r.chars));
+  };
+  UnicodeDecoder portable;
+  portable.UsePath(Utf8Path::kPortable);
+  for (const Utf8Path path : Utf8Paths()) {
+    map = cyrillicKeys();
+    UnicodeDecoder decoder;
+    decoder.UsePath(path);
+    EXPECT_EQ(decode(decoder), decode(portable)) << Utf8PathName(path);
+    // а and б trade keys, and я leaves the code page.
+    std::swap(map.key[0x430], map.key[0x431]);
+    map.key[0x44F] = map.other;
+    EXPECT_EQ(decode(decoder), decode(portable)) << Utf8PathName(path);
   }
 }
 
