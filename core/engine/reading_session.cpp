@@ -531,8 +531,12 @@ void ReadingSession::UpdateContext() {
 }
 
 void ReadingSession::UpdateTimerTick() {
-  std::int64_t chars = position_ - previousPosition_;
+  // In a Unicode text the position is in bytes of the file: the speed counts
+  // the characters read, as the word lengths and the statistics do.
+  const std::int64_t taken = text_.taken();
+  std::int64_t chars = text_.unicode() ? taken - previousTaken_ : position_ - previousPosition_;
   if (chars < 0) chars = 0;
+  previousTaken_ = taken;
   std::int64_t words = (static_cast<std::int64_t>(wordCount_) - previousWordCount_) * 60;
   if (words < 0) words = 0;
   if (settings_.SpeedUnit == 1) {

@@ -280,6 +280,7 @@ class ReadingSession {
   std::int32_t readingTime_ = 0;
   std::int32_t wordCount_ = 0;
   std::int64_t previousPosition_ = 0;
+  std::int64_t previousTaken_ = 0;  // the text source's characters taken, at the last tick
   std::int32_t previousWordCount_ = 0;
   std::int32_t tickCounter_ = 0;
   std::int32_t screenWidth_ = 1920;

@@ -33,7 +33,7 @@ void TText::resetForOpen(std::int32_t cacheSize) {
   cacheCapacity_ = static_cast<std::size_t>(cacheSize_);
   fill_ = 0;
   index_ = 0;
-  count_ = 0;
+  count_ = countMark_ = takenBefore_ = 0;
   end_ = false;
   restartOffsets(0);
   returns_.reserve(static_cast<std::size_t>(cacheSize_));
@@ -154,7 +154,7 @@ void TText::setUnicode(const UnicodeKeyMap* keys) {
   unicode_ = keys;
   if (!cache_) return;  // never opened: open sets everything up
   if (keys) allocateUnicode();
-  count_ = at;
+  setCount(at);
   restartOffsets(at);
   unicodeBase_ = at;
   restartCount();
@@ -179,7 +179,7 @@ void TText::seekg(std::int64_t offset) {
     report(kSeekError);
     return;
   }
-  count_ = offset;
+  setCount(offset);
   restartOffsets(offset);
   fill_ = 0;
   index_ = 0;

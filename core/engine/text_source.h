@@ -92,6 +92,9 @@ class TText {
   // Characters taken since open, or since the last seek plus its offset; in
   // a Unicode text, the bytes of the characters taken.
   std::int64_t count() const { return unicode_ ? unicodeCount() : count_; }
+  // Characters get and skip took since open (a seek takes none): in a
+  // Unicode text the count above is in bytes, this in characters.
+  std::int64_t taken() const { return takenBefore_ + (count_ - countMark_); }
   // Where the next character stands in the file. The count leaves out the
   // carriage returns dropped since the last seek; this does not, so a seek to
   // it comes back to the same character.
@@ -139,6 +142,13 @@ class TText {
   std::int32_t fill_ = 0;
   std::int32_t index_ = 0;
   std::int64_t count_ = 0;
+  // The characters taken before the last time the count was set, and that count.
+  std::int64_t takenBefore_ = 0;
+  std::int64_t countMark_ = 0;
+  void setCount(std::int64_t count) {
+    takenBefore_ += count_ - countMark_;
+    count_ = countMark_ = count;
+  }
   std::uint64_t block_ = 0;
   bool end_ = false;
   // The file offset of the 8-bit block in the cache, the offset the next

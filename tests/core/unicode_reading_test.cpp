@@ -136,6 +136,35 @@ TEST(UnicodeReading, TheStatisticsCountCharacters) {
   EXPECT_NE(text.find("Average speed: 45 char/sec\n"), std::string::npos) << text;
 }
 
+// The speed label's "char/sec" counts characters read, as the statistics
+// do, while the position stays in bytes of the file.
+TEST(UnicodeReading, TheSpeedLabelCountsCharacters) {
+  Reading r;
+  r.core.tables().LoadLanguageFile(kRussian);
+  r.core.SelectTableByName("UTF-8");
+  r.core.ApplyOption(OptionKey::DetectTable, 0);
+  r.core.ApplyOption(OptionKey::SpeedUnit, 1);
+  const std::string word = "\xd0\xa1\xd0\xbb\xd0\xbe\xd0\xb2 ";  // Слов: 5 characters, 9 bytes
+  r.Open(repeat(word, 20));
+  ReadingSession& s = r.core.session();
+  s.UpdateTimerTick();
+  ASSERT_TRUE(r.core.Start());
+  for (int k = 0; k < 3; ++k) ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  s.UpdateTimerTick();
+  EXPECT_EQ(s.labels().SpeedLabel, "15 char/sec");
+  EXPECT_EQ(s.labels().TotalLabel, "27 bytes read");
+  s.UpdateTimerTick();  // nothing read since
+  EXPECT_EQ(s.labels().SpeedLabel, "0 char/sec");
+  // Moving back reads nothing; reading on from there counts again.
+  s.SetPositionBar(9);
+  s.UpdateTimerTick();
+  EXPECT_EQ(s.labels().SpeedLabel, "0 char/sec");
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  ASSERT_EQ(r.core.Advance().kind, ReadingSession::Step::kWord);
+  s.UpdateTimerTick();
+  EXPECT_EQ(s.labels().SpeedLabel, "10 char/sec");
+}
+
 TEST(UnicodeReading, WordsAreCutAtCharacterBoundariesAndTimedByCharacters) {
   Reading r;
   r.core.tables().LoadLanguageFile(kRussian);
