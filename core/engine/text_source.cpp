@@ -108,6 +108,8 @@ void TText::allocateUnicode() {
   if (codes_ && unicodeSize_ == cacheSize_) return;
   codes_ = std::make_unique<char32_t[]>(n);
   widths_ = std::make_unique<unsigned char[]>(n);
+  counts_ = std::make_unique<std::uint32_t[]>(n + 1);
+  countsBlock_ = 0;
   raw_ = std::make_unique<unsigned char[]>(n);
   unicodeSize_ = cacheSize_;
 }
@@ -195,22 +197,33 @@ void TText::seekg(std::int64_t offset) {
 }
 
 std::int64_t TText::unicodeCount() const {
-  // Summed on from where the last call stopped: each character once.
-  if (summedTo_ > index_) {
-    summedTo_ = 0;
-    summed_ = 0;
-  }
-  if (summedTo_ == 0 && index_ > 0) summed_ = blockLead_;
+  if (!counts_) return unicodeBase_;  // never opened
+  if (countsBlock_ != block_) countBlock();
+  return unicodeBase_ + counts_[static_cast<std::size_t>(index_)];
+}
+
+void TText::countBlock() const {
+  countsBlock_ = block_;
+  std::uint32_t* counts = counts_.get();
   const unsigned char* keys = cache_.get();
+  const unsigned char* keyWidths = keyWidths_.data();
   const unsigned char other = unicode_->other;
-  std::int64_t sum = summed_;
-  for (std::int32_t k = summedTo_; k < index_; ++k) {
-    const unsigned char key = keys[k];
-    sum += key == other ? widths_[static_cast<std::size_t>(k)] : keyWidths_[key];
+  const auto n = static_cast<std::size_t>(fill_);
+  counts[0] = 0;
+  std::uint32_t sum = blockLead_;
+  if (std::memchr(keys, other, n) == nullptr) {
+    // No key is `other`: every key takes its table's bytes.
+    for (std::size_t k = 0; k < n; ++k) {
+      sum += keyWidths[keys[k]];
+      counts[k + 1] = sum;
+    }
+    return;
   }
-  summed_ = sum;
-  summedTo_ = index_;
-  return unicodeBase_ + summed_;
+  for (std::size_t k = 0; k < n; ++k) {
+    const unsigned char key = keys[k];
+    sum += key == other ? widths_[k] : keyWidths[key];
+    counts[k + 1] = sum;
+  }
 }
 
 bool TText::readUnicodeBlock() {

@@ -125,9 +125,9 @@ class TText {
   // A new block, or none after a seek: count() starts from unicodeBase_.
   void restartCount() {
     blockCounted_ = blockLead_ = 0;
-    summedTo_ = 0;
-    summed_ = 0;
+    countsBlock_ = 0;
   }
+  void countBlock() const;
   void findMark();
   // Puts the Unicode reading at a byte offset of the file.
   bool startUnicodeAt(std::int64_t offset);
@@ -179,13 +179,17 @@ class TText {
   std::array<unsigned char, 256> keyWidths_{};
   std::unique_ptr<unsigned char[]> raw_;
   std::size_t rawHeld_ = 0;  // bytes of raw_ that wait for the rest of their character
-  // The count at the start of the cache's block, the bytes its characters
-  // count (lead of them before the first), and how far count() has summed.
+  // The count at the start of the cache's block, and the bytes its
+  // characters count (lead of them before the first).
   std::int64_t unicodeBase_ = 0;
   std::uint32_t blockCounted_ = 0;
   std::uint32_t blockLead_ = 0;
-  mutable std::int32_t summedTo_ = 0;
-  mutable std::int64_t summed_ = 0;
+  // What count() adds to the base before each key of the block: 0 before the
+  // first, the lead and the bytes of the keys before it from then on. Made
+  // the first time the count is asked for in a block (countsBlock_, 0: none),
+  // so that each key is summed once and each count is one look.
+  mutable std::unique_ptr<std::uint32_t[]> counts_;
+  mutable std::uint64_t countsBlock_ = 0;
   std::int32_t unicodeSize_ = 0;  // the cache size the Unicode buffers were made for
   std::size_t cacheCapacity_ = 0;
   // The bytes of a Unicode block: twice the cache size, so that a block of
