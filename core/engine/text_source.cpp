@@ -196,13 +196,8 @@ void TText::seekg(std::int64_t offset) {
   end_ = offset < 0 || !seekRaw(offset);
 }
 
-std::int64_t TText::unicodeCount() const {
+std::int64_t TText::countBlock() const {
   if (!counts_) return unicodeBase_;  // never opened
-  if (countsBlock_ != block_) countBlock();
-  return unicodeBase_ + counts_[static_cast<std::size_t>(index_)];
-}
-
-void TText::countBlock() const {
   countsBlock_ = block_;
   std::uint32_t* counts = counts_.get();
   const unsigned char* keys = cache_.get();
@@ -217,13 +212,14 @@ void TText::countBlock() const {
       sum += keyWidths[keys[k]];
       counts[k + 1] = sum;
     }
-    return;
+  } else {
+    for (std::size_t k = 0; k < n; ++k) {
+      const unsigned char key = keys[k];
+      sum += key == other ? widths_[k] : keyWidths[key];
+      counts[k + 1] = sum;
+    }
   }
-  for (std::size_t k = 0; k < n; ++k) {
-    const unsigned char key = keys[k];
-    sum += key == other ? widths_[k] : keyWidths[key];
-    counts[k + 1] = sum;
-  }
+  return unicodeCount();
 }
 
 bool TText::readUnicodeBlock() {
@@ -296,6 +292,7 @@ void TText::noteReturns(const unsigned char* data, std::size_t n) {
 
 std::int64_t TText::fileOffset() const {
   if (unicode_) {
+    if (unicodeReturns_.empty()) return unicodeCount() + returnsBefore_;
     const auto here = static_cast<std::uint32_t>(index_);
     const auto dropped = std::upper_bound(unicodeReturns_.begin(), unicodeReturns_.end(), here) -
                          unicodeReturns_.begin();

@@ -121,13 +121,18 @@ class TText {
   void newBlock();
   void report(const char* text);
   void allocateUnicode();
-  std::int64_t unicodeCount() const;
+  std::int64_t unicodeCount() const {
+    if (countsBlock_ != block_ || !counts_) [[unlikely]]
+      return countBlock();
+    return unicodeBase_ + counts_[static_cast<std::size_t>(index_)];
+  }
   // A new block, or none after a seek: count() starts from unicodeBase_.
   void restartCount() {
     blockCounted_ = blockLead_ = 0;
     countsBlock_ = 0;
   }
-  void countBlock() const;
+  // Makes the block's counts; returns unicodeCount().
+  std::int64_t countBlock() const;
   void findMark();
   // Puts the Unicode reading at a byte offset of the file.
   bool startUnicodeAt(std::int64_t offset);
