@@ -10,9 +10,77 @@
 #include "common/text_mode.h"
 #include "common/user_interface.h"
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace orv {
 
 namespace {
+
+#if defined(__x86_64__)
+const bool kHaveAvx2 = __builtin_cpu_supports("avx2");
+
+// Which of 32 keys are in a set of bytes given as two tables of 16: entry L
+// of the low table has bit h set when byte 16 h + L is in it (h below 8), the
+// high table the same for h from 8 on.
+[[gnu::target("avx2")]] inline __m256i inSet32(__m256i v, __m256i low, __m256i high) {
+  const __m256i nibble = _mm256_set1_epi8(0x0f);
+  const __m256i bitOf =
+      _mm256_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16,
+                       32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
+  const __m256i lo = _mm256_and_si256(v, nibble);
+  const __m256i hi = _mm256_and_si256(_mm256_srli_epi16(v, 4), nibble);
+  const __m256i row =
+      _mm256_blendv_epi8(_mm256_shuffle_epi8(low, lo), _mm256_shuffle_epi8(high, lo), v);
+  const __m256i bit = _mm256_shuffle_epi8(bitOf, hi);
+  return _mm256_cmpeq_epi8(_mm256_and_si256(row, bit), bit);
+}
+
+// The counts of keys[0..n) 32 at a time, as far as whole groups of 32 go,
+// each key taking one byte, one more in the first set and one more in the
+// second: counts[k + 1] = sum + the bytes of keys 0 to k. Returns the keys
+// counted; sum becomes the bytes up to them.
+[[gnu::target("avx2")]] std::size_t countKeysAvx2(const unsigned char* keys, std::size_t n,
+                                                  const std::array<unsigned char, 64>& sets,
+                                                  std::uint32_t& sum, std::uint32_t* counts) {
+  const __m128i* tables = reinterpret_cast<const __m128i*>(sets.data());
+  const __m256i twoLow = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables));
+  const __m256i twoHigh = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 1));
+  const __m256i threeLow = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 2));
+  const __m256i threeHigh = _mm256_broadcastsi128_si256(_mm_loadu_si128(tables + 3));
+  std::size_t k = 0;
+  for (; k + 32 <= n; k += 32) {
+    const __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(keys + k));
+    __m256i w = _mm256_sub_epi8(_mm256_sub_epi8(_mm256_set1_epi8(1), inSet32(v, twoLow, twoHigh)),
+                                inSet32(v, threeLow, threeHigh));
+    // The sums from the first key on: within each half of 16, then the first
+    // half's total added to the second.
+    w = _mm256_add_epi8(w, _mm256_slli_si256(w, 1));
+    w = _mm256_add_epi8(w, _mm256_slli_si256(w, 2));
+    w = _mm256_add_epi8(w, _mm256_slli_si256(w, 4));
+    w = _mm256_add_epi8(w, _mm256_slli_si256(w, 8));
+    const __m256i firstHalf = _mm256_permute2x128_si256(w, w, 0x08);
+    w = _mm256_add_epi8(w, _mm256_shuffle_epi8(firstHalf, _mm256_set1_epi8(15)));
+    const __m256i base = _mm256_set1_epi32(static_cast<int>(sum));
+    const __m128i low = _mm256_castsi256_si128(w);
+    const __m128i high = _mm256_extracti128_si256(w, 1);
+    std::uint32_t* out = counts + k + 1;
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out),
+                        _mm256_add_epi32(base, _mm256_cvtepu8_epi32(low)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 8),
+                        _mm256_add_epi32(base, _mm256_cvtepu8_epi32(_mm_srli_si128(low, 8))));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 16),
+                        _mm256_add_epi32(base, _mm256_cvtepu8_epi32(high)));
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + 24),
+                        _mm256_add_epi32(base, _mm256_cvtepu8_epi32(_mm_srli_si128(high, 8))));
+    sum += static_cast<std::uint32_t>(_mm_extract_epi8(high, 15));
+  }
+  return k;
+}
+#else
+const bool kHaveAvx2 = false;
+#endif
 // The stream's own buffer: blocks of the cache size are taken from it, so a
 // small cache does not mean one system call per block.
 constexpr std::size_t kStreamBufferSize = 64 * 1024;
@@ -146,6 +214,20 @@ bool TText::startUnicodeAt(std::int64_t offset) {
   }
   decoder_.Restart(mark_.form, skip, resync);
   keyWidths_ = KeyWidths(*unicode_, mark_.form);
+  // The keys of two and three bytes as the sets of the vector count, where
+  // every key but `other` takes one to three.
+  WidthSets& sets = *widthSets_;
+  sets.tables.fill(0);
+  sets.usable = kHaveAvx2;
+  for (int b = 0; b < 256; ++b) {
+    const unsigned w = keyWidths_[static_cast<std::size_t>(b)];
+    if (b == unicode_->other) continue;
+    if (w < 1 || w > 3) sets.usable = false;
+    const auto bit = static_cast<unsigned char>(1u << ((b >> 4) & 7));
+    const std::size_t entry = static_cast<std::size_t>(b & 15) + (b < 128 ? 0 : 16);
+    if (w >= 2) sets.tables[entry] |= bit;
+    if (w >= 3) sets.tables[32 + entry] |= bit;
+  }
   return seekRaw(at);
 }
 
@@ -208,7 +290,11 @@ std::int64_t TText::countBlock() const {
   std::uint32_t sum = blockLead_;
   if (std::memchr(keys, other, n) == nullptr) {
     // No key is `other`: every key takes its table's bytes.
-    for (std::size_t k = 0; k < n; ++k) {
+    std::size_t k = 0;
+#if defined(__x86_64__)
+    if (widthSets_->usable) k = countKeysAvx2(keys, n, widthSets_->tables, sum, counts);
+#endif
+    for (; k < n; ++k) {
       sum += keyWidths[keys[k]];
       counts[k + 1] = sum;
     }

@@ -182,6 +182,14 @@ class TText {
   std::unique_ptr<char32_t[]> codes_;
   std::unique_ptr<unsigned char[]> widths_;
   std::array<unsigned char, 256> keyWidths_{};
+  // The keys of at least two bytes and of three as the two pairs of tables of
+  // a vector lookup (low and high half each), and whether they tell every
+  // key's bytes but `other`'s.
+  struct WidthSets {
+    std::array<unsigned char, 64> tables{};
+    bool usable = false;
+  };
+  std::unique_ptr<WidthSets> widthSets_ = std::make_unique<WidthSets>();
   std::unique_ptr<unsigned char[]> raw_;
   std::size_t rawHeld_ = 0;  // bytes of raw_ that wait for the rest of their character
   // The count at the start of the cache's block, and the bytes its
