@@ -324,6 +324,29 @@ TEST(UnicodeText, AMapChangedBetweenCallsIsReadAsItIsNow) {
   }
 }
 
+// The count after each character is the bytes up to it, in long blocks of
+// one-, two- and three-byte characters (counted many keys at a time) and in
+// blocks with characters outside the code page among them.
+TEST(UnicodeText, TheCountFollowsEveryCharactersBytes) {
+  test::TempDir dir;
+  const char* const pieces[] = {"a", " ", "\xd0\xaf", "\xd1\x8f", "\xe2\x80\x94", "\xe2\x84\x96"};
+  for (const bool others : {false, true}) {
+    std::mt19937 random(others ? 7 : 5);
+    std::string text;
+    std::vector<std::int64_t> expected;
+    while (text.size() < 5000) {
+      const bool outside = others && random() % 50 == 0;
+      text += outside ? "\xc3\xa9" : pieces[random() % std::size(pieces)];
+      expected.push_back(static_cast<std::int64_t>(text.size()));
+    }
+    const std::string file = dir.write(others ? "others.txt" : "plain.txt", text);
+    for (const std::int32_t cache : {1000, 7}) {
+      EXPECT_EQ(readWith(file, cache).counts, expected)
+          << "cache " << cache << ", others " << others;
+    }
+  }
+}
+
 TEST(UnicodeText, KeysAreTheWindowsCodePageBytes) {
   const UnicodeKeyMap& map = cyrillicKeys();
   EXPECT_EQ(map.of(U'A'), 'A');
