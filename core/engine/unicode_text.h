@@ -162,7 +162,8 @@ class UnicodeDecoder {
     }
   }
   std::vector<std::uint32_t>* returns_ = nullptr;
-  // Made on the first call that takes the AVX2 steps.
+  // Made on the first call that takes quick steps; apart, so that a decoder
+  // inside the text source stays small.
   std::unique_ptr<Utf8KeyRuns> keyRuns_;
   UnicodeForm form_ = UnicodeForm::kUtf8;
   Utf8Path path_ = FastestUtf8Path();

@@ -247,6 +247,8 @@ template <bool kCodes>
 // general step or the window ends. The steps are those of scanWord for a word
 // that starts empty; a word with a control character in it is left to
 // scanWord itself, which copies it.
+// Aligned to a cache line, so that its loops keep their place whatever code
+// the linker puts before it (unrelated changes moved its speed by 7 %).
 [[gnu::aligned(64)]] void WordScanner::findWordsAhead(std::int64_t pos, const ScannerOptions& o,
                                                       std::int64_t extendLimit) {
   const unsigned char* base = window_.begin;
