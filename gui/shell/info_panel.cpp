@@ -144,6 +144,11 @@ void InformationPanel::ViewChanged(unsigned what) {
     setColors(StoredToColor(s.FirstGradientColor), StoredToColor(s.SecondGradientColor),
               StoredToColor(kShaderTo));
   }
+  // A value that outgrew its column moves the line between the columns.
+  if ((what & (kViewStatus | kViewInfo | kViewTables)) &&
+      layoutFor(width()).values[1][0].left() != values_[1][0]->geometry().left()) {
+    arrange();
+  }
 }
 
 bool InformationPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -181,6 +186,11 @@ InfoPanelMeasures InformationPanel::measures() const {
   for (const auto& column : captions_) {
     for (const QLabel* l : column) {
       m.widestCaption = std::max(m.widestCaption, l->fontMetrics().horizontalAdvance(l->text()));
+    }
+  }
+  for (int c = 0; c < 2; ++c) {
+    for (const QLabel* l : values_[c]) {
+      m.widestValue[c] = std::max(m.widestValue[c], l->fontMetrics().horizontalAdvance(l->text()));
     }
   }
   m.lockWidth =

@@ -116,13 +116,32 @@ InfoPanelRects LayoutInfoPanel(int width, const InfoPanelMeasures& m) {
   const int row = std::max(kMinRowHeight, m.textHeight + 1);
   const int top = strip + 1;
   const int captionWidth = m.widestCaption + kCaptionGap;
-  const int column = width / 2;
+  // The columns halve the width, unless one column's value needs more and
+  // the other's leaves it the room; when neither fits, each gets a share of
+  // what it needs.
+  const int both = width / 2 * 2;
+  const int half = width / 2;
+  const auto need = [&](int value) { return value > 0 ? captionWidth + value + 12 : 0; };
+  const int leftNeed = need(m.widestValue[0]);
+  const int rightNeed = need(m.widestValue[1]);
+  int line = half;
+  if (leftNeed > half || rightNeed > half) {
+    if (leftNeed + rightNeed <= both) {
+      line = std::clamp(half, leftNeed, both - rightNeed);
+    } else {
+      line = static_cast<int>(static_cast<long long>(both) * leftNeed / (leftNeed + rightNeed));
+    }
+  }
+  // Never narrower than its captions and a little of a value.
+  const int narrowest = captionWidth + 24;
+  if (both >= 2 * narrowest) line = std::clamp(line, narrowest, both - narrowest);
+  const int columns[2] = {line, both - line};
   for (int c = 0; c < 2; ++c) {
     for (int i = 0; i < 3; ++i) {
-      const int left = kRowIndent + c * column;
+      const int left = kRowIndent + (c == 0 ? 0 : line);
       const int y = top + i * row;
       r.captions[c][i] = QRect(left, y, captionWidth, row);
-      r.values[c][i] = QRect(left + captionWidth, y, column - captionWidth - 12, row);
+      r.values[c][i] = QRect(left + captionWidth, y, columns[c] - captionWidth - 12, row);
     }
   }
   r.positionBar = QRect(0, top + 3 * row + 1, width, kPositionBarHeight);

@@ -54,6 +54,9 @@ struct InfoPanelMeasures {
   int textHeight = 0;
   int widestCaption = 0;
   int lockWidth = 0;  // the lock button's caption
+  // The widest value each column shows now (left, right); 0: not known,
+  // the columns halve the width.
+  std::array<int, 2> widestValue{};
 };
 
 struct InfoPanelRects {

@@ -73,6 +73,7 @@ class MainLayoutTest : public QObject {
   void infoPanelRowsFitTheirCaptions();
   void infoPanelInTheUsualFont();
   void infoPanelGrowsWithTheFont();
+  void infoPanelColumnsMakeRoomForALongValue();
 };
 
 void MainLayoutTest::titleStripNeverOverlapsOrClips() {
@@ -236,6 +237,35 @@ void MainLayoutTest::infoPanelGrowsWithTheFont() {
   QCOMPARE(w.captions[0][0].width(), 127);
   QCOMPARE(w.values[0][0].left(), 135);
   QCOMPARE(w.openHeight, 98);
+}
+
+void MainLayoutTest::infoPanelColumnsMakeRoomForALongValue() {
+  // At 550 pixels and 11 points a column's value has 187 pixels: a longer
+  // one ("1326 байт прочитано", a long table name) takes room from the other
+  // column while that one's values still fit, never more.
+  struct Case {
+    int left, right;            // the widest value of each column
+    int leftValue, rightValue;  // at least this much room for each
+  } const cases[] = {
+      {0, 0, 187, 187},      // unknown: halves
+      {120, 100, 187, 187},  // both fit: halves
+      {230, 100, 230, 100},  // the left one takes room
+      {100, 260, 100, 260},  // the right one takes room
+      {300, 300, 150, 150},  // neither fits: each a share
+  };
+  for (const Case& c : cases) {
+    InfoPanelMeasures m = kFonts[2].panel;
+    m.widestValue = {c.left, c.right};
+    const InfoPanelRects r = LayoutInfoPanel(550, m);
+    const QByteArray at = QByteArray::number(c.left) + "/" + QByteArray::number(c.right);
+    for (int i = 0; i < 3; ++i) {
+      QVERIFY2(r.values[0][i].width() >= c.leftValue, at);
+      QVERIFY2(r.values[1][i].width() >= c.rightValue, at);
+      QVERIFY2(r.values[0][i].right() < r.captions[1][i].left(), at);
+      QVERIFY2(r.values[1][i].right() < 550, at);
+      QCOMPARE(r.captions[1][i].width(), r.captions[0][i].width());
+    }
+  }
 }
 
 QTEST_APPLESS_MAIN(MainLayoutTest)
