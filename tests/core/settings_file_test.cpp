@@ -713,11 +713,18 @@ TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
   changed.core.ReadSettingsFile(path);
   EXPECT_EQ(changed.core.settings.SpeedMultiplier, 480);
 
-  // Changed between the parse and the question: nothing, and the read reads
-  // the file.
+  // Changed while the parse runs: never what the file held before (nothing
+  // when the parse saw the old file, the new file's sections when it ran
+  // after the change), and the read reads the file.
+  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
+                                                      "[LOCALE]\r\nLocaleID=1049\r\n")));
   PrefetchSettingsFile(path, UserDateOrder());
-  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n")));
-  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
+  ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"
+                                                      "[LOCALE]\r\nLocaleID=1033\r\n")));
+  const std::optional<std::string> late = PrefetchedOtherSections(path);
+  if (late) {
+    EXPECT_EQ(ProfileInteger(*late, kLocaleSection, kLocaleKey), 1033);
+  }
   Core replaced;
   replaced.core.ReadSettingsFile(path);
   EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
