@@ -15,10 +15,12 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QStorageInfo>
 #include <QTreeView>
 #include <QUrl>
 #include <algorithm>
+#include <utility>
 
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
@@ -95,30 +97,77 @@ class FileListWidget : public QListWidget {
 // window shows only in part (the view would scroll it into full sight a
 // moment after the click, so that a double click lands on the row below).
 // The keys still scroll the tree to the row they move to.
+// Folders read, made, removed or sorted while the tree is shown move no row
+// in its window: the row last pressed with the mouse (a folder being opened
+// keeps its place, its folders appear below it), else the current folder,
+// else the top row, stays where it was, however many rows come or go above.
 class FolderTree : public QTreeView {
  public:
   using QTreeView::QTreeView;
+  void setModel(QAbstractItemModel* model) override {
+    // The row is taken before the tree handles a change, and put back after.
+    for (auto before :
+         {&QAbstractItemModel::rowsAboutToBeInserted, &QAbstractItemModel::rowsAboutToBeRemoved}) {
+      connect(model, before, this, &FolderTree::holdRow);
+    }
+    connect(model, &QAbstractItemModel::layoutAboutToBeChanged, this, &FolderTree::holdRow);
+    QTreeView::setModel(model);
+    for (auto after : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved}) {
+      connect(model, after, this, &FolderTree::keepRow);
+    }
+    connect(model, &QAbstractItemModel::layoutChanged, this, &FolderTree::keepRow);
+  }
   void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override {
     if (!mousePicked_) QTreeView::scrollTo(index, hint);
   }
   // A folder chosen elsewhere is shown wherever it is.
   void reveal(const QModelIndex& index) {
     mousePicked_ = false;
+    pressed_ = QPersistentModelIndex();
     QTreeView::scrollTo(index, PositionAtCenter);
   }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override {
     mousePicked_ = true;
+    pressed_ = indexAt(event->position().toPoint());
     QTreeView::mousePressEvent(event);
   }
   void keyPressEvent(QKeyEvent* event) override {
     mousePicked_ = false;
+    pressed_ = QPersistentModelIndex();
     QTreeView::keyPressEvent(event);
   }
 
  private:
+  // Only its rows' heights count: a deep folder's row may be narrower than
+  // its indentation.
+  bool rowInSight(const QRect& row) const {
+    return row.height() > 0 && row.bottom() >= 0 && row.top() < viewport()->height();
+  }
+  void holdRow() {
+    QModelIndex row = pressed_;
+    if (!row.isValid() || !rowInSight(visualRect(row))) row = currentIndex();
+    if (!row.isValid() || !rowInSight(visualRect(row))) row = indexAt(QPoint(0, 0));
+    held_ = row;
+    heldTop_ = visualRect(row).top();
+  }
+  void keepRow() {
+    const QPersistentModelIndex row = std::exchange(held_, QPersistentModelIndex());
+    if (!row.isValid()) return;
+    executeDelayedItemsLayout();
+    const QRect now = visualRect(row);
+    const int moved = now.top() - heldTop_;
+    if (moved == 0 || now.height() <= 0) return;
+    QScrollBar* bar = verticalScrollBar();
+    bar->setValue(bar->value() +
+                  (verticalScrollMode() == ScrollPerItem ? moved / now.height() : moved));
+  }
+
   bool mousePicked_ = false;
+  QPersistentModelIndex pressed_;  // the row under the last mouse press
+  QPersistentModelIndex held_;     // the row kept in place through a change of the folders
+  int heldTop_ = 0;
 };
 
 }  // namespace

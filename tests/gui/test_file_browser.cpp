@@ -10,8 +10,10 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cstdlib>
 
 #include "browser/browse_panel.h"
 #include "common/reader_settings.h"
@@ -24,12 +26,17 @@ using namespace orv::gui::test;
 namespace {
 
 // The main window with the browser shown on a folder of 60 folders and a
-// few files, as large as a screen makes it.
+// few files, as large as a screen makes it. The folder lies two levels below
+// the root, so that its rows' names fit in the tree's width wherever the
+// temporary files of the run are kept.
 struct BrowserFixture : FormFixture {
   BrowserFixture() {
-    for (int i = 0; i < 60; ++i) QDir(dir.path()).mkpath(u"shelf/d%1"_s.arg(i, 2, 10, QChar(u'0')));
-    for (int i = 0; i < 30; ++i) writeFile(u"shelf/f%1.txt"_s.arg(i, 2, 10, QChar(u'0')), "x ");
-    shelf = dir.filePath(u"shelf"_s);
+    shelf = shelfParent.filePath(u"shelf"_s);
+    for (int i = 0; i < 60; ++i) QDir(shelf).mkpath(u"d%1"_s.arg(i, 2, 10, QChar(u'0')));
+    for (int i = 0; i < 30; ++i) {
+      QFile file(shelf + u"/f%1.txt"_s.arg(i, 2, 10, QChar(u'0')));
+      if (file.open(QIODevice::WriteOnly)) file.write("x ");
+    }
     writeFile(u"ov.ini"_s, "[OPTIONS]\r\nBrowseHidden=0\r\nLoadLast=0\r\nLastDirectory=" +
                                QFile::encodeName(shelf) + "\r\n");
     form = makeForm();
@@ -39,25 +46,28 @@ struct BrowserFixture : FormFixture {
     browser = form->browsePanel();
     tree = browser->DirectoryListBox;
   }
+  // The window goes before the folders it shows.
+  ~BrowserFixture() { form.reset(); }
   // Waits until the tree lists the folder's sub-folders.
   bool loaded(const QString& folder) {
     auto* model = tree->model();
     const QModelIndex index = static_cast<QFileSystemModel*>(model)->index(folder);
     // Read and sorted (the model sorts a moment after reading), and the
-    // tree's scrolling to the folder done.
-    const bool read = QTest::qWaitFor(
+    // tree scrolled to the folder: its row in the middle of the window.
+    return QTest::qWaitFor(
         [&] {
+          const QRect row = tree->visualRect(index);
           return model->rowCount(index) == 60 && folderIndex(u"d00"_s).row() == 0 &&
-                 folderIndex(u"d59"_s).row() == 59;
+                 folderIndex(u"d59"_s).row() == 59 &&
+                 std::abs(row.center().y() - tree->viewport()->height() / 2) <= row.height();
         },
         5000);
-    QTest::qWait(300);
-    return read;
   }
   QModelIndex folderIndex(const QString& name) {
     return static_cast<QFileSystemModel*>(tree->model())->index(shelf + u'/' + name);
   }
 
+  QTemporaryDir shelfParent{u"/tmp/orv-browser-XXXXXX"_s};
   QString shelf;
   BrowsePanel* browser = nullptr;
   QTreeView* tree = nullptr;
@@ -70,6 +80,7 @@ class FileBrowserTest : public QObject {
 
  private slots:
   void aClickLeavesTheRowWhereItWas();
+  void foldersComingAndGoingMoveNoRow();
   void theTreeMenuActsOnItsRow();
   void thePanelsAutoHideMovesNoRow();
   void desktopActionsSayWhenTheyFail();
@@ -90,12 +101,11 @@ void FileBrowserTest::aClickLeavesTheRowWhereItWas() {
   }
   QVERIFY(target.isValid());
   const QRect before = f.tree->visualRect(target);
-  const int scroll = f.tree->verticalScrollBar()->value();
   QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
   QCOMPARE(f.browser->directory(), f.shelf + u"/d"_s + target.data().toString().mid(1));
   // Its own folders are read meanwhile; the row stays under the pointer.
   QTest::qWait(500);
-  QCOMPARE(f.tree->verticalScrollBar()->value(), scroll);
+  QCOMPARE(f.tree->indexAt(before.center()), QModelIndex(target));
   QCOMPARE(f.tree->visualRect(target).top(), before.top());
   // A double click opens the folder aimed at.
   QTest::mouseDClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
@@ -121,6 +131,63 @@ void FileBrowserTest::aClickLeavesTheRowWhereItWas() {
   QTest::keyClick(f.tree, Qt::Key_Down);
   QTest::keyClick(f.tree, Qt::Key_Down);
   QVERIFY(f.tree->viewport()->rect().contains(f.tree->visualRect(f.tree->currentIndex())));
+}
+
+// Folders made and removed above the rows in sight while the tree is shown,
+// as other programs do in a busy folder: the folder shown at start-up, and
+// then the one clicked, stay where they were.
+void FileBrowserTest::foldersComingAndGoingMoveNoRow() {
+  BrowserFixture f;
+  QVERIFY(QTest::qWaitForWindowExposed(f.form.get()));
+  QVERIFY(f.loaded(f.shelf));
+  auto* model = static_cast<QFileSystemModel*>(f.tree->model());
+  const QDir parent(f.shelfParent.path());
+  // The shelf's parent lists this many folders, sorted, the shelf last.
+  auto listed = [&](int count) {
+    return QTest::qWaitFor(
+        [&] {
+          return model->rowCount(model->index(parent.path())) == count &&
+                 model->index(f.shelf).row() == count - 1;
+        },
+        5000);
+  };
+  QVERIFY(listed(1));
+  const int shelfTop = f.tree->visualRect(model->index(f.shelf)).top();
+  for (int i = 0; i < 20; ++i) QVERIFY(parent.mkdir(u"a%1"_s.arg(i, 2, 10, QChar(u'0'))));
+  QVERIFY(listed(21));
+  QCOMPARE(f.tree->visualRect(model->index(f.shelf)).top(), shelfTop);
+
+  // The lowest row in the window clicked, then the folders above go again.
+  const int viewHeight = f.tree->viewport()->height();
+  QPersistentModelIndex target;
+  for (int i = 0; i < 60; ++i) {
+    const QModelIndex index = f.folderIndex(u"d%1"_s.arg(i, 2, 10, QChar(u'0')));
+    const QRect r = f.tree->visualRect(index);
+    if (r.top() > viewHeight / 2 && r.bottom() < viewHeight) target = index;
+  }
+  QVERIFY(target.isValid());
+  const QRect before = f.tree->visualRect(target);
+  QTest::mouseClick(f.tree->viewport(), Qt::LeftButton, Qt::NoModifier, before.center());
+  QCOMPARE(f.browser->directory(), model->filePath(target));
+  for (int i = 0; i < 20; ++i) QVERIFY(parent.rmdir(u"a%1"_s.arg(i, 2, 10, QChar(u'0'))));
+  QVERIFY(listed(1));
+  QCOMPARE(f.tree->indexAt(before.center()), QModelIndex(target));
+  QCOMPARE(f.tree->visualRect(target).top(), before.top());
+
+  // A folder above the current one opened by its arrow keeps its place; its
+  // folders appear below it.
+  const QPersistentModelIndex opened = f.folderIndex(u"d00"_s);
+  for (int i = 0; i < 30; ++i)
+    QVERIFY(QDir(f.shelf).mkpath(u"d00/e%1"_s.arg(i, 2, 10, QChar(u'0'))));
+  const QRect openedBefore = f.tree->visualRect(opened);
+  QVERIFY(openedBefore.top() < before.top());
+  QTest::mouseClick(
+      f.tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+      QPoint(openedBefore.left() - f.tree->indentation() / 2, openedBefore.center().y()));
+  QVERIFY(f.tree->isExpanded(opened));
+  QVERIFY(QTest::qWaitFor([&] { return model->rowCount(opened) == 30; }, 5000));
+  QCOMPARE(f.tree->currentIndex(), QModelIndex(target));
+  QCOMPARE(f.tree->visualRect(opened).top(), openedBefore.top());
 }
 
 void FileBrowserTest::theTreeMenuActsOnItsRow() {
