@@ -94,8 +94,16 @@ void TableRegistry::ScanTableFiles() {
   for (const auto& name : found) {
     tableFiles_.push_back(name);
     view_.LanguageComboItems.push_back(name.substr(0, name.size() - kDataSuffix.size()));
-    settings_.Language = name;
-    LoadLanguage();
+  }
+  // Each file is read for its entry; only the last one's tables are made,
+  // as loading each in turn leaves them.
+  for (std::size_t i = 0; i < found.size(); ++i) {
+    settings_.Language = found[i];
+    if (i + 1 < found.size()) {
+      listTableFile(found[i]);
+    } else {
+      LoadLanguage();
+    }
   }
   view_.LanguageComboHint =
       messages_.Text(Msg::TotalLanguagesFound) + std::to_string(tableFiles_.size());
@@ -181,9 +189,39 @@ void TableRegistry::LoadLanguageFile(const std::string& path) {
   LoadLanguage();
 }
 
+void TableRegistry::listTableFile(const std::string& fileName) {
+  // The list needs the file's language name and its Windows code page (the
+  // locale's language is chosen by it); its tables are made when the
+  // language is loaded.
+  std::optional<TableFileContents> once;
+  const TableFileContents* contents = tableFileContents(fileName, once);
+  if (!contents) return;
+  if (contents->frequency) {
+    view_.TableAutodetectHint =
+        messages_.Text(Msg::TryToDetectCharacterTable) + contents->frequency->name;
+    changed(kViewAutodetect);
+  }
+  fileWindowsPages_[fileName] = contents->codePages.windows;
+  const int entry = entryOf(fileName);
+  if (entry < 0) return;
+  std::string& item = view_.LanguageComboItems[static_cast<std::size_t>(entry)];
+  if (!contents->languageName.empty() && item != contents->languageName) {
+    item = contents->languageName;
+    changed(kViewLanguages);
+  }
+}
+
 std::string TableRegistry::LoadTableFile(const std::string& fileName) {
+  std::optional<TableFileContents> once;
+  const TableFileContents* contents = tableFileContents(fileName, once);
+  if (!contents) return {};
+  return applyTableFile(fileName, once ? std::move(*once) : *contents);
+}
+
+const TableFileContents* TableRegistry::tableFileContents(const std::string& fileName,
+                                                          std::optional<TableFileContents>& once) {
   // An empty Language names no file: nothing to read and nothing to report.
-  if (fileName.empty() || fileName == kDataSuffix) return {};
+  if (fileName.empty() || fileName == kDataSuffix) return nullptr;
   // A folder, a pipe or a device by the name of a table file is refused
   // without being opened. A file read before and unchanged since is not
   // read again (looked at before it is read: a change while it is read
@@ -197,20 +235,16 @@ std::string TableRegistry::LoadTableFile(const std::string& fileName) {
     if (!data) {
       dialogs_.ShowMessage(messages_.Text(Msg::OVError),
                            messages_.Text(Msg::CannotOpenDataFile) + fileName);
-      return {};
+      return nullptr;
     }
-    known =
-        readFiles_
-            .emplace(path, ReadTableFile{identity.value_or(FileIdentity{}), ParseTableData(*data)})
-            .first;
     if (!identity) {
       // Nothing to know it by again: used this once.
-      TableFileContents once = std::move(known->second.contents);
-      readFiles_.erase(known);
-      return applyTableFile(fileName, std::move(once));
+      once = ParseTableData(*data);
+      return &*once;
     }
+    known = readFiles_.emplace(path, ReadTableFile{*identity, ParseTableData(*data)}).first;
   }
-  return applyTableFile(fileName, known->second.contents);
+  return &known->second.contents;
 }
 
 std::string TableRegistry::applyTableFile(const std::string& fileName, TableFileContents contents) {

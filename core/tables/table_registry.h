@@ -69,7 +69,8 @@ class TableRegistry {
   void setLocaleCodePages(CodePagePair pages) { localePages_ = pages; }
 
   // --- Operations ---
-  // Lists the *.data files of the table folder (sorted by name), loading each.
+  // Lists the *.data files of the table folder (sorted by name), reading
+  // each for its language's name, and loads the last one listed.
   void ScanTableFiles();
   // Makes the tables of Language (or of the selected language entry) current.
   void LoadLanguage();
@@ -155,6 +156,14 @@ class TableRegistry {
   // The tables, frequency data and code pages of a table file read as
   // fileName; its language's name.
   std::string applyTableFile(const std::string& fileName, TableFileContents contents);
+  // The contents of a table file: the ones read before while it is unchanged,
+  // else read now (a file that cannot be read is told and gives null). One
+  // with nothing to know it by again is parsed into once and not kept.
+  const TableFileContents* tableFileContents(const std::string& fileName,
+                                             std::optional<TableFileContents>& once);
+  // The scan's look at one table file: its entry takes the file's language
+  // name, and its Windows code page is noted.
+  void listTableFile(const std::string& fileName);
 
   ReaderSettings& settings_;
   const MessageCatalogue& messages_;
