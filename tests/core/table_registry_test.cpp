@@ -82,6 +82,32 @@ TEST_F(Registry, AFileIsReadAgainOnlyWhenItChanged) {
   EXPECT_TRUE(dialogs.shown.empty());
 }
 
+// The scan leaves what loading each file in turn leaves: an earlier file's
+// language name and frequency hint stay, the last file's tables are made,
+// and every file read is kept for the language loaded later.
+TEST_F(Registry, TheScanLeavesWhatLoadingEachFileLeaves) {
+  dir.write("a.data", fixture("quirks.data"));
+  dir.write("b.data", fixture("two_tables.data"));
+  tableFilesOpened = 0;
+  ObserveRegularFileOpens([](const std::string&) { ++tableFilesOpened; });
+  registry.ScanTableFiles();
+  EXPECT_EQ(registry.view().LanguageComboItems, (std::vector<std::string>{"Quirky", "b"}));
+  EXPECT_EQ(registry.view().TableAutodetectHint, "Try to detect character table: new");
+  EXPECT_EQ(settings.Language, "b.data");
+  EXPECT_EQ(names(registry), (std::vector<std::string>{"First", "Second", "OEM codepage (b.data)",
+                                                       "Windows codepage (b.data)", "UTF-8"}));
+  EXPECT_FALSE(settings.DetectTable);  // b has no frequency data
+  settings.Language = "a.data";
+  registry.LoadLanguage();
+  ObserveRegularFileOpens(nullptr);
+  EXPECT_EQ(tableFilesOpened, 2);
+  EXPECT_EQ(registry.view().CodingListRows[registry.tables().size() - 2],
+            "Windows codepage (Quirky)");
+  EXPECT_TRUE(settings.DetectTable);
+  EXPECT_EQ(registry.codePages(), (CodePagePair{866, 1251}));
+  EXPECT_TRUE(dialogs.shown.empty());
+}
+
 TEST_F(Registry, LanguageWithoutLanguageSection) {
   dir.write("two.data", fixture("two_tables.data"));
   registry.ScanTableFiles();
