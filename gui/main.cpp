@@ -144,7 +144,9 @@ int main(int argc, char** argv) {
     }
   }
   // The settings file is taken apart on a thread of its own while the window
-  // is made; the start-up's reading takes the result.
+  // is made; the start-up's reading takes the result. Started before Qt's
+  // set-up, the parse of a large file ran beside it and made the window come
+  // later, not sooner.
   orv::PrefetchSettingsFile(where->settingsFile, orv::UserDateOrder());
 
   orv::gui::MainFormEnvironment env;
