@@ -558,6 +558,13 @@ class LocalizerTest : public QObject {
         for (const std::string& k : file->SectionKeys(section)) {
           keys.insert(QString::fromStdString(k).toLower());
         }
+        // A window's title is its section's Caption; the main window's is
+        // the program's name.
+        if (window != p.f.form.get() && hasWord(window->windowTitle()) &&
+            !keys.count(u"caption"_s)) {
+          missing.push_back(name + u": "_s + window->objectName() + u".Caption \""_s +
+                            window->windowTitle() + u"\""_s);
+        }
         for (QObject* o : window->findChildren<QObject*>()) {
           if (o->objectName().isEmpty() || o->objectName().startsWith(u"qt_"_s)) continue;
           if (std::find(windows.begin(), windows.end(), o) != windows.end()) continue;

@@ -1,7 +1,8 @@
 // The option table's joins to the options window: every row that names a
 // control finds exactly one control of that name and of the row's kind, and
 // a change of the control reaches its option. A misspelt or forgotten control
-// fails here instead of leaving a check box that does nothing.
+// fails here instead of leaving a check box that does nothing, and so does a
+// check box that no row names.
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,6 +26,7 @@ class OptionControlsTest : public QObject {
 
  private slots:
   void everyRowFindsItsControlAndItsChangeReachesTheOption();
+  void everyCheckBoxIsARowsControl();
 };
 
 void OptionControlsTest::everyRowFindsItsControlAndItsChangeReachesTheOption() {
@@ -100,6 +102,29 @@ void OptionControlsTest::everyRowFindsItsControlAndItsChangeReachesTheOption() {
         QFAIL(qPrintable(where + u": a control named without a kind"_s));
     }
   }
+}
+
+// The other way round: a check box of the options window that no row names
+// would be ticked and change nothing.
+void OptionControlsTest::everyCheckBoxIsARowsControl() {
+  FormFixture f;
+  f.form->StartUp();
+  TOptionsForm* w = f.form->optionsForm();
+  w->BuildPages();
+  // The Sound page's switches apply their options from their own handlers.
+  const QStringList ownHandlers = {u"EnableSoundCheck"_s, u"RepeatCheck"_s, u"ShuffleCheck"_s};
+  std::vector<QString> unbound;
+  for (QCheckBox* box : w->findChildren<QCheckBox*>()) {
+    if (ownHandlers.contains(box->objectName())) continue;
+    const bool named =
+        std::any_of(std::begin(kOptionTable), std::end(kOptionTable), [&](const OptionRow& row) {
+          return box->objectName() ==
+                 QLatin1StringView(row.control.data(), qsizetype(row.control.size()));
+        });
+    if (!named) unbound.push_back(box->objectName());
+  }
+  for (const QString& name : unbound) qWarning("no row binds %s", qPrintable(name));
+  QVERIFY2(unbound.empty(), qPrintable(QString::number(unbound.size()) + u" unbound"_s));
 }
 
 QTEST_MAIN(OptionControlsTest)
