@@ -26,6 +26,7 @@
 #include "options/options_form.h"
 #include "platform/command_line.h"
 #include "platform/first_paint.h"
+#include "platform/font_config_warm_up.h"
 #include "platform/single_instance.h"
 #include "platform/termination_signals.h"
 #include "platform/text_adapter.h"
@@ -128,6 +129,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // The font configuration loads beside Qt's set-up; the window's first
+  // measured text needs it.
+  orv::gui::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Orvandelle"_s);
   QApplication::setApplicationVersion(QString::fromLatin1(ORV_VERSION));
@@ -149,6 +153,7 @@ int main(int argc, char** argv) {
   // later, not sooner.
   orv::PrefetchSettingsFile(where->settingsFile, orv::UserDateOrder());
 
+  fontConfig.wait();
   orv::gui::MainFormEnvironment env;
   env.locations = *where;
   orv::gui::TMainForm form(env);

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake pkg-config git clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev libgl-dev
+  # The font configuration is loaded on a thread at start-up (Qt draws with it).
+  libfontconfig-dev
   # The reading log (statistics.sqlite3).
   libsqlite3-dev
   # The help window draws the program's icon from its SVG.
