@@ -129,8 +129,15 @@ int main(int argc, char** argv) {
     }
   }
 
-  // The font configuration loads beside Qt's set-up; the window's first
-  // measured text needs it.
+  // This start is the program. Two things it needs run on threads of their
+  // own while Qt sets itself up: the settings file is taken apart (the
+  // start-up's reading takes the result), and the font configuration loads
+  // (the window's first measured text needs it). A start with options knows
+  // its settings file only after Qt's set-up, and starts the parse then.
+  const auto prefetchSettings = [&where] {
+    orv::PrefetchSettingsFile(where->settingsFile, orv::UserDateOrder());
+  };
+  if (instance) prefetchSettings();
   orv::gui::FontConfigWarmUp fontConfig;
   QApplication app(argc, argv);
   QApplication::setApplicationName(u"Orvandelle"_s);
@@ -147,12 +154,7 @@ int main(int argc, char** argv) {
       return *code;
     }
   }
-  // The settings file is taken apart on a thread of its own while the window
-  // is made; the start-up's reading takes the result. Started before Qt's
-  // set-up, the parse of a large file ran beside it and made the window come
-  // later, not sooner.
-  orv::PrefetchSettingsFile(where->settingsFile, orv::UserDateOrder());
-
+  prefetchSettings();  // nothing more when it runs already
   fontConfig.wait();
   orv::gui::MainFormEnvironment env;
   env.locations = *where;

@@ -9,7 +9,9 @@ namespace orv::gui {
 // dropped, so a use before wait() costs time, never fonts.
 FontConfigWarmUp::FontConfigWarmUp() : thread_([] { (void)FcInit(); }) {}
 
-FontConfigWarmUp::~FontConfigWarmUp() { wait(); }
+FontConfigWarmUp::~FontConfigWarmUp() {
+  wait();
+}
 
 void FontConfigWarmUp::wait() {
   if (thread_.joinable()) thread_.join();
