@@ -40,6 +40,7 @@ class QToolButton;
 
 namespace orv::gui {
 
+class AfterFirstPaint;
 class BoundedSampleRead;
 class BrowsePanel;
 class InformationPanel;
@@ -332,6 +333,15 @@ class TMainForm : public QWidget, public WindowPort, public ViewSubscriber {
   TOptionsForm* optionsForm_ = nullptr;  // windows_'s options window
   std::unique_ptr<BoundedSampleRead> startupRead_;
   void readStartupText();
+  // The start-up text's sample, come before the window's first paint: the
+  // text is opened after that paint (or kHeldTextMs later at the most, for
+  // a window shown where nothing is drawn), so the window appears first.
+  static constexpr int kHeldTextMs = 200;
+  std::unique_ptr<AfterFirstPaint> firstPaint_;
+  bool painted_ = false;
+  std::optional<std::optional<TextSample>> heldSample_;
+  void openStartupText(std::optional<TextSample> sample);
+  void openHeldStartupText();
 
  public:
   // The window's own controls, named as the program names them (also their

@@ -12,6 +12,7 @@
 #include "localization/message_catalogue.h"
 #include "localization/window_localizer.h"
 #include "platform/bounded_read.h"
+#include "platform/first_paint.h"
 #include "platform/qt_dialogs.h"
 #include "platform/qt_step_timer.h"
 #include "platform/stored_color.h"
@@ -179,16 +180,34 @@ void TMainForm::readStartupText() {
   const BoundedSampleRead::Reader read = env_.readTextSample
                                              ? BoundedSampleRead::Reader(env_.readTextSample)
                                              : BoundedSampleRead::Reader(ReadTextSample);
+  firstPaint_ = std::make_unique<AfterFirstPaint>(*this, [this] {
+    painted_ = true;
+    openHeldStartupText();
+  });
   startupRead_ = std::make_unique<BoundedSampleRead>(
       read, *text, core_->OpeningSample(), env_.textAnswerMs,
-      [this](std::optional<TextSample> sample) {
-        core_->OpenStartupText(sample ? &*sample : nullptr);
-      },
+      [this](std::optional<TextSample> sample) { openStartupText(std::move(sample)); },
       [this] { core_->StartupTextUnanswered(); });
 }
 
+void TMainForm::openStartupText(std::optional<TextSample> sample) {
+  if (!painted_ && isVisible() && !isMinimized()) {
+    heldSample_ = std::move(sample);
+    QTimer::singleShot(kHeldTextMs, this, [this] { openHeldStartupText(); });
+    return;
+  }
+  core_->OpenStartupText(sample ? &*sample : nullptr);
+}
+
+void TMainForm::openHeldStartupText() {
+  if (!heldSample_) return;
+  std::optional<TextSample> sample = std::move(*heldSample_);
+  heldSample_.reset();
+  core_->OpenStartupText(sample ? &*sample : nullptr);
+}
+
 bool TMainForm::startupTextPending() const {
-  return startupRead_ && startupRead_->pending();
+  return (startupRead_ && startupRead_->pending()) || heldSample_.has_value();
 }
 
 void TMainForm::showEvent(QShowEvent* event) {

@@ -53,6 +53,7 @@ class MainFormTest : public QObject {
   void shutdownWritesWhatTheNextStartUpReads();
   void aSettingsLoadLaysTheWindowOutOnce();
   void aStartUpTextThatDoesNotAnswerCostsOnlyThatText();
+  void aStartUpTextReadBeforeTheFirstPaintOpensAfterIt();
   void positionAndSpeedSteps_data();
   void positionAndSpeedSteps();
   void homeRewindsWhileReading();
@@ -153,6 +154,49 @@ void MainFormTest::aSettingsLoadLaysTheWindowOutOnce() {
   QVERIFY(!named<QLabel>(form.get(), u"ClockLabel"_s)->isHidden());
   // The last text follows from the event loop, once its start is read.
   QVERIFY(form->startupTextPending());
+  QTRY_VERIFY(!form->startupTextPending());
+  QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->text(), u"book.txt"_s);
+}
+
+void MainFormTest::aStartUpTextReadBeforeTheFirstPaintOpensAfterIt() {
+  FormFixture f;
+  const std::string book = f.writeFile(u"book.txt"_s, "one two three ");
+  f.writeFile(u"ov.ini"_s,
+              "[OPTIONS]\r\nTimesRun=1\r\nLastFile=" + QByteArray::fromStdString(book) + "\r\n");
+  auto returned = std::make_shared<std::atomic<bool>>(false);
+  f.readTextSample = [returned](const std::string& path, TextSampleSize size,
+                                const std::function<void()>& progress) {
+    auto sample = ReadTextSample(path, size, progress);
+    *returned = true;
+    return sample;
+  };
+  auto form = f.makeForm();
+  form->StartUp();
+  // The sample is read and its answer posted before the window is shown:
+  // the answer comes ahead of the window's first paint.
+  for (int i = 0; i < 500 && !*returned; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  QVERIFY(returned->load());
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  struct FirstPaint : QObject {
+    TMainForm* form = nullptr;
+    std::optional<bool> textOpen;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+      if (e->type() == QEvent::Paint && !textOpen && watched->isWidgetType() &&
+          static_cast<QWidget*>(watched)->window() == form) {
+        textOpen = !form->session().fileName().empty();
+      }
+      return false;
+    }
+  } paint;
+  paint.form = form.get();
+  qApp->installEventFilter(&paint);
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+  QTRY_VERIFY(paint.textOpen.has_value());
+  qApp->removeEventFilter(&paint);
+  QVERIFY(!*paint.textOpen);
+  // and it is opened right after that paint
   QTRY_VERIFY(!form->startupTextPending());
   QCOMPARE(named<QLabel>(form.get(), u"MainWord"_s)->text(), u"book.txt"_s);
 }
