@@ -49,6 +49,7 @@ TBook* TLibrary::makeBook() {
   if (spareBooks_.empty()) return &bookPool_.emplace_back();
   TBook* b = spareBooks_.back();
   spareBooks_.pop_back();
+  *b = TBook{};
   return b;
 }
 
@@ -57,7 +58,8 @@ void TLibrary::adoptBooks(std::unique_ptr<std::deque<TBook>> books) {
 }
 
 void TLibrary::recycleBook(TBook* book) {
-  *book = TBook{};
+  // Emptied when made again: a start-up recycles thousands of records read
+  // on another thread, and most are never made again.
   spareBooks_.push_back(book);
 }
 

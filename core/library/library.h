@@ -48,6 +48,13 @@ class TCategory {
   const std::vector<TBook*>& books() const { return books_; }
 
   void append(TBook* book) { books_.push_back(book); }
+  void append(std::vector<TBook*>&& books) {
+    if (books_.empty()) {
+      books_ = std::move(books);
+    } else {
+      books_.insert(books_.end(), books.begin(), books.end());
+    }
+  }
   void insertFront(TBook* book) { books_.insert(books_.begin(), book); }
   void insertAt(std::size_t i, TBook* book);
   // Takes the first occurrence of this very record out; false when absent.

@@ -198,6 +198,14 @@ bool isHeaderLine(std::string_view line) {
 
 // The title and the comment a record gets when it is made; one the user
 // edited is neither.
+// Two lines of one file with the same fields: merged, they leave the
+// record as it is, whatever makes a title or a comment a default one.
+bool sameRecord(const TBook& a, const TBook& b) {
+  return a.Title == b.Title && a.Comment == b.Comment && a.Size == b.Size &&
+         a.Position == b.Position && a.Speed == b.Speed && a.ReadTime == b.ReadTime &&
+         a.Read == b.Read && a.Coding == b.Coding && a.LastOpened == b.LastOpened;
+}
+
 bool defaultTitle(const TBook& b) {
   if (b.Title.empty()) return true;
   std::string_view name = b.FileName;
@@ -481,7 +489,10 @@ class SettingsParser {
   // the record they share when the history holds nothing before the reading.
   void findHistoryLines() {
     const auto history = categoryIndex_.find(TLibrary::kHistoryName);
-    if (history == categoryIndex_.end()) return;
+    if (history == categoryIndex_.end()) {
+      shareRecords();
+      return;
+    }
     out_.historyCategory = static_cast<std::int32_t>(history->second);
     std::unordered_map<std::string_view, std::int32_t> first;
     first.reserve(out_.bookLines.size());
@@ -496,6 +507,35 @@ class SettingsParser {
         } else if (const auto found = first.find(name); found != first.end()) {
           l.historyLine = found->second;
         }
+        // The writer writes a record shared by the history and a category
+        // twice, alike: such a line is told apart here, while it is at hand.
+        if (l.historyLine >= 0 && static_cast<std::size_t>(l.historyLine) != i) {
+          l.sameAsHistoryLine = sameRecord(*l.book, *out_.bookLines[l.historyLine].book);
+        }
+      }
+    }
+    shareRecords();
+  }
+
+  // The lists as a read into an empty history makes them: the history's
+  // lines first, then the others', each in its order, a line that meets an
+  // earlier one standing for that one's record.
+  void shareRecords() {
+    const std::vector<ParsedSettings::BookLine>& lines = out_.bookLines;
+    out_.categoryRecords.assign(out_.categoryNames.size(), {});
+    out_.joinedLines.clear();
+    for (const bool historyPass : {true, false}) {
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        const ParsedSettings::BookLine& l = lines[i];
+        if ((static_cast<std::int32_t>(l.category) == out_.historyCategory) != historyPass) {
+          continue;
+        }
+        TBook* book = l.book;
+        if (l.historyLine >= 0 && static_cast<std::size_t>(l.historyLine) != i) {
+          book = lines[l.historyLine].book;
+          out_.joinedLines.push_back(static_cast<std::uint32_t>(i));
+        }
+        out_.categoryRecords[l.category].push_back(book);
       }
     }
   }
@@ -689,18 +729,19 @@ class SettingsApplier {
           (categories_[i] == history) == (static_cast<std::int32_t>(i) == in_.historyCategory);
     }
     if (sameHistory) {
-      for (const bool historyPass : {true, false}) {
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-          ParsedSettings::BookLine& l = lines[i];
-          TCategory* category = categories_[l.category];
-          if ((category == history) != historyPass) continue;
-          TBook* book = l.book;
-          if (l.historyLine >= 0 && static_cast<std::size_t>(l.historyLine) != i) {
-            book = lines[l.historyLine].book;
-            merge(l.book, book);
-          }
-          category->append(book);
+      // The parser has made the lists: only the lines that meet a record
+      // are joined with it here (one that says what the record says gives
+      // it nothing).
+      for (const std::uint32_t i : in_.joinedLines) {
+        ParsedSettings::BookLine& l = lines[i];
+        if (l.sameAsHistoryLine) {
+          m_.library.recycleBook(l.book);
+        } else {
+          merge(l.book, lines[l.historyLine].book);
         }
+      }
+      for (std::size_t c = 0; c < categories_.size(); ++c) {
+        categories_[c]->append(std::move(in_.categoryRecords[c]));
       }
       return;
     }

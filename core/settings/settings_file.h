@@ -112,6 +112,9 @@ struct ParsedSettings {
     // The first line of the history's category with this file name (maybe
     // this one), or -1.
     std::int32_t historyLine;
+    // Another line than historyLine that says all it says: the record they
+    // share is that line's, unchanged.
+    bool sameAsHistoryLine = false;
   };
   SettingsReadResult::Status status = SettingsReadResult::kComplete;
   std::uint64_t textRead = 0;  // see SettingsReadResult
@@ -126,6 +129,11 @@ struct ParsedSettings {
   std::int32_t historyCategory = -1;  // the index of the history's name, or -1
   std::unique_ptr<std::deque<TBook>> books = std::make_unique<std::deque<TBook>>();
   std::vector<BookLine> bookLines;
+  // The lines joined as into an empty history (the start-up's read): each
+  // category's records in order, by category index, and the lines that meet
+  // an earlier line's record, in the order they are joined.
+  std::vector<std::vector<TBook*>> categoryRecords;
+  std::vector<std::uint32_t> joinedLines;
   std::string otherSections;
   // The file read: device, inode, size and modification time.
   struct Identity {

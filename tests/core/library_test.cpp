@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <memory>
 
 #include "library/book_import.h"
 #include "library/library.h"
@@ -119,6 +121,28 @@ TEST_F(Import, ImportDirectoryMakesCategoriesAndDoublesOnASecondRun) {
   EXPECT_EQ(ImportDirectory(in(), root, &made), 2);
   EXPECT_EQ(made, 0);
   EXPECT_EQ(poems->count(), 2u);
+}
+
+// A record given back is the next one made, and comes back empty, adopted
+// or not.
+TEST(Library, ARecycledRecordIsMadeAgainEmpty) {
+  TLibrary lib;
+  auto adopted = std::make_unique<std::deque<TBook>>(1);
+  TBook* read = &adopted->front();
+  lib.adoptBooks(std::move(adopted));
+  for (TBook* given : {lib.makeBook(), read}) {
+    given->FileName = "/a.txt";
+    given->Title = "a title long enough to live on the heap";
+    given->Position = 7;
+    given->LastOpened = DateTime{2024, 1, 2, 3, 4, 5};
+    lib.recycleBook(given);
+    TBook* made = lib.makeBook();
+    EXPECT_EQ(made, given);
+    EXPECT_TRUE(made->FileName.empty());
+    EXPECT_TRUE(made->Title.empty());
+    EXPECT_EQ(made->Position, 0);
+    EXPECT_EQ(made->LastOpened, DateTime{});
+  }
 }
 
 TEST(Library, FileLength32) {
