@@ -72,6 +72,54 @@ void BM_ReadSettingsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMillisecond);
 
+// The two halves of the read: taking the file apart (the part that runs
+// ahead on a thread at start-up) and putting it into a fresh state.
+void BM_ParseSettingsFile(benchmark::State& state) {
+  const std::string path = benchPath();
+  {
+    SilentDialogs dialogs;
+    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+    bench::FillLargeLibrary(core);
+    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
+  }
+  for (auto _ : state) {
+    auto parsed = ParseSettingsFile(path, DateOrder::kDayFirst);
+    if (!parsed || parsed->status != SettingsReadResult::kComplete)
+      state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(parsed);
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ParseSettingsFile)->Unit(benchmark::kMillisecond);
+
+void BM_ApplyParsedSettings(benchmark::State& state) {
+  const std::string path = benchPath();
+  {
+    SilentDialogs dialogs;
+    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+    bench::FillLargeLibrary(core);
+    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto parsed = ParseSettingsFile(path, DateOrder::kDayFirst);
+    SilentDialogs dialogs;
+    auto core =
+        std::make_unique<ReaderCore>(dialogs, std::filesystem::temp_directory_path().string());
+    core->InstallRules();
+    SettingsModel model = core->settingsModel();
+    state.ResumeTiming();
+    const auto r = ApplyParsedSettings(*parsed, model);
+    if (r.status != SettingsReadResult::kComplete) state.SkipWithError("apply failed");
+    state.PauseTiming();
+    core.reset();
+    parsed.reset();
+    state.ResumeTiming();
+  }
+  std::remove(path.c_str());
+}
+BENCHMARK(BM_ApplyParsedSettings)->Unit(benchmark::kMillisecond);
+
 // A history of 300 000 records, each file opened once: the write, and the
 // start-up's part of it (the reading and the file menu's entries). Both must
 // grow with the history in a straight line.

@@ -112,7 +112,40 @@ DateOrder UserDateOrder() {
              : DateOrder::kMonthFirst;
 }
 
+namespace {
+
+// Two digits at p, or -1.
+int twoDigits(const char* p) {
+  const auto d = [](char c) { return c >= '0' && c <= '9' ? c - '0' : -100; };
+  const int v = d(p[0]) * 10 + d(p[1]);
+  return v < 0 ? -1 : v;
+}
+
+// "DD.MM.YYYY HH:MM:SS", as the settings writer writes every book's date:
+// read as the rules below read it; nothing for any other text.
+std::optional<std::optional<DateTime>> writtenDateTime(std::string_view t) {
+  if (t.size() != 19 || t[2] != '.' || t[5] != '.' || t[10] != ' ' || t[13] != ':' ||
+      t[16] != ':') {
+    return std::nullopt;
+  }
+  const int day = twoDigits(&t[0]), month = twoDigits(&t[3]), century = twoDigits(&t[6]),
+            year = twoDigits(&t[8]), hour = twoDigits(&t[11]), minute = twoDigits(&t[14]),
+            second = twoDigits(&t[17]);
+  if (day < 0 || month < 0 || century < 0 || year < 0 || hour < 0 || minute < 0 || second < 0) {
+    return std::nullopt;
+  }
+  DateTime r{century * 100 + year, month, day, hour, minute, second};
+  if (r.year < 1 || r.month < 1 || r.month > 12 || r.day < 1 ||
+      r.day > daysInMonth(r.year, r.month) || r.hour > 23 || r.minute > 59 || r.second > 59) {
+    return std::optional<DateTime>();
+  }
+  return std::optional<DateTime>(r);
+}
+
+}  // namespace
+
 std::optional<DateTime> ParseDateTime(std::string_view text, DateOrder order) {
+  if (const auto written = writtenDateTime(text)) return *written;
   Cursor c{text};
   c.skipBlanks();
   int a = 0, b = 0, y = 0, da = 0, db = 0, dy = 0;

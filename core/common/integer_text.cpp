@@ -14,6 +14,14 @@ int hexDigit(char c) {
 }  // namespace
 
 std::optional<std::int32_t> ParseInteger(std::string_view s, bool allowBareX) {
+  // What the settings file holds nearly always: up to nine plain digits,
+  // which no rule below reads otherwise.
+  if (!s.empty() && s.size() <= 9) {
+    std::int32_t v = 0;
+    std::size_t k = 0;
+    for (; k < s.size() && s[k] >= '0' && s[k] <= '9'; ++k) v = v * 10 + (s[k] - '0');
+    if (k == s.size()) return v;
+  }
   std::size_t i = 0;
   while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
   bool negative = false;

@@ -89,20 +89,22 @@ class FieldReader {
   // Reads up to the delimiter d, at most kFieldMax bytes. The delimiter is
   // consumed, and so is a second d right after it. False when kFieldMax bytes
   // were collected and the next byte is not d: the reading of the file ends
-  // there.
-  bool field(char d, std::string& out) {
+  // there. Into a string_view, the field is not copied: the view holds until
+  // the next read.
+  template <typename Out>
+  bool field(char d, Out& out) {
     need(kFieldMax + 2);
     const std::size_t left = static_cast<std::size_t>(end_ - p_);
     const std::size_t span = left < kFieldMax ? left : kFieldMax;
     const void* hit = std::memchr(p_, d, span);
     if (hit) {
       const char* at = static_cast<const char*>(hit);
-      out.assign(p_, at);
+      take(out, p_, at);
       p_ = at + 1;
       if (p_ < end_ && *p_ == d) ++p_;
       return true;
     }
-    out.assign(p_, p_ + span);
+    take(out, p_, p_ + span);
     p_ += span;
     if (span < kFieldMax || atEnd()) return true;
     if (*p_ == d) {
@@ -115,7 +117,8 @@ class FieldReader {
   enum class InLine { kField, kLineEnd, kTooLong };
   // As field, for a field inside a line: a line end before d ends the line
   // there (it is taken, with what stood before it in out).
-  InLine fieldInLine(char d, std::string& out) {
+  template <typename Out>
+  InLine fieldInLine(char d, Out& out) {
     need(kFieldMax + 2);
     const std::size_t left = static_cast<std::size_t>(end_ - p_);
     const std::size_t span = left < kFieldMax ? left : kFieldMax;
@@ -124,20 +127,20 @@ class FieldReader {
         hit ? static_cast<std::size_t>(static_cast<const char*>(hit) - p_) : span;
     if (const void* lf = std::memchr(p_, '\n', upTo)) {
       const char* at = static_cast<const char*>(lf);
-      out.assign(p_, at);
+      take(out, p_, at);
       p_ = at + 1;
       return InLine::kLineEnd;
     }
     if (hit) {
       const char* at = static_cast<const char*>(hit);
-      out.assign(p_, at);
+      take(out, p_, at);
       p_ = at + 1;
       if (p_ < end_ && *p_ == d) ++p_;
       return InLine::kField;
     }
     if (span < kFieldMax) {
       // The data ends inside the line.
-      out.assign(p_, p_ + span);
+      take(out, p_, p_ + span);
       p_ += span;
       return InLine::kLineEnd;
     }
@@ -145,6 +148,13 @@ class FieldReader {
   }
 
  private:
+  static void take(std::string& out, const char* first, const char* last) {
+    out.assign(first, last);
+  }
+  static void take(std::string_view& out, const char* first, const char* last) {
+    out = std::string_view(first, static_cast<std::size_t>(last - first));
+  }
+
   static constexpr std::size_t kWindow = 1 << 18;
   static_assert(kWindow > kFieldMax + 2);
 
@@ -333,7 +343,7 @@ class SettingsParser {
     out_.rejects.push_back(std::move(message));
     event(Kind::kReject, out_.rejects.size() - 1);
   }
-  bool number(const std::string& text, std::int32_t& out) {
+  bool number(std::string_view text, std::int32_t& out) {
     const auto v = ParseInteger(text);
     if (!v) {
       reject(NotAnIntegerMessage(text));
@@ -343,7 +353,7 @@ class SettingsParser {
     return true;
   }
   // A song's size may pass 2 GB.
-  bool number(const std::string& text, std::int64_t& out) {
+  bool number(std::string_view text, std::int64_t& out) {
     std::int64_t v = 0;
     const char* first = text.data();
     const char* last = first + text.size();
@@ -360,6 +370,9 @@ class SettingsParser {
 
   // The categories by their first mention; the applier makes them in that order.
   std::uint32_t category(const std::string& name) {
+    if (const auto known = categoryIndex_.find(name); known != categoryIndex_.end()) {
+      return known->second;
+    }
     const auto [it, added] =
         categoryIndex_.emplace(name, static_cast<std::uint32_t>(out_.categoryNames.size()));
     if (added) out_.categoryNames.push_back(name);
@@ -459,28 +472,35 @@ class SettingsParser {
   // False when the line ended before its last field, or a field was too long
   // (the status says which).
   bool bookLine(std::string& category, TBook& b) {
-    std::string& number = number_;
-    std::string* fields[] = {&category, &b.FileName, &b.Title, &b.Comment, &number,
-                             &number,   &number,     &number,  &number,    &b.Coding};
+    // The texts are copied into the record; the numbers and the date are
+    // read where they stand.
+    std::string* texts[] = {&category, &b.FileName, &b.Title, &b.Comment};
     std::int32_t* numbers[] = {&b.Size, &b.Position, &b.Speed, &b.ReadTime, &b.Read};
     char separator = kRS;
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < std::size(fields); ++i) {
-      const auto r = in_.fieldInLine(separator, *fields[i]);
-      if (r == FieldReader::InLine::kTooLong) {
-        out_.status = SettingsReadResult::kFieldTooLong;
-        return false;
-      }
-      if (r == FieldReader::InLine::kLineEnd) return false;
-      if (fields[i] == &number) this->number(number, *numbers[n++]);
+    const auto next = [&](auto& out) {
+      const auto r = in_.fieldInLine(separator, out);
       separator = separator == kRS ? kGS : kRS;
+      if (r == FieldReader::InLine::kTooLong) out_.status = SettingsReadResult::kFieldTooLong;
+      return r == FieldReader::InLine::kField;
+    };
+    for (std::string* text : texts) {
+      if (!next(*text)) return false;
     }
-    if (!field('\n', value_)) return false;
-    const auto date = ParseDateTime(value_, out_.dateOrder);
+    std::string_view view;
+    for (std::int32_t* n : numbers) {
+      if (!next(view)) return false;
+      this->number(view, *n);
+    }
+    if (!next(b.Coding)) return false;
+    if (!in_.field('\n', view)) {
+      out_.status = SettingsReadResult::kFieldTooLong;
+      return false;
+    }
+    const auto date = ParseDateTime(view, out_.dateOrder);
     if (date) {
       b.LastOpened = *date;
     } else {
-      reject(NotADateMessage(value_));
+      reject(NotADateMessage(view));
     }
     return true;
   }
@@ -595,7 +615,7 @@ class SettingsParser {
   FieldReader in_;
   ParsedSettings& out_;
   std::string name_, key_, value_;
-  std::string categoryName_, number_;  // a book line's, kept between lines
+  std::string categoryName_;  // a book line's, kept between lines
   std::unordered_map<std::string, std::uint32_t> categoryIndex_;
 };
 

@@ -50,6 +50,19 @@ TEST(DateText, ReadsWhatItWritesAndTheUsualForms) {
       {"5.3.2024 10:00 xx", std::nullopt},
       {"5/3.2024", std::nullopt},
       {"", std::nullopt},
+      // The form the writer writes, whole and with each part out of range.
+      {"05.03.2024 10:11:12", DateTime{2024, 3, 5, 10, 11, 12}},
+      {"31.12.0001 23:59:59", DateTime{1, 12, 31, 23, 59, 59}},
+      {"31.04.2024 10:00:00", std::nullopt},
+      {"29.02.2100 10:00:00", std::nullopt},
+      {"05.13.2024 10:00:00", std::nullopt},
+      {"00.03.2024 10:00:00", std::nullopt},
+      {"05.03.0000 10:00:00", std::nullopt},
+      {"05.03.2024 24:00:00", std::nullopt},
+      {"05.03.2024 10:60:00", std::nullopt},
+      {"05.03.2024 10:00:60", std::nullopt},
+      {"05.03.2024 1a:00:00", std::nullopt},
+      {"05.03.2024  1:00:00", DateTime{2024, 3, 5, 1, 0, 0}},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseDateTime(c.text, c.order), c.value) << c.text;
 }
@@ -79,10 +92,25 @@ TEST(IntegerParser, AcceptsWhatTheSettingsFileWrites) {
     std::optional<std::int32_t> value;
   };
   const Case cases[] = {
-      {"0", 0},           {"  -17", -17}, {"+5", 5},           {"$ff", 255},
-      {"0X1a", 26},       {"-$10", -16},  {"0xFFFFFFC8", -56}, {"2147483647", INT32_MAX},
-      {"2147483648", {}}, {"", {}},       {" ", {}},           {"0x", {}},
-      {"12a", {}},        {"1 ", {}},     {"x10", {}},         {"99999999999999999999", {}},
+      {"0", 0},
+      {"  -17", -17},
+      {"+5", 5},
+      {"$ff", 255},
+      {"0X1a", 26},
+      {"-$10", -16},
+      {"0xFFFFFFC8", -56},
+      {"2147483647", INT32_MAX},
+      {"2147483648", {}},
+      {"", {}},
+      {" ", {}},
+      {"0x", {}},
+      {"12a", {}},
+      {"1 ", {}},
+      {"x10", {}},
+      {"99999999999999999999", {}},
+      {"007", 7},
+      {"999999999", 999999999},
+      {"1234567890", 1234567890},
   };
   for (const Case& c : cases) EXPECT_EQ(ParseInteger(c.text), c.value) << c.text;
   EXPECT_EQ(ParseInteger("x10", true), 16);
