@@ -272,7 +272,11 @@ bool later(const DateTime& a, const DateTime& b) {
 // joined with the history, the songs, and every rejected value in its place.
 class SettingsParser {
  public:
-  SettingsParser(FieldReader in, ParsedSettings& out) : in_(std::move(in)), out_(out) {}
+  // With shareRepeats, a line of another category that repeats a history
+  // line read before it, field for field, gets no record of its own: its
+  // book is that line's (see ParsedSettings::BookLine::repeat).
+  SettingsParser(FieldReader in, ParsedSettings& out, bool shareRepeats = false)
+      : in_(std::move(in)), out_(out), shareRepeats_(shareRepeats) {}
 
   void run() {
     read();
@@ -465,7 +469,18 @@ class SettingsParser {
       UnescapeStoredText(line.Title);
       UnescapeStoredText(line.Comment);
       UnescapeStoredText(line.Coding);
-      out_.bookLines.push_back({category(categoryName_), &line, -1});
+      const std::uint32_t index = category(categoryName_);
+      if (shareRepeats_) {
+        if (categoryName_ == TLibrary::kHistoryName) {
+          historyRecords_.emplace(std::string_view(line.FileName), &line);
+        } else if (const auto h = historyRecords_.find(std::string_view(line.FileName));
+                   h != historyRecords_.end() && sameRecord(line, *h->second)) {
+          records.pop_back();
+          out_.bookLines.push_back({index, h->second, -1, true, true});
+          continue;
+        }
+      }
+      out_.bookLines.push_back({index, &line, -1});
     }
   }
 
@@ -617,6 +632,9 @@ class SettingsParser {
   std::string name_, key_, value_;
   std::string categoryName_;  // a book line's, kept between lines
   std::unordered_map<std::string, std::uint32_t> categoryIndex_;
+  const bool shareRepeats_;
+  // The first history line's record of each file name, while shareRepeats_.
+  std::unordered_map<std::string_view, TBook*> historyRecords_;
 };
 
 class SettingsApplier {
@@ -754,6 +772,7 @@ class SettingsApplier {
       // it nothing).
       for (const std::uint32_t i : in_.joinedLines) {
         ParsedSettings::BookLine& l = lines[i];
+        if (l.repeat) continue;  // it has no record to give back
         if (l.sameAsHistoryLine) {
           m_.library.recycleBook(l.book);
         } else {
@@ -765,7 +784,17 @@ class SettingsApplier {
       }
       return;
     }
-    // Otherwise the history's records, by file name, as FindBook finds them.
+    // Otherwise every line is joined with a record of its own: a repeat of
+    // a history line gets a copy of that line's record, made before any
+    // join changes it.
+    for (ParsedSettings::BookLine& l : lines) {
+      if (!l.repeat) continue;
+      TBook* copy = m_.library.makeBook();
+      *copy = *l.book;
+      l.book = copy;
+      l.repeat = false;
+    }
+    // The history's records, by file name, as FindBook finds them.
     std::unordered_map<std::string_view, TBook*> historyBooks;
     if (history) {
       for (TBook* b : history->books()) historyBooks.emplace(std::string_view(b->FileName), b);
@@ -962,7 +991,7 @@ std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateO
   parsed->dateOrder = order;
   struct stat st {};
   if (::fstat(::fileno(f), &st) == 0) parsed->identity = identityOf(st);
-  SettingsParser(FieldReader(f), *parsed).run();
+  SettingsParser(FieldReader(f), *parsed, /*shareRepeats=*/true).run();
   std::fclose(f);
   return parsed;
 }

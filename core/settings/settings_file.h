@@ -115,6 +115,9 @@ struct ParsedSettings {
     // Another line than historyLine that says all it says: the record they
     // share is that line's, unchanged.
     bool sameAsHistoryLine = false;
+    // Such a line read after its history line by ParseSettingsFile: book is
+    // that line's record, and the line has none of its own.
+    bool repeat = false;
   };
   SettingsReadResult::Status status = SettingsReadResult::kComplete;
   std::uint64_t textRead = 0;  // see SettingsReadResult

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 #include <random>
+#include <vector>
 
 #include "app/reader_core.h"
 #include "common/date_time.h"
@@ -650,6 +653,75 @@ TEST(SettingsFile, AHistoryHoldingRecordsJoinsTheLinesAsAnEmptyOne) {
     ASSERT_NE(at, std::string::npos) << lines;
     written.erase(at, written.find('\n', at) + 1 - at);
     EXPECT_EQ(written, empty.write()) << lines;
+  }
+}
+
+// A file read from disk shares a record between a history line and the
+// lines that repeat it without making one for each: read into an empty
+// history or into one holding records, it gives what its bytes give, the
+// same records shared, and each list its own records.
+TEST(SettingsFile, AFileReadFromDiskJoinsItsLinesAsItsBytesDo) {
+  const std::string later = "02.02.2024 10:11:12";
+  const std::string numbers6 =
+      "10\x1E"
+      "6\x1D"
+      "250\x1E"
+      "7\x1D"
+      "0";
+  const std::string files[] = {
+      // The history's line, then lines of two categories repeating it.
+      bookLine("History", "/a.txt", "a", "Created: x") +
+          bookLine("Novels", "/a.txt", "a", "Created: x") +
+          bookLine("Poems", "/a.txt", "a", "Created: x"),
+      // A repeat and a line that differs in one field only.
+      bookLine("History", "/a.txt", "a", "") + bookLine("Novels", "/a.txt", "a", "") +
+          bookLine("Poems", "/a.txt", "a", "", numbers6, "", later),
+      // Two history lines of one file, the second one opened later, and a
+      // repeat of the first.
+      bookLine("History", "/a.txt", "A", "Mine") +
+          bookLine("History", "/a.txt", "B", "", numbers6, "KOI8-R", later) +
+          bookLine("Novels", "/a.txt", "A", "Mine"),
+      // A line before the history's line it repeats, and one after it.
+      bookLine("Novels", "/b.txt", "b", "") + bookLine("History", "/b.txt", "b", "") +
+          bookLine("Poems", "/b.txt", "b", ""),
+  };
+  // Every record by the place it first stands at: the lists' sharing.
+  const auto shape = [](const TLibrary& lib) {
+    std::vector<std::pair<const TBook*, std::size_t>> seen;
+    std::vector<std::size_t> out;
+    for (const TCategory* c : lib.categories()) {
+      for (const TBook* b : c->books()) {
+        auto it =
+            std::find_if(seen.begin(), seen.end(), [b](const auto& p) { return p.first == b; });
+        if (it == seen.end()) it = seen.insert(seen.end(), {b, seen.size()});
+        out.push_back(it->second);
+      }
+      out.push_back(SIZE_MAX);
+    }
+    return out;
+  };
+  const std::string kept = bookLine("History", "/kept.txt", "Kept", "");
+  TempDir dir;
+  const std::string path = dir.file("ov.ini");
+  for (const std::string& lines : files) {
+    const std::string text = "[BOOKS]\n" + lines;
+    ASSERT_TRUE(ReplaceFileAtomically(path, text));
+    for (const bool holding : {false, true}) {
+      Core bytes, disk;
+      if (holding) {
+        bytes.read("[BOOKS]\n" + kept);
+        disk.read("[BOOKS]\n" + kept);
+      }
+      ASSERT_TRUE(bytes.read(text).whole()) << lines;
+      ASSERT_TRUE(disk.core.ReadSettingsFile(path).whole()) << lines;
+      // No record a list holds was given back: new ones made now leave
+      // them as they are.
+      for (Core* c : {&bytes, &disk}) {
+        for (int k = 0; k < 8; ++k) c->core.library().makeBook()->Title = "new";
+      }
+      EXPECT_EQ(disk.write(), bytes.write()) << lines << holding;
+      EXPECT_EQ(shape(disk.core.library()), shape(bytes.core.library())) << lines << holding;
+    }
   }
 }
 
