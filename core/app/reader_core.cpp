@@ -43,7 +43,7 @@ ReaderCore::ReaderCore(UserDialogs& dialogs, std::string baseDir, FileSystem* fi
   localizer_.IniPath = settingsPath();
   // The start-up's parse of the settings file, when one runs, holds the
   // stored language: the file is not read a second time for it.
-  localizer_.storedText = [](const std::string& path) { return PrefetchedOtherSections(path); };
+  localizer_.storedLocaleId = [](const std::string& path) { return PrefetchedLocaleId(path); };
   localizer_.localeChanged = [this](std::int32_t id) {
     keptLocale_ = id;
     keepLocaleSection();

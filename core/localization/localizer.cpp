@@ -161,6 +161,13 @@ std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::s
   int error = 0;
   std::FILE* f = OpenRegularFile(path, error);
   if (!f) return std::nullopt;
+  const std::optional<std::int32_t> value = ProfileIntegerOfStream(f, section, key);
+  std::fclose(f);
+  return value;
+}
+
+std::optional<std::int32_t> ProfileIntegerOfStream(std::FILE* f, std::string_view section,
+                                                   std::string_view key) {
   // A window at a time: a settings file of thousands of books is never held
   // whole for one entry. A line cut by the window's end waits in carry; a
   // line longer than kProfileLineLimit is cut there (the rest of it is
@@ -194,7 +201,6 @@ std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::s
       at = lf + 1;
     }
   }
-  std::fclose(f);
   if (more && !carry.empty()) scan.Line(carry);
   return scan.result();
 }
@@ -231,10 +237,10 @@ void Localizer::FindLocaleDefaultFile() {
 }
 
 void Localizer::LoadSettings() {
-  const std::optional<std::string> text = storedText ? storedText(IniPath) : std::nullopt;
-  const std::int32_t id = (text ? ProfileInteger(*text, kLocaleSection, kLocaleKey)
-                                : ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey))
-                              .value_or(-1);
+  const std::optional<std::optional<std::int32_t>> stored =
+      storedLocaleId ? storedLocaleId(IniPath) : std::nullopt;
+  const std::int32_t id =
+      (stored ? *stored : ProfileIntegerOfFile(IniPath, kLocaleSection, kLocaleKey)).value_or(-1);
   if (id == -1) {
     FindLocaleDefaultFile();
   } else {

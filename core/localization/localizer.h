@@ -9,6 +9,7 @@
 // file, which is updated in place: the rest of the file stays byte for byte.
 
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <optional>
 #include <string>
@@ -42,6 +43,10 @@ inline constexpr std::size_t kProfileLineLimit = kSettingsFieldLimit;
 // is no regular file.
 std::optional<std::int32_t> ProfileIntegerOfFile(const std::string& path, std::string_view section,
                                                  std::string_view key);
+// The same from an open file, read from where it stands to its end (or to
+// the answer); the file stays open.
+std::optional<std::int32_t> ProfileIntegerOfStream(std::FILE* file, std::string_view section,
+                                                   std::string_view key);
 
 inline constexpr std::string_view kLocaleSection = "LOCALE";
 inline constexpr std::string_view kLocaleKey = "LocaleID";
@@ -61,10 +66,11 @@ class Localizer {
 
   // Where the choice is stored (the settings file).
   std::string IniPath;
-  // The settings file's text as a reading already under way has it (its
-  // LOCALE section among others); nothing when there is none, and the file
-  // is read then. Unset: the file is read.
-  std::function<std::optional<std::string>(const std::string& iniPath)> storedText;
+  // The stored LocaleID as a reading already under way found it in the
+  // file (an empty one when the file names none); nothing when there is no
+  // such reading, and the file is read then. Unset: the file is read.
+  std::function<std::optional<std::optional<std::int32_t>>(const std::string& iniPath)>
+      storedLocaleId;
   // Runs when the language file changed, to translate every window.
   std::function<void()> translateAll;
   // Told whenever LocaleID changes, so a settings writer can keep it.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <future>
@@ -24,6 +25,7 @@
 #include "common/view_change.h"
 #include "engine/delimiter_editor.h"
 #include "library/library.h"
+#include "localization/localizer.h"
 #include "settings/option_table.h"
 #include "sound/song.h"
 
@@ -940,15 +942,19 @@ ParsedSettings::Identity identityOf(const struct stat& st) {
   return {st.st_dev, st.st_ino, st.st_size, modifiedNs(st)};
 }
 
-// The one parse running ahead, for one path.
+// The one parse running ahead, for one path, and the language choice its
+// thread reads first.
 struct Prefetch {
   std::mutex mutex;
+  std::condition_variable localeRead;
   std::string path;
   DateOrder order = DateOrder::kMonthFirst;
   std::future<std::unique_ptr<ParsedSettings>> result;
-  // The parse once waited for by PrefetchedOtherSections, until a read takes it.
-  std::unique_ptr<ParsedSettings> ready;
-  bool waited = false;
+  // Set by the thread once it has looked at the file: its identity and
+  // LocaleID, or nothing when it could not be opened.
+  bool localeDone = false;
+  std::optional<ParsedSettings::Identity> localeFile;
+  std::optional<std::int32_t> localeId;
 };
 
 Prefetch& prefetch() {
@@ -962,21 +968,56 @@ Prefetch& prefetch() {
 std::unique_ptr<ParsedSettings> takePrefetched(const std::string& path, DateOrder order) {
   Prefetch& p = prefetch();
   std::future<std::unique_ptr<ParsedSettings>> result;
-  std::unique_ptr<ParsedSettings> parsed;
   {
     const std::lock_guard lock(p.mutex);
-    if (!p.result.valid() && !p.waited) return nullptr;
+    if (!p.result.valid()) return nullptr;
     result = std::move(p.result);
-    parsed = std::move(p.ready);
-    p.waited = false;
   }
   // Another file's parse is of no use to anyone now.
-  if (p.path != path || p.order != order) return nullptr;
-  if (result.valid()) parsed = result.get();
+  if (p.path != path || p.order != order) {
+    result.wait();
+    return nullptr;
+  }
+  std::unique_ptr<ParsedSettings> parsed = result.get();
   struct stat st {};
   if (!parsed || ::stat(path.c_str(), &st) != 0 || identityOf(st) != parsed->identity) {
     return nullptr;
   }
+  return parsed;
+}
+
+std::unique_ptr<ParsedSettings> parseOpenFile(std::FILE* f, DateOrder order) {
+  auto parsed = std::make_unique<ParsedSettings>();
+  parsed->dateOrder = order;
+  struct stat st {};
+  if (::fstat(::fileno(f), &st) == 0) parsed->identity = identityOf(st);
+  SettingsParser(FieldReader(f), *parsed, /*shareRepeats=*/true).run();
+  return parsed;
+}
+
+// The thread's work: the language choice, told at once, then the parse.
+std::unique_ptr<ParsedSettings> readAhead(const std::string& path, DateOrder order) {
+  Prefetch& p = prefetch();
+  int error = 0;
+  std::FILE* f = OpenRegularFile(path, error);
+  std::optional<ParsedSettings::Identity> file;
+  std::optional<std::int32_t> id;
+  struct stat st {};
+  if (f && ::fstat(::fileno(f), &st) == 0) {
+    file = identityOf(st);
+    id = ProfileIntegerOfStream(f, kLocaleSection, kLocaleKey);
+  }
+  {
+    const std::lock_guard lock(p.mutex);
+    p.localeDone = true;
+    p.localeFile = file;
+    p.localeId = id;
+  }
+  p.localeRead.notify_all();
+  if (!f) return nullptr;
+  std::unique_ptr<ParsedSettings> parsed;
+  if (file && std::fseek(f, 0, SEEK_SET) == 0) parsed = parseOpenFile(f, order);
+  std::fclose(f);
   return parsed;
 }
 
@@ -987,11 +1028,7 @@ std::unique_ptr<ParsedSettings> ParseSettingsFile(const std::string& path, DateO
   int error = 0;
   std::FILE* f = OpenRegularFile(path, error);
   if (!f) return nullptr;
-  auto parsed = std::make_unique<ParsedSettings>();
-  parsed->dateOrder = order;
-  struct stat st {};
-  if (::fstat(::fileno(f), &st) == 0) parsed->identity = identityOf(st);
-  SettingsParser(FieldReader(f), *parsed, /*shareRepeats=*/true).run();
+  auto parsed = parseOpenFile(f, order);
   std::fclose(f);
   return parsed;
 }
@@ -1000,29 +1037,27 @@ SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& mo
   return SettingsApplier(parsed, model).run();
 }
 
-std::optional<std::string> PrefetchedOtherSections(const std::string& path) {
+std::optional<std::optional<std::int32_t>> PrefetchedLocaleId(const std::string& path) {
   Prefetch& p = prefetch();
-  const std::lock_guard lock(p.mutex);
-  if (p.path != path || (!p.result.valid() && !p.waited)) return std::nullopt;
-  if (!p.waited) {
-    p.ready = p.result.get();
-    p.waited = true;
-  }
-  // A reading cut short by a field too long did not see the file's end.
-  if (!p.ready || p.ready->status == SettingsReadResult::kFieldTooLong) return std::nullopt;
+  std::unique_lock lock(p.mutex);
+  if (p.path != path || !p.result.valid()) return std::nullopt;
+  p.localeRead.wait(lock, [&p] { return p.localeDone; });
+  if (!p.localeFile) return std::nullopt;
   struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || identityOf(st) != p.ready->identity) return std::nullopt;
-  return p.ready->otherSections;
+  if (::stat(path.c_str(), &st) != 0 || identityOf(st) != *p.localeFile) return std::nullopt;
+  return p.localeId;
 }
 
 void PrefetchSettingsFile(const std::string& path, DateOrder order) {
   Prefetch& p = prefetch();
   const std::lock_guard lock(p.mutex);
-  if (p.result.valid() || p.waited) return;  // one at a time
+  if (p.result.valid()) return;  // one at a time
   p.path = path;
   p.order = order;
-  p.result =
-      std::async(std::launch::async, [path, order] { return ParseSettingsFile(path, order); });
+  p.localeDone = false;
+  p.localeFile.reset();
+  p.localeId.reset();
+  p.result = std::async(std::launch::async, [path, order] { return readAhead(path, order); });
 }
 
 std::unique_ptr<ParsedSettings> ParseSettingsText(std::string_view text, DateOrder order) {

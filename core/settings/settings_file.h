@@ -159,12 +159,12 @@ SettingsReadResult ApplyParsedSettings(ParsedSettings& parsed, SettingsModel& mo
 // the file is still the one parsed (the same inode, size and time);
 // otherwise the parse is dropped and the file read then.
 void PrefetchSettingsFile(const std::string& path, DateOrder order);
-// The sections the reader does not know (the localizer's LOCALE among them)
-// of the parse PrefetchSettingsFile started for path, once it is done (this
-// waits for it). Nothing when no parse was started for path, when the file
-// changed since, or when the reading ended before the file's end (a field
-// too long). The parse stays for the next ReadSettingsFile.
-std::optional<std::string> PrefetchedOtherSections(const std::string& path);
+// The LocaleID of the file's [LOCALE] section (the localizer's language
+// choice) as the thread PrefetchSettingsFile started for path read it, before
+// its parse (this waits for that much, not for the parse); an empty one when
+// the file names none. Nothing when no such thread was started for path, or
+// when the file changed since. The parse stays for the next ReadSettingsFile.
+std::optional<std::optional<std::int32_t>> PrefetchedLocaleId(const std::string& path);
 
 // Reads the file into the model. Everything applied before a fault stays.
 SettingsReadResult ReadSettingsFile(const std::string& path, SettingsModel& model);

@@ -764,49 +764,58 @@ TEST(SettingsFile, APrefetchedParseIsTakenWhileTheFileIsTheSame) {
   EXPECT_EQ(afterwards.core.settings.SpeedMultiplier, 310);
 }
 
-// The localizer takes the stored language from the parse made ahead, which
-// the read then still takes; a file changed since, another file, or one whose
-// reading stopped before its end gives it nothing.
-TEST(SettingsFile, APrefetchedParseGivesItsOtherSectionsAndStaysForTheRead) {
+// The localizer takes the stored language from the thread reading ahead, as
+// a read of the file would find it, before that thread's parse is done; the
+// read then still takes the parse. Another file, or a file changed since,
+// gives it nothing, and it reads the file itself.
+TEST(SettingsFile, APrefetchGivesTheStoredLanguageAndStaysForTheRead) {
   TempDir dir;
   const std::string path = dir.file("ov.ini");
   ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
                                                       "[LOCALE]\r\nLocaleID=1049\r\n")));
-  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);  // none started
+  EXPECT_EQ(PrefetchedLocaleId(path), std::nullopt);  // none started
   PrefetchSettingsFile(path, UserDateOrder());
-  EXPECT_EQ(PrefetchedOtherSections(dir.file("other.ini")), std::nullopt);
-  const std::optional<std::string> sections = PrefetchedOtherSections(path);
-  ASSERT_TRUE(sections);
-  EXPECT_EQ(ProfileInteger(*sections, kLocaleSection, kLocaleKey), 1049);
-  EXPECT_EQ(PrefetchedOtherSections(path), sections);  // asked again: the same
+  EXPECT_EQ(PrefetchedLocaleId(dir.file("other.ini")), std::nullopt);
+  EXPECT_EQ(PrefetchedLocaleId(path), std::optional<std::optional<std::int32_t>>(1049));
+  EXPECT_EQ(PrefetchedLocaleId(path), std::optional<std::optional<std::int32_t>>(1049));
   // The read takes that parse: the file replaced now is not read.
   ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n")));
   Core changed;
   changed.core.ReadSettingsFile(path);
   EXPECT_EQ(changed.core.settings.SpeedMultiplier, 480);
+  // Taken: nothing is left to ask.
+  EXPECT_EQ(PrefetchedLocaleId(path), std::nullopt);
 
-  // Changed while the parse runs: never what the file held before (nothing
-  // when the parse saw the old file, the new file's sections when it ran
-  // after the change), and the read reads the file.
+  // A file that names no language: known to name none.
+  PrefetchSettingsFile(path, UserDateOrder());
+  EXPECT_EQ(PrefetchedLocaleId(path), std::make_optional(std::optional<std::int32_t>()));
+  Core none;
+  none.core.ReadSettingsFile(path);
+
+  // Changed while the thread runs: never what the file held before
+  // (nothing when the thread saw the old file, the new file's choice when it
+  // ran after the change), and the read reads the file.
   ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=480\r\n"
                                                       "[LOCALE]\r\nLocaleID=1049\r\n")));
   PrefetchSettingsFile(path, UserDateOrder());
   ASSERT_TRUE(ReplaceFileAtomically(path, std::string("[OPTIONS]\r\nSpeedMultiplier=120\r\n"
                                                       "[LOCALE]\r\nLocaleID=1033\r\n")));
-  const std::optional<std::string> late = PrefetchedOtherSections(path);
+  const auto late = PrefetchedLocaleId(path);
   if (late) {
-    EXPECT_EQ(ProfileInteger(*late, kLocaleSection, kLocaleKey), 1033);
+    EXPECT_EQ(*late, std::optional<std::int32_t>(1033));
   }
   Core replaced;
   replaced.core.ReadSettingsFile(path);
   EXPECT_EQ(replaced.core.settings.SpeedMultiplier, 120);
 
-  // A field too long ends the reading: the sections after it were not seen.
+  // A field too long ends the settings reading; the language choice after it
+  // is found as a read of the file finds it, and the parse stops there.
   ASSERT_TRUE(ReplaceFileAtomically(path, "[CATEGORIES]\r\n" +
                                               std::string(kSettingsFieldLimit + 10, 'x') +
                                               "\r\n[LOCALE]\r\nLocaleID=1049\r\n"));
   PrefetchSettingsFile(path, UserDateOrder());
-  EXPECT_EQ(PrefetchedOtherSections(path), std::nullopt);
+  EXPECT_EQ(PrefetchedLocaleId(path), std::optional<std::optional<std::int32_t>>(
+                                          ProfileIntegerOfFile(path, kLocaleSection, kLocaleKey)));
   Core cut;
   EXPECT_EQ(cut.core.ReadSettingsFile(path).status, SettingsReadResult::kFieldTooLong);
 }
