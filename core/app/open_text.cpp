@@ -17,6 +17,7 @@
 namespace orv {
 
 bool ReaderCore::OpenText(const std::string& path, const TextSample* sample) {
+  BuildStartupFileMenu();
   if (path.empty()) return false;
   // A folder, a pipe or a device is no text: nothing happens, as for a missing file.
   std::error_code ec;
@@ -110,6 +111,7 @@ void ReaderCore::StartupTextUnanswered() {
 }
 
 bool ReaderCore::OpenHistoryEntry(std::size_t menuIndex) {
+  BuildStartupFileMenu();
   if (!history_->IsHistoryEntry(menuIndex)) return false;
   Pause();
   const std::optional<std::string> file = history_->ChooseEntry(menuIndex);

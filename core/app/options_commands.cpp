@@ -20,6 +20,7 @@ const char* const kSettingsFilter = "INI files|*.ini|All files|*.*";
 std::optional<std::string> ReaderCore::LoadSettings() {
   const auto chosen = dialogs_.ChooseFile("Load options from file", kSettingsFilter);
   if (!chosen) return std::nullopt;
+  BuildStartupFileMenu();
   // Every window redraws once, at the end.
   const ViewNotifier::Batch batch(views_);
   // What the settings file fills starts empty; the table files found at

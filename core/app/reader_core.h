@@ -204,6 +204,12 @@ class ReaderCore : public ReadingSteps {
   // or the last one, or nothing. Until it is opened or another text is, the
   // settings written keep it as LastFile.
   const std::optional<std::string>& startupText() const { return startupText_; }
+  // The file menu's history entries, which a start-up with textLater leaves
+  // for later: made now, once (nothing when made already). Opening a text,
+  // a history entry, "Load settings ..." and a synchronization make them
+  // first; the window makes them once it is on screen and before it shows
+  // the file menu.
+  void BuildStartupFileMenu();
   // Opens startupText() (unless another text was opened since) and forgets
   // it; false when nothing was opened.
   bool OpenStartupText(const TextSample* sample);
@@ -467,6 +473,7 @@ class ReaderCore : public ReadingSteps {
   bool writeFailureReported_ = false;
   std::string otherSections_;               // what the settings file holds that is not ours
   std::optional<std::string> startupText_;  // see startupText()
+  bool fileMenuOwed_ = false;               // see BuildStartupFileMenu()
   std::string backupOf_;                    // a settings file read in part
   SettingsReadResult backupRead_;           // how far it was read
   bool backupFailureReported_ = false;

@@ -36,7 +36,14 @@ void ReaderCore::StartUp(const StartUpPlan& plan, const ProgramStart& start) {
   if (plan.tables) tables_->LoadLanguage();
   // The category the user left the library at (made again when missing).
   libraryCommands_->SelectStartCategory();
-  history_->BuildFileMenu();
+  // A start that leaves its text for later leaves these entries for later
+  // too (BuildStartupFileMenu): with thousands of records they cost the
+  // window's appearance a millisecond.
+  if (start.textLater) {
+    fileMenuOwed_ = true;
+  } else {
+    history_->BuildFileMenu();
+  }
   InstallDefaultDelimitersIfNone();
   // The first table file when Language is empty, the detection switch, the
   // current table and the language list's entry.
@@ -87,6 +94,12 @@ void ReaderCore::Close() {
   endLogSession(false);
   if (readingLogOpening_.valid()) readingLogOpening_.wait();
   readingLog_.reset();
+}
+
+void ReaderCore::BuildStartupFileMenu() {
+  if (!fileMenuOwed_) return;
+  fileMenuOwed_ = false;
+  history_->BuildFileMenu();
 }
 
 bool ReaderCore::LocaleWantedAtExit() const {

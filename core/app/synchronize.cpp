@@ -65,6 +65,7 @@ HistorySyncResult ReaderCore::Synchronize(bool quiet) {
 }
 
 HistorySyncResult ReaderCore::synchronize(bool quiet, bool write) {
+  BuildStartupFileMenu();
   // The open text's record holds the reading as it stands.
   if (session_->running()) history_->UpdateCurrentBook(progress());
   HistorySyncInput in;

@@ -215,6 +215,7 @@ void TMainForm::ViewChanged(unsigned what) {
 }
 
 void TMainForm::RebuildFileMenu() {
+  core_->BuildStartupFileMenu();
   fileMenuStale_ = false;
   for (QAction* a : FileMenu->actions()) {
     if (a == OpenFileMenuItem || a == ChaptersMenuItem) continue;

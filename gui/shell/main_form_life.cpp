@@ -168,6 +168,13 @@ void TMainForm::StartUp(std::optional<std::string> openFile) {
   optionsForm_->RefreshAll();
   // The window takes its place and size whatever the file said.
   ViewChanged(deferred_ | kViewFullScreen);
+  // Once the window has painted: the file menu's history entries, then the
+  // last text when its start was read before.
+  firstPaint_ = std::make_unique<AfterFirstPaint>(*this, [this] {
+    painted_ = true;
+    core_->BuildStartupFileMenu();
+    openHeldStartupText();
+  });
   readStartupText();
 }
 
@@ -180,10 +187,6 @@ void TMainForm::readStartupText() {
   const BoundedSampleRead::Reader read = env_.readTextSample
                                              ? BoundedSampleRead::Reader(env_.readTextSample)
                                              : BoundedSampleRead::Reader(ReadTextSample);
-  firstPaint_ = std::make_unique<AfterFirstPaint>(*this, [this] {
-    painted_ = true;
-    openHeldStartupText();
-  });
   startupRead_ = std::make_unique<BoundedSampleRead>(
       read, *text, core_->OpeningSample(), env_.textAnswerMs,
       [this](std::optional<TextSample> sample) { openStartupText(std::move(sample)); },

@@ -2,10 +2,12 @@
 // record kept current by the reading loop, and opening a text.
 
 #include <gtest/gtest.h>
+
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "app/reader_core.h"
 #include "common/reader_settings.h"
@@ -109,6 +111,49 @@ TEST_F(History, WithoutUseHistoryEveryOpeningMakesARecord) {
   again.ReadSettingsFile(again.settingsPath());
   ASSERT_EQ(again.library().history()->count(), 2u);
   EXPECT_EQ(again.library().history()->at(0), again.library().history()->at(1));
+}
+
+// A start that leaves its text for later (the window's) leaves the file
+// menu's history entries for later too; whatever comes first of their
+// making, an opening or a history entry's click, finds the menu an eager
+// start made.
+TEST_F(History, AStartThatLeavesItsTextForLaterMakesTheFileMenuBeforeItIsUsed) {
+  const std::string other = dir.write("other.txt", "one two three\n");
+  const auto started = [&](ReaderCore& c, bool later) {
+    for (const std::string& file : {text, other}) {
+      TBook* b = c.library().makeBook();
+      b->FileName = file;
+      b->Title = FileNamePart(file);
+      c.library().history()->append(b);
+    }
+    ASSERT_TRUE(c.ApplyOption(OptionKey::LastFile, other));
+    ProgramStart start;
+    start.textLater = later;
+    c.StartUp({std::nullopt, true, false}, start);
+  };
+  const auto menu = [](ReaderCore& c) {
+    std::vector<std::string> out;
+    for (const auto& item : c.history().FileMenu()) {
+      out.push_back(item.caption + (item.checked ? "*" : ""));
+    }
+    return out;
+  };
+  const std::function<void(ReaderCore&)> firsts[] = {
+      [](ReaderCore& c) { c.BuildStartupFileMenu(); },
+      [&](ReaderCore& c) { ASSERT_TRUE(c.OpenText(text)); },
+      [](ReaderCore& c) { ASSERT_TRUE(c.OpenHistoryEntry(3)); },
+  };
+  for (const auto& first : firsts) {
+    ScriptedDialogs d1, d2;
+    ReaderCore eager(d1, dir.path()), later(d2, dir.path());
+    started(eager, false);
+    started(later, true);
+    EXPECT_EQ(later.history().FileMenu().size(), 2u);  // "Open file" and its separator
+    first(eager);
+    first(later);
+    EXPECT_EQ(menu(later), menu(eager));
+    EXPECT_EQ(later.session().fileName(), eager.session().fileName());
+  }
 }
 
 TEST_F(History, FileMenuListsTheHistoryLastFirstAndTicksOneEntry) {
