@@ -48,14 +48,18 @@ void BM_FormatSettingsFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FormatSettingsFile)->Unit(benchmark::kMillisecond);
 
-void BM_ReadSettingsFile(benchmark::State& state) {
+// The large library's settings file, written where benchPath() says.
+std::string writeLargeSettingsFile() {
   const std::string path = benchPath();
-  {
-    SilentDialogs dialogs;
-    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
-    bench::FillLargeLibrary(core);
-    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
-  }
+  SilentDialogs dialogs;
+  ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
+  bench::FillLargeLibrary(core);
+  bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
+  return path;
+}
+
+void BM_ReadSettingsFile(benchmark::State& state) {
+  const std::string path = writeLargeSettingsFile();
   for (auto _ : state) {
     // As at start-up: a fresh state with its history category, then the file.
     SilentDialogs dialogs;
@@ -75,13 +79,7 @@ BENCHMARK(BM_ReadSettingsFile)->Unit(benchmark::kMillisecond);
 // The two halves of the read: taking the file apart (the part that runs
 // ahead on a thread at start-up) and putting it into a fresh state.
 void BM_ParseSettingsFile(benchmark::State& state) {
-  const std::string path = benchPath();
-  {
-    SilentDialogs dialogs;
-    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
-    bench::FillLargeLibrary(core);
-    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
-  }
+  const std::string path = writeLargeSettingsFile();
   for (auto _ : state) {
     auto parsed = ParseSettingsFile(path, DateOrder::kDayFirst);
     if (!parsed || parsed->status != SettingsReadResult::kComplete)
@@ -93,13 +91,7 @@ void BM_ParseSettingsFile(benchmark::State& state) {
 BENCHMARK(BM_ParseSettingsFile)->Unit(benchmark::kMillisecond);
 
 void BM_ApplyParsedSettings(benchmark::State& state) {
-  const std::string path = benchPath();
-  {
-    SilentDialogs dialogs;
-    ReaderCore core(dialogs, std::filesystem::temp_directory_path().string());
-    bench::FillLargeLibrary(core);
-    bench::MustHold(ReplaceFileAtomically(path, core.FormatSettings()), "the settings file");
-  }
+  const std::string path = writeLargeSettingsFile();
   for (auto _ : state) {
     state.PauseTiming();
     auto parsed = ParseSettingsFile(path, DateOrder::kDayFirst);

@@ -615,17 +615,19 @@ TEST(SettingsFile, ASharedRecordKeepsEveryTitleAndCommentTheUserGave) {
   EXPECT_EQ(again.write(), written);
 }
 
+// A later date than bookLine's, and other reading numbers than its own.
+const std::string later = "02.02.2024 10:11:12";
+const std::string numbers6 =
+    "10\x1E"
+    "6\x1D"
+    "250\x1E"
+    "7\x1D"
+    "0";
+
 // A read into a history that holds records already (Load settings ...) and
 // one into an empty history share records alike: the same lines meet, the
 // same reading state and the same edited title and comment win.
 TEST(SettingsFile, AHistoryHoldingRecordsJoinsTheLinesAsAnEmptyOne) {
-  const std::string later = "02.02.2024 10:11:12";
-  const std::string numbers6 =
-      "10\x1E"
-      "6\x1D"
-      "250\x1E"
-      "7\x1D"
-      "0";
   const std::string files[] = {
       // A category's line before the history's, the history's opened later.
       bookLine("Novels", "/a.txt", "Edited", "") +
@@ -661,13 +663,6 @@ TEST(SettingsFile, AHistoryHoldingRecordsJoinsTheLinesAsAnEmptyOne) {
 // history or into one holding records, it gives what its bytes give, the
 // same records shared, and each list its own records.
 TEST(SettingsFile, AFileReadFromDiskJoinsItsLinesAsItsBytesDo) {
-  const std::string later = "02.02.2024 10:11:12";
-  const std::string numbers6 =
-      "10\x1E"
-      "6\x1D"
-      "250\x1E"
-      "7\x1D"
-      "0";
   const std::string files[] = {
       // The history's line, then lines of two categories repeating it.
       bookLine("History", "/a.txt", "a", "Created: x") +
