@@ -4,7 +4,9 @@
 // into a fresh core and written again, must come out the same: what the
 // program writes, it reads back. And the same bytes read into a core whose
 // history holds a record already (a Load settings ...) must give the same
-// file, that record's line aside: the lines meet in records alike.
+// file, that record's line aside: the lines meet in records alike. Read from
+// a file on disk, as the start-up reads it (its lines that repeat a history
+// line share that line's record), the bytes give the same files again.
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +24,9 @@ namespace {
 
 constexpr char kKeptFile[] = "/orvandelle-fuzz/kept.txt";
 
-std::string ReadAndWrite(const std::string& baseDir, std::string data, bool holding = false) {
+// From disk: the bytes are written to a file in baseDir and read from there.
+std::string ReadAndWrite(const std::string& baseDir, std::string data, bool holding = false,
+                         bool fromDisk = false) {
   orv::test::ScriptedDialogs dialogs;
   orv::ReaderCore core(dialogs, baseDir);
   core.InstallRules();
@@ -36,7 +40,16 @@ std::string ReadAndWrite(const std::string& baseDir, std::string data, bool hold
                           "0\x1E\x1D"
                           "01.02.2024 10:11:12\n");
   }
-  core.ReadSettingsData(std::move(data));
+  if (fromDisk) {
+    const std::string path = baseDir + "/ov.ini";
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f || std::fwrite(data.data(), 1, data.size(), f) != data.size() || std::fclose(f) != 0) {
+      __builtin_trap();
+    }
+    (void)core.ReadSettingsFile(path);  // a failure is told, and is the same for the bytes
+  } else {
+    core.ReadSettingsData(std::move(data));
+  }
   core.InstallDefaultDelimitersIfNone();
   // No text is open: LastFile is written as read.
   const std::string table = core.CurrentTableName();
@@ -84,15 +97,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReportDifference(first, second);
     __builtin_trap();
   }
+  const std::string bytes(reinterpret_cast<const char*>(data), size);
+  const std::string disk = ReadAndWrite(dir.path(), bytes, false, true);
+  if (disk != first) {
+    ReportDifference(first, disk);
+    __builtin_trap();
+  }
   if (first.find(kKeptFile) == std::string::npos) {
-    std::string held =
-        ReadAndWrite(dir.path(), std::string(reinterpret_cast<const char*>(data), size), true);
-    const std::size_t at = held.find(std::string("History\x1E") + kKeptFile);
-    if (at == std::string::npos) __builtin_trap();
-    held.erase(at, held.find('\n', at) + 1 - at);
-    if (held != first) {
-      ReportDifference(first, held);
-      __builtin_trap();
+    for (const bool fromDisk : {false, true}) {
+      std::string held = ReadAndWrite(dir.path(), bytes, true, fromDisk);
+      const std::size_t at = held.find(std::string("History\x1E") + kKeptFile);
+      if (at == std::string::npos) __builtin_trap();
+      held.erase(at, held.find('\n', at) + 1 - at);
+      if (held != first) {
+        ReportDifference(first, held);
+        __builtin_trap();
+      }
     }
   }
   return 0;
